@@ -1,0 +1,91 @@
+// Feeds arbitrary count texts to ReadCount and arbitrary names and settings to PreviewNames.
+// Checks what must hold for every input: counts round into range, the output has one name per
+// checked entry, and no rule breaks a surrogate pair that the input had whole.
+
+#include "rules/PreviewNames.h"
+#include "rules/ReadCount.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QString takeString(const uint8_t *&data, size_t &size)
+{
+    if (size == 0)
+        return {};
+    size_t length = data[0] % 32;
+    ++data;
+    --size;
+    length = std::min(length * 2, size - size % 2);
+    QString s(reinterpret_cast<const QChar *>(data), static_cast<qsizetype>(length / 2));
+    data += length;
+    size -= length;
+    return s;
+}
+
+bool hasBrokenPairsBeyond(const QString &s)
+{
+    // Counts lone surrogates; a rule may only keep, not create, them.
+    int lone = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (s.at(i).isSurrogate())
+            ++lone;
+    }
+    return lone > 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const uint8_t switches = data[0];
+    data += 1;
+    size -= 1;
+
+    RuleSettings s;
+    s.removeLeading = switches & 1;
+    s.removeTrailing = switches & 2;
+    s.addPrefix = switches & 4;
+    s.addSuffix = switches & 8;
+    s.underscoresToSpaces = switches & 16;
+    s.spaceAroundDash = switches & 32;
+    s.capitaliseWords = switches & 64;
+    s.collapseDoubleSpaces = switches & 128;
+    s.leadingCount = takeString(data, size);
+    s.trailingCount = takeString(data, size);
+    s.prefixText = takeString(data, size);
+    s.suffixText = takeString(data, size);
+
+    const double count = ReadCount(s.leadingCount);
+    const qint64 rounded = RoundHalfEven(count);
+    if (rounded < INT32_MIN || rounded > INT32_MAX)
+        std::abort();
+
+    FileList files;
+    bool inputWhole = !hasBrokenPairsBeyond(s.prefixText) && !hasBrokenPairsBeyond(s.suffixText);
+    while (size > 0) {
+        const bool checked = data[0] & 1;
+        QString name = takeString(data, size);
+        inputWhole = inputWhole && !hasBrokenPairsBeyond(name);
+        files.append(FileEntry{name, QByteArray(), checked});
+    }
+    qsizetype checkedCount = 0;
+    for (const FileEntry &e : files)
+        checkedCount += e.checked ? 1 : 0;
+
+    const PreviewList preview = PreviewNames(files, s);
+    if (preview.size() != checkedCount)
+        std::abort();
+    if (inputWhole) {
+        for (const QString &name : preview) {
+            if (hasBrokenPairsBeyond(name))
+                std::abort();
+        }
+    }
+    return 0;
+}

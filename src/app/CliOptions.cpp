@@ -1,0 +1,117 @@
+#include "app/CliOptions.h"
+
+#include "files/ListFiles.h"
+
+QString CliUsage()
+{
+    return QStringLiteral(
+        "Usage: velmora-cli [OPTIONS] [FOLDER]\n"
+        "Previews new names for the music files in FOLDER (default: the current folder).\n"
+        "\n"
+        "  --filter PATTERNS     patterns separated by \";\" (default \"*.mp3;*.ogg;*.wma\";\n"
+        "                        an empty value means the default)\n"
+        "  --remove-start COUNT  remove COUNT characters at the start of the name\n"
+        "  --remove-end COUNT    remove COUNT characters at the end of the title\n"
+        "  --prefix TEXT         add TEXT at the start of the name\n"
+        "  --suffix TEXT         add TEXT at the end of the title\n"
+        "  --underscores         change underscores to spaces\n"
+        "  --dash-spaces         put spaces around the first dash\n"
+        "  --capitalise          a capital at the start of each word\n"
+        "  --collapse-spaces     remove double spaces\n"
+        "  --json                print one JSON document instead of text\n"
+        "  --help                show this help\n"
+        "  --version             show the program's version\n"
+        "\n"
+        "The rules always run in the order above, whatever the order of the options.\n");
+}
+
+bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
+{
+    bool folderGiven = false;
+    bool onlyPositional = false;
+    options.filter = DefaultFilter();
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString arg = arguments.at(i);
+        if (onlyPositional || !arg.startsWith(QLatin1StringView("--"))) {
+            if (folderGiven) {
+                error = QStringLiteral("more than one folder given: \"%1\"").arg(arg);
+                return false;
+            }
+            options.folder = arg;
+            folderGiven = true;
+            continue;
+        }
+        if (arg == QLatin1StringView("--")) {
+            onlyPositional = true;
+            continue;
+        }
+        // --name=value as well as --name value
+        QString inlineValue;
+        bool hasInlineValue = false;
+        const qsizetype eq = arg.indexOf(u'=');
+        if (eq > 0) {
+            inlineValue = arg.mid(eq + 1);
+            arg.truncate(eq);
+            hasInlineValue = true;
+        }
+        auto takeValue = [&](QString &into) {
+            if (hasInlineValue) {
+                into = inlineValue;
+                return true;
+            }
+            if (i + 1 >= arguments.size()) {
+                error = QStringLiteral("%1 needs a value").arg(arg);
+                return false;
+            }
+            into = arguments.at(++i);
+            return true;
+        };
+        auto flag = [&](bool &into) {
+            if (hasInlineValue) {
+                error = QStringLiteral("%1 takes no value").arg(arg);
+                return false;
+            }
+            into = true;
+            return true;
+        };
+        RuleSettings &r = options.rules;
+        bool ok = true;
+        if (arg == QLatin1StringView("--filter")) {
+            ok = takeValue(options.filter);
+            if (ok && options.filter.isEmpty())
+                options.filter = DefaultFilter();
+        } else if (arg == QLatin1StringView("--remove-start")) {
+            ok = takeValue(r.leadingCount);
+            r.removeLeading = true;
+        } else if (arg == QLatin1StringView("--remove-end")) {
+            ok = takeValue(r.trailingCount);
+            r.removeTrailing = true;
+        } else if (arg == QLatin1StringView("--prefix")) {
+            ok = takeValue(r.prefixText);
+            r.addPrefix = true;
+        } else if (arg == QLatin1StringView("--suffix")) {
+            ok = takeValue(r.suffixText);
+            r.addSuffix = true;
+        } else if (arg == QLatin1StringView("--underscores")) {
+            ok = flag(r.underscoresToSpaces);
+        } else if (arg == QLatin1StringView("--dash-spaces")) {
+            ok = flag(r.spaceAroundDash);
+        } else if (arg == QLatin1StringView("--capitalise")) {
+            ok = flag(r.capitaliseWords);
+        } else if (arg == QLatin1StringView("--collapse-spaces")) {
+            ok = flag(r.collapseDoubleSpaces);
+        } else if (arg == QLatin1StringView("--json")) {
+            ok = flag(options.json);
+        } else if (arg == QLatin1StringView("--help")) {
+            ok = flag(options.help);
+        } else if (arg == QLatin1StringView("--version")) {
+            ok = flag(options.version);
+        } else {
+            error = QStringLiteral("unknown option %1").arg(arg);
+            return false;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Reads the names of the plain, visible files of one folder, exactly as the file system gives
+// them. Folders, hidden files, sockets, pipes and devices are left out; a symbolic link to a
+// plain file counts as a file. Returns false with a reason readable by a person when the folder
+// cannot be read.
+bool ReadPlainFileNames(const QString &folder, QList<QByteArray> &names, QString &error);

@@ -1,0 +1,52 @@
+#include "files/DirectoryReader.h"
+
+#include "files/FileName.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// readdir rather than QDir: QDir drops names that are not valid UTF-8, and such files must still
+// be listed. The folder is opened once; d_type saves a stat for almost every entry.
+bool ReadPlainFileNames(const QString &folder, QList<QByteArray> &names, QString &error)
+{
+    const QByteArray path = FileName::encode(folder);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0) {
+                error = QString::fromLocal8Bit(std::strerror(errno));
+                ::closedir(dir);
+                return false;
+            }
+            break;
+        }
+        const char *name = entry->d_name;
+        if (name[0] == '.')
+            continue; // hidden, and "." and ".."
+        bool plain = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            plain = ::fstatat(fd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (plain)
+            names.append(QByteArray(name));
+    }
+    ::closedir(dir);
+    return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// One row of the file list: the file's name exactly as the file system gave it, the same name as
+// text, and its check mark.
+//
+// On Linux a name is a byte string that need not be valid UTF-8. `name` then holds each byte that
+// cannot be decoded as the lone surrogate U+DC80 + byte (see FileName.h), so the rules can work on
+// it and FileName::encode gives the exact bytes back. `rawName` is always the exact name on disk.
+struct FileEntry
+{
+    QString name;
+    QByteArray rawName;
+    bool checked = false;
+};
+
+using FileList = QList<FileEntry>;

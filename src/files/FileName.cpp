@@ -1,0 +1,174 @@
+#include "files/FileName.h"
+
+namespace FileName {
+
+namespace {
+
+constexpr char16_t escapeBase = 0xDC00; // U+DC80..U+DCFF carry the bytes 0x80..0xFF
+
+// Length of the valid UTF-8 sequence at p (at most `left` bytes), or 0 when it is not valid.
+int validSequenceLength(const unsigned char *p, qsizetype left, char32_t &code)
+{
+    const unsigned char b0 = p[0];
+    if (b0 < 0x80) {
+        code = b0;
+        return 1;
+    }
+    int length = 0;
+    char32_t min = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        length = 2;
+        code = b0 & 0x1F;
+        min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3;
+        code = b0 & 0x0F;
+        min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4;
+        code = b0 & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (left < length)
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (p[k] & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+bool isEscape(QChar c)
+{
+    return c.unicode() >= escapeBase + 0x80 && c.unicode() <= escapeBase + 0xFF;
+}
+
+} // namespace
+
+QString decode(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n && p[i] < 0x80)
+        ++i;
+    if (i == n)
+        return QString::fromLatin1(bytes);
+
+    QString result;
+    result.reserve(n);
+    for (qsizetype k = 0; k < i; ++k)
+        result.append(QChar(char16_t(p[k])));
+    while (i < n) {
+        char32_t code = 0;
+        const int length = validSequenceLength(p + i, n - i, code);
+        if (length == 0) {
+            result.append(QChar(char16_t(escapeBase + p[i])));
+            ++i;
+            continue;
+        }
+        if (QChar::requiresSurrogates(code)) {
+            result.append(QChar(QChar::highSurrogate(code)));
+            result.append(QChar(QChar::lowSurrogate(code)));
+        } else {
+            result.append(QChar(char16_t(code)));
+        }
+        i += length;
+    }
+    return result;
+}
+
+QByteArray encode(const QString &name)
+{
+    QByteArray result;
+    result.reserve(name.size() * 3);
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = name.at(i);
+        const char16_t u = c.unicode();
+        char32_t code = u;
+        if (u < 0x80) {
+            result.append(char(u));
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < n && name.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, name.at(i + 1));
+            ++i;
+        } else if (isEscape(c)) {
+            result.append(char(u - escapeBase));
+            continue;
+        } else if (c.isSurrogate()) {
+            code = 0xFFFD; // a lone surrogate that carries no byte has no UTF-8 form
+        }
+        if (code < 0x800) {
+            result.append(char(0xC0 | (code >> 6)));
+            result.append(char(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            result.append(char(0xE0 | (code >> 12)));
+            result.append(char(0x80 | ((code >> 6) & 0x3F)));
+            result.append(char(0x80 | (code & 0x3F)));
+        } else {
+            result.append(char(0xF0 | (code >> 18)));
+            result.append(char(0x80 | ((code >> 12) & 0x3F)));
+            result.append(char(0x80 | ((code >> 6) & 0x3F)));
+            result.append(char(0x80 | (code & 0x3F)));
+        }
+    }
+    return result;
+}
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        char32_t code = 0;
+        const int length = validSequenceLength(p + i, n - i, code);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+namespace {
+
+// Index of the next escaped byte at or after `from`, or -1. The low half of a surrogate pair is
+// a character of its own, not an escape.
+qsizetype nextEscape(const QString &name, qsizetype from)
+{
+    const qsizetype n = name.size();
+    for (qsizetype i = from; i < n; ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && name.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (isEscape(c))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool hasRawBytes(const QString &name)
+{
+    return nextEscape(name, 0) >= 0;
+}
+
+QString display(const QString &name)
+{
+    qsizetype i = nextEscape(name, 0);
+    if (i < 0)
+        return name;
+    QString result = name;
+    for (; i >= 0; i = nextEscape(result, i + 1))
+        result[i] = QChar(QChar::ReplacementCharacter);
+    return result;
+}
+
+} // namespace FileName

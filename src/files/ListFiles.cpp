@@ -1,0 +1,77 @@
+#include "files/ListFiles.h"
+
+#include "files/DirectoryReader.h"
+#include "files/FileName.h"
+#include "files/Wildcard.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+QString DefaultFilter()
+{
+    return QStringLiteral("*.mp3;*.ogg;*.wma");
+}
+
+QStringList FilterPieces(const QString &filterText)
+{
+    return filterText.split(u';', Qt::KeepEmptyParts);
+}
+
+bool IsUnsafePiece(const QString &piece)
+{
+    return piece.contains(u'/') || piece.contains(u'\\') || piece.contains(QLatin1StringView(".."));
+}
+
+ListResult ListFiles(const QString &folder, const QString &filterText)
+{
+    ListResult result;
+    QList<QByteArray> raw;
+    QString reason;
+    if (!ReadPlainFileNames(folder, raw, reason)) {
+        result.error = QStringLiteral("Cannot list the folder %1: %2").arg(folder, reason);
+        return result;
+    }
+    result.ok = true;
+
+    const QStringList pieces = FilterPieces(filterText);
+    QStringList foldedPieces;
+    for (const QString &piece : pieces) {
+        if (IsUnsafePiece(piece)) {
+            result.refusedPieces.append(piece);
+            foldedPieces.append(QString());
+            continue;
+        }
+        foldedPieces.append(Wildcard::foldForMatch(piece));
+    }
+
+    // The folder is read once; every piece is matched against the same names, which are sorted
+    // once by name without regard to case, ties by exact name.
+    const qsizetype n = raw.size();
+    QStringList names(n);
+    QStringList folded(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        names[i] = FileName::decode(raw.at(i));
+        folded[i] = Wildcard::foldForMatch(names.at(i));
+    }
+    std::vector<qsizetype> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const int c = QString::compare(folded.at(a), folded.at(b), Qt::CaseSensitive);
+        if (c != 0)
+            return c < 0;
+        return raw.at(a) < raw.at(b);
+    });
+
+    for (qsizetype p = 0; p < pieces.size(); ++p) {
+        if (IsUnsafePiece(pieces.at(p)))
+            continue;
+        const QString &pattern = foldedPieces.at(p);
+        const bool everything = pattern.isEmpty() || pattern == QLatin1StringView("*");
+        for (qsizetype i : order) {
+            if (everything || Wildcard::matchFolded(pattern, folded.at(i)))
+                result.files.append(FileEntry{names.at(i), raw.at(i), false});
+        }
+    }
+    return result;
+}

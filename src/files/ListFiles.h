@@ -1,0 +1,28 @@
+#pragma once
+
+#include "files/FileList.h"
+
+#include <QString>
+#include <QStringList>
+
+// The default filter text, written back into an empty filter.
+QString DefaultFilter();
+
+// Cuts a filter text at every ";" into pieces, used as typed; empty pieces are kept.
+QStringList FilterPieces(const QString &filterText);
+
+// True when a piece could reach outside the folder ("/", "\" or ".."): such a piece matches nothing.
+bool IsUnsafePiece(const QString &piece);
+
+struct ListResult
+{
+    bool ok = false;
+    QString error;              // why the folder could not be listed, readable by a person
+    FileList files;             // matches in listing order, every entry unchecked
+    QStringList refusedPieces;  // pieces that were ignored because they name another folder
+};
+
+// Lists the plain, non-hidden files of `folder` that match the pieces of `filterText`: pieces in
+// filter order; within a piece, matches sorted by name without regard to case (ties by exact
+// name). A file that matches two pieces appears twice. Changes nothing.
+ListResult ListFiles(const QString &folder, const QString &filterText);

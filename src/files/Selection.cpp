@@ -1,0 +1,36 @@
+#include "files/Selection.h"
+
+void ApplySelection(FileList &files, SelectionCommand command)
+{
+    // Rows are visited last to first; with every row set in one step the order cannot be seen,
+    // but it is kept for anyone who adds a per-row side effect.
+    for (qsizetype i = files.size() - 1; i >= 0; --i) {
+        FileEntry &entry = files[i];
+        switch (command) {
+        case SelectionCommand::All:
+            entry.checked = true;
+            break;
+        case SelectionCommand::None:
+            entry.checked = false;
+            break;
+        case SelectionCommand::Invert:
+            entry.checked = !entry.checked;
+            break;
+        }
+    }
+}
+
+void ApplySelectionIndex(FileList &files, int index)
+{
+    if (index < 0 || index > 2)
+        return;
+    ApplySelection(files, static_cast<SelectionCommand>(index));
+}
+
+void ApplySelectionIndex(QList<bool> &checks, int index)
+{
+    if (index < 0 || index > 2)
+        return;
+    for (qsizetype i = checks.size() - 1; i >= 0; --i)
+        checks[i] = index == 0 ? true : index == 1 ? false : !checks.at(i);
+}

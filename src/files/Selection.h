@@ -1,0 +1,12 @@
+#pragma once
+
+#include "files/FileList.h"
+
+// The three selection commands, applied to every row in one step.
+enum class SelectionCommand { All = 0, None = 1, Invert = 2 };
+
+void ApplySelection(FileList &files, SelectionCommand command);
+// The menu's Index: 0 All, 1 None, 2 Invert; any other index changes nothing.
+void ApplySelectionIndex(FileList &files, int index);
+// Same on a bare vector of check marks (the window's model keeps its own).
+void ApplySelectionIndex(QList<bool> &checks, int index);

@@ -1,0 +1,64 @@
+#include "rules/PreviewNames.h"
+
+#include "rules/ReadCount.h"
+#include "rules/Rules.h"
+
+namespace {
+
+// Applying the rules name by name gives the same result as applying each rule to the whole list
+// before the next, because every rule looks at one name only.
+struct Counts
+{
+    double leading = 0;
+    double trailing = 0;
+};
+
+Counts readCounts(const RuleSettings &s)
+{
+    return {s.removeLeading ? ReadCount(s.leadingCount) : 0, s.removeTrailing ? ReadCount(s.trailingCount) : 0};
+}
+
+QString applyRules(QString name, const RuleSettings &s, const Counts &counts)
+{
+    if (s.removeLeading)
+        name = Rules::rule1RemoveLeading(name, counts.leading);
+    if (s.removeTrailing)
+        name = Rules::rule2RemoveTrailing(name, counts.trailing);
+    if (s.addPrefix)
+        name = Rules::rule3AddPrefix(name, s.prefixText);
+    if (s.addSuffix)
+        name = Rules::rule4AddSuffix(name, s.suffixText);
+    if (s.underscoresToSpaces)
+        name = Rules::rule5UnderscoresToSpaces(name);
+    if (s.spaceAroundDash)
+        name = Rules::rule6SpaceAroundDash(name);
+    if (s.capitaliseWords)
+        name = Rules::rule7CapitaliseWords(name);
+    if (s.collapseDoubleSpaces)
+        name = Rules::rule8CollapseDoubleSpaces(name);
+    return name;
+}
+
+} // namespace
+
+PreviewList PreviewNames(const FileList &files, const RuleSettings &settings)
+{
+    const Counts counts = readCounts(settings);
+    PreviewList result;
+    result.reserve(files.size());
+    for (const FileEntry &entry : files) {
+        if (entry.checked)
+            result.append(applyRules(entry.name, settings, counts));
+    }
+    return result;
+}
+
+PreviewList PreviewNames(const QStringList &names, const RuleSettings &settings)
+{
+    const Counts counts = readCounts(settings);
+    PreviewList result;
+    result.reserve(names.size());
+    for (const QString &name : names)
+        result.append(applyRules(name, settings, counts));
+    return result;
+}

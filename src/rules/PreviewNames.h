@@ -1,0 +1,14 @@
+#pragma once
+
+#include "files/FileList.h"
+#include "rules/RuleSettings.h"
+
+#include <QStringList>
+
+// One new name per checked entry of the file list, in list order: entry k belongs to the k-th
+// checked file. Touches no file.
+using PreviewList = QStringList;
+
+PreviewList PreviewNames(const FileList &files, const RuleSettings &settings);
+// The same for a plain list of names, every one taking part.
+PreviewList PreviewNames(const QStringList &names, const RuleSettings &settings);

@@ -1,0 +1,9 @@
+#include "rules/SplitAtLastDot.h"
+
+TitleAndExtension SplitAtLastDot(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return {name, QString()};
+    return {name.left(dot), name.mid(dot)};
+}
