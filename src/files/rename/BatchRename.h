@@ -1,0 +1,106 @@
+#pragma once
+
+// Batch renaming within one folder: a plan is built and checked before anything touches the
+// disk, written to a journal, then run with a result per item. Nothing is ever overwritten.
+//
+// This header is the contract the window and velmora-cli program against. Its implementation may
+// add to it, but keeps these names and meanings.
+
+#include "files/FileList.h"
+#include "rules/PreviewNames.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+enum class RenameStatus {
+    Rename,    // planned: will be renamed
+    Unchanged, // planned: the new name equals the old one; nothing happens
+    Refused,   // planned: will not be renamed, see reason
+    Renamed,   // done
+    Failed,    // tried and failed at run time, see reason
+};
+
+// Why an item was refused or failed. The window translates these; velmora-cli prints the English
+// text of RenameReasonText.
+enum class RenameReason {
+    None,
+    EmptyName,          // the new name is empty
+    DotName,            // the new name is "." or ".."
+    PathSeparator,      // the new name holds "/" (or "\" and the other characters Windows forbids)
+    TooLong,            // longer than the file system allows (255 bytes on Linux)
+    DuplicateTarget,    // an earlier file of the batch gets the same new name; detail: that file
+    TargetExists,       // a file outside the batch already has the new name
+    ListedTwice,        // the same file was listed twice; its first row renames it
+    SourceMissing,      // at run time: the file is gone
+    TargetAppeared,     // at run time: another process created the target meanwhile
+    SystemError,        // at run time: the system refused; detail: its message
+    ChangedSince,       // undo: the file no longer has the name the batch gave it
+};
+
+struct RenameItem
+{
+    qsizetype row = -1;    // the row in the FileList this item came from
+    QByteArray from;       // exact name on disk
+    QByteArray to;         // exact new name
+    QString fromName;      // the same names as text (see FileName.h)
+    QString toName;
+    RenameStatus status = RenameStatus::Unchanged;
+    RenameReason reason = RenameReason::None;
+    QString detail;        // what the reason refers to: the other file's name, the system's message
+};
+
+struct RenamePlan
+{
+    QString folder;
+    QList<RenameItem> items; // one per checked row, in list order: item k pairs with preview entry k
+};
+
+// Where journals live: one folder shared by the window and velmora-cli (in use: the application's
+// data location; in tests: a temporary folder).
+struct JournalStore
+{
+    QString directory;
+    static JournalStore standard(); // QStandardPaths::AppDataLocation for "velmora"
+};
+
+using RenameProgress = std::function<void(qsizetype done, qsizetype total)>;
+
+// Pairs entry k of `preview` with the k-th checked row of `files` and checks every item before
+// anything touches the disk.
+RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview);
+
+struct BatchResult
+{
+    bool ok = false;        // false when the batch could not start (the journal could not be written)
+    QString error;          // why it could not start
+    QList<RenameItem> items; // the plan's items with their final status
+};
+
+// Journals the plan, runs it and reports each item. Refused items are left alone; the batch never
+// stops at a failure.
+BatchResult RunRename(const RenamePlan &plan, const JournalStore &store, const RenameProgress &progress = {});
+
+// Undo of the last completed batch in `folder`.
+bool HasUndo(const QString &folder, const JournalStore &store);
+BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, const RenameProgress &progress = {});
+
+// A batch cut short (a crash, a kill) leaves an unfinished journal.
+struct UnfinishedBatch
+{
+    QString folder;
+    qsizetype total = 0;     // items the batch meant to rename
+    qsizetype done = 0;      // items already renamed
+    bool isUndo = false;     // the unfinished batch was itself an undo
+};
+std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const JournalStore &store);
+
+enum class RecoverMode { Finish, Rollback };
+BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMode mode,
+                    const RenameProgress &progress = {});
+
+// English text of a reason, for velmora-cli and logs.
+QString RenameReasonText(RenameReason reason, const QString &detail);

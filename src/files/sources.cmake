@@ -1,0 +1,17 @@
+target_sources(velmora_core PRIVATE
+    files/FileList.h
+    files/FileName.h files/FileName.cpp
+    files/Wildcard.h files/Wildcard.cpp
+    files/DirectoryReader.h
+    files/ListFiles.h files/ListFiles.cpp
+    files/Relist.h files/Relist.cpp
+    files/Selection.h files/Selection.cpp
+)
+if(WIN32)
+    target_sources(velmora_core PRIVATE files/DirectoryReader_win.cpp)
+else()
+    target_sources(velmora_core PRIVATE files/DirectoryReader_posix.cpp)
+endif()
+
+# Batch renaming: plan, journal, run, undo, recover.
+include(${CMAKE_CURRENT_LIST_DIR}/rename/sources.cmake OPTIONAL)

@@ -1,0 +1,7 @@
+target_sources(velmora_core PRIVATE
+    rules/RuleSettings.h
+    rules/ReadCount.h rules/ReadCount.cpp
+    rules/SplitAtLastDot.h rules/SplitAtLastDot.cpp
+    rules/Rules.h rules/Rules.cpp
+    rules/PreviewNames.h rules/PreviewNames.cpp
+)
