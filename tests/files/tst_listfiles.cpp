@@ -1,0 +1,181 @@
+#include "files/FileName.h"
+#include "files/ListFiles.h"
+#include "files/Relist.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Creates a file whose name is exactly these bytes.
+void touch(const QTemporaryDir &dir, const QByteArray &name)
+{
+    const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    QVERIFY2(fd >= 0, path.constData());
+    ::close(fd);
+}
+
+QStringList names(const ListResult &r)
+{
+    QStringList out;
+    for (const FileEntry &e : r.files)
+        out.append(e.name);
+    return out;
+}
+
+} // namespace
+
+class TestListFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filters_data();
+    void filters();
+    void onlyPlainVisibleFiles();
+    void namesThatAreNotUtf8();
+    void folderThatCannotBeListed_data();
+    void folderThatCannotBeListed();
+    void relistRestoresDefaultAndChecksAll();
+    void beyondSixteenBitRowCounts();
+};
+
+void TestListFiles::filters_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("refused");
+
+    QTest::newRow("default filter, pieces in filter order, case ignored")
+        << DefaultFilter()
+        << QStringList{QStringLiteral("a.mp3"), QStringLiteral("B.MP3"), QStringLiteral("c.mp3"), QStringLiteral("d.ogg"),
+                       QStringLiteral("e.wma")}
+        << QStringList{};
+    QTest::newRow("trailing separator lists every file after the mp3s")
+        << QStringLiteral("*.mp3;")
+        << QStringList{QStringLiteral("a.mp3"), QStringLiteral("B.MP3"), QStringLiteral("c.mp3"), QStringLiteral("a.mp3"),
+                       QStringLiteral("B.MP3"), QStringLiteral("c.mp3"), QStringLiteral("d.ogg"), QStringLiteral("e.wma"),
+                       QStringLiteral("notes.txt")}
+        << QStringList{};
+    QTest::newRow("leading space in a piece is kept")
+        << QStringLiteral("*.wma; *.ogg") << QStringList{QStringLiteral("e.wma")} << QStringList{};
+    QTest::newRow("no match gives an empty list") << QStringLiteral("*.flac") << QStringList{} << QStringList{};
+    QTest::newRow("question mark") << QStringLiteral("?.mp3")
+                                   << QStringList{QStringLiteral("a.mp3"), QStringLiteral("B.MP3"), QStringLiteral("c.mp3")}
+                                   << QStringList{};
+    QTest::newRow("piece naming another folder matches nothing")
+        << QStringLiteral("../*;sub/*;sub\\*;*.wma")
+        << QStringList{QStringLiteral("e.wma")}
+        << QStringList{QStringLiteral("../*"), QStringLiteral("sub/*"), QStringLiteral("sub\\*")};
+}
+
+void TestListFiles::filters()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, refused);
+
+    QTemporaryDir dir;
+    for (const char *name : {"c.mp3", "a.mp3", "B.MP3", "d.ogg", "e.wma", "notes.txt"})
+        touch(dir, name);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    touch(dir, "sub/inner.mp3");
+
+    const ListResult result = ListFiles(dir.path(), filter);
+    QVERIFY(result.ok);
+    QCOMPARE(names(result), expected);
+    QCOMPARE(result.refusedPieces, refused);
+}
+
+void TestListFiles::onlyPlainVisibleFiles()
+{
+    QTemporaryDir dir;
+    touch(dir, "song.mp3");
+    touch(dir, "Song.mp3");
+    touch(dir, ".hidden.mp3");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.mp3")));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("song.mp3")), dir.filePath(QStringLiteral("link.mp3"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("missing")), dir.filePath(QStringLiteral("broken.mp3"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("folder.mp3")), dir.filePath(QStringLiteral("dirlink.mp3"))));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.mp3"))).constData(), 0644), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketPath = QFile::encodeName(dir.filePath(QStringLiteral("sock.mp3")));
+    if (socketPath.size() < qsizetype(sizeof address.sun_path)) {
+        std::memcpy(address.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
+        QCOMPARE(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    }
+    ::close(sock);
+
+    const ListResult result = ListFiles(dir.path(), QStringLiteral("*"));
+    QVERIFY(result.ok);
+    // Sorted without regard to case; two names equal but for case keep a stable order.
+    QCOMPARE(names(result), (QStringList{QStringLiteral("link.mp3"), QStringLiteral("Song.mp3"), QStringLiteral("song.mp3")}));
+}
+
+void TestListFiles::namesThatAreNotUtf8()
+{
+    QTemporaryDir dir;
+    const QByteArray raw("caf\xe9 song.mp3");
+    touch(dir, raw);
+
+    const ListResult result = ListFiles(dir.path(), DefaultFilter());
+    QVERIFY(result.ok);
+    QCOMPARE(result.files.size(), 1);
+    QCOMPARE(result.files.at(0).rawName, raw);
+    QCOMPARE(FileName::encode(result.files.at(0).name), raw);
+    QCOMPARE(FileName::display(result.files.at(0).name), QStringLiteral("caf\uFFFD song.mp3"));
+}
+
+void TestListFiles::folderThatCannotBeListed_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("missing folder") << QStringLiteral("does-not-exist");
+    QTest::newRow("a file, not a folder") << QStringLiteral("file.mp3");
+}
+
+void TestListFiles::folderThatCannotBeListed()
+{
+    QFETCH(QString, relative);
+    QTemporaryDir dir;
+    touch(dir, "file.mp3");
+    const ListResult result = ListFiles(dir.filePath(relative), DefaultFilter());
+    QVERIFY(!result.ok);
+    QVERIFY(result.error.contains(dir.filePath(relative)));
+    QVERIFY(result.files.isEmpty());
+}
+
+void TestListFiles::relistRestoresDefaultAndChecksAll()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"a.mp3", "b.ogg", "c.wma"})
+        touch(dir, name);
+    const RelistResult result = Relist(dir.path(), QString());
+    QCOMPARE(result.filterText, DefaultFilter());
+    QCOMPARE(result.listing.files.size(), 3);
+    for (const FileEntry &e : result.listing.files)
+        QVERIFY2(e.checked, qPrintable(e.name));
+}
+
+void TestListFiles::beyondSixteenBitRowCounts()
+{
+    QTemporaryDir dir;
+    const int count = 40000;
+    for (int i = 0; i < count; ++i)
+        touch(dir, QByteArray::number(i).rightJustified(6, '0') + ".mp3");
+    const RelistResult result = Relist(dir.path(), DefaultFilter());
+    QCOMPARE(result.listing.files.size(), count);
+    QCOMPARE(result.listing.files.last().name, QStringLiteral("039999.mp3"));
+}
+
+QTEST_APPLESS_MAIN(TestListFiles)
+#include "tst_listfiles.moc"
