@@ -1,0 +1,165 @@
+// Runs velmora-cli as a user or a script would, on real temporary folders.
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runCli(const QStringList &args, const QString &workingDir = QString())
+{
+    QProcess p;
+    const QString bin = qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli");
+    if (!workingDir.isEmpty())
+        p.setWorkingDirectory(workingDir);
+    // Journals and other per-user data stay inside the test's own folder.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QDir::tempPath() + QStringLiteral("/velmora-cli-test-data"));
+    p.setProcessEnvironment(env);
+    p.start(bin, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+void touch(const QTemporaryDir &dir, const QByteArray &name)
+{
+    const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+    const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    QVERIFY2(fd >= 0, path.constData());
+    ::close(fd);
+}
+
+} // namespace
+
+class TestCliPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void exitStatus_data();
+    void exitStatus();
+    void textOutput();
+    void jsonOutput();
+    void ruleOrderIsFixed();
+    void changesNothingOnDisk();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestCliPreview::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    for (const char *name : {"01_artist-song title.mp3", "b.ogg", "c.txt"})
+        touch(m_dir, name);
+    touch(m_dir, "caf\xe9.wma");
+}
+
+void TestCliPreview::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("stdoutHas");
+    QTest::addColumn<QByteArray>("stderrHas");
+
+    QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0 << QByteArray("1.1.0.2") << QByteArray();
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("--remove-start") << QByteArray();
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--shout")} << 2 << QByteArray() << QByteArray("--shout");
+    QTest::newRow("missing value") << QStringList{QStringLiteral("--prefix")} << 2 << QByteArray() << QByteArray("--prefix");
+    QTest::newRow("two folders") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 2 << QByteArray() << QByteArray("b");
+    QTest::newRow("missing folder") << QStringList{QStringLiteral("/no/such/folder")} << 2 << QByteArray()
+                                    << QByteArray("/no/such/folder");
+    QTest::newRow("pattern naming another folder")
+        << QStringList{QStringLiteral("--filter"), QStringLiteral("../*.mp3;*.ogg")} << 0 << QByteArray("b.ogg")
+        << QByteArray("../*.mp3");
+}
+
+void TestCliPreview::exitStatus()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, stdoutHas);
+    QFETCH(QByteArray, stderrHas);
+
+    const Run run = runCli(args, m_dir.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.out.contains(stdoutHas), run.out.constData());
+    QVERIFY2(run.err.contains(stderrHas), run.err.constData());
+}
+
+void TestCliPreview::textOutput()
+{
+    const Run run = runCli({QStringLiteral("--remove-start"), QStringLiteral("3"), QStringLiteral("--underscores"),
+                            QStringLiteral("--dash-spaces"), QStringLiteral("--capitalise"),
+                            QStringLiteral("--collapse-spaces"), m_dir.path()});
+    QCOMPARE(run.exitCode, 0);
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 3); // the default filter: one mp3, one ogg, one wma; not the txt
+    QVERIFY2(lines.at(0).contains("01_artist-song title.mp3 -> Artist - Song Title.mp3"), lines.at(0).constData());
+    QVERIFY2(lines.at(1).contains("b.ogg -> Gg"), lines.at(1).constData());
+    QVERIFY2(lines.at(2).contains("caf\xef\xbf\xbd.wma -> \xef\xbf\xbd.wma"), lines.at(2).constData());
+}
+
+void TestCliPreview::jsonOutput()
+{
+    const Run run = runCli({QStringLiteral("--json"), QStringLiteral("--filter="), QStringLiteral("--capitalise"),
+                            m_dir.path()});
+    QCOMPARE(run.exitCode, 0);
+    QJsonParseError error;
+    const QJsonObject doc = QJsonDocument::fromJson(run.out, &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(doc.value(QStringLiteral("folder")).toString(), QDir(m_dir.path()).absolutePath());
+    QCOMPARE(doc.value(QStringLiteral("filter")).toString(), QStringLiteral("*.mp3;*.ogg;*.wma"));
+    const QJsonArray entries = doc.value(QStringLiteral("entries")).toArray();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries.at(0)[QStringLiteral("old")].toString(), QStringLiteral("01_artist-song title.mp3"));
+    QCOMPARE(entries.at(0)[QStringLiteral("new")].toString(), QStringLiteral("01_artist-song Title.mp3"));
+    QCOMPARE(entries.at(1)[QStringLiteral("new")].toString(), QStringLiteral("B.ogg"));
+    // The undecodable name is shown readably and given exactly, in base64.
+    const QJsonObject odd = entries.at(2).toObject();
+    QCOMPARE(odd[QStringLiteral("old")].toString(), QStringLiteral("caf\uFFFD.wma"));
+    QCOMPARE(QByteArray::fromBase64(odd[QStringLiteral("old_base64")].toString().toLatin1()), QByteArray("caf\xe9.wma"));
+    QCOMPARE(QByteArray::fromBase64(odd[QStringLiteral("new_base64")].toString().toLatin1()), QByteArray("Caf\xe9.wma"));
+    QVERIFY(!entries.at(0).toObject().contains(QStringLiteral("old_base64")));
+}
+
+void TestCliPreview::ruleOrderIsFixed()
+{
+    // Rule 3 runs before rule 5 whatever the order of the options, so the prefix's underscore goes.
+    const QStringList a{QStringLiteral("--prefix"), QStringLiteral("my_"), QStringLiteral("--underscores"),
+                        QStringLiteral("--filter"), QStringLiteral("b.ogg"), m_dir.path()};
+    const QStringList b{QStringLiteral("--underscores"), QStringLiteral("--filter"), QStringLiteral("b.ogg"),
+                        QStringLiteral("--prefix"), QStringLiteral("my_"), m_dir.path()};
+    const Run runA = runCli(a);
+    const Run runB = runCli(b);
+    QCOMPARE(runA.exitCode, 0);
+    QVERIFY2(runA.out.contains("b.ogg -> my b.ogg"), runA.out.constData());
+    QCOMPARE(runA.out, runB.out);
+}
+
+void TestCliPreview::changesNothingOnDisk()
+{
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(runCli({QStringLiteral("--capitalise"), m_dir.path()}).exitCode, 0);
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files, QDir::Name), before);
+}
+
+QTEST_GUILESS_MAIN(TestCliPreview)
+#include "tst_cli_preview.moc"
