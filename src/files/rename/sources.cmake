@@ -1,0 +1,3 @@
+target_sources(velmora_core PRIVATE
+    files/rename/BatchRename.h files/rename/BatchRename.cpp
+)
