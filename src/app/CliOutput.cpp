@@ -66,5 +66,5 @@ QByteArray JsonString(const QString &text)
 
 QByteArray DisplayBytes(const QString &name)
 {
-    return FileName::display(name).toUtf8();
+    return FileName::hasRawBytes(name) ? FileName::display(name).toUtf8() : name.toUtf8();
 }

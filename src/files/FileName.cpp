@@ -60,26 +60,29 @@ QString decode(const QByteArray &bytes)
     if (i == n)
         return QString::fromLatin1(bytes);
 
-    QString result;
-    result.reserve(n);
+    // At most one UTF-16 unit per byte: a 4-byte sequence gives two units.
+    QString result(n, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(result.data());
+    qsizetype o = 0;
     for (qsizetype k = 0; k < i; ++k)
-        result.append(QChar(char16_t(p[k])));
+        out[o++] = p[k];
     while (i < n) {
         char32_t code = 0;
         const int length = validSequenceLength(p + i, n - i, code);
         if (length == 0) {
-            result.append(QChar(char16_t(escapeBase + p[i])));
+            out[o++] = char16_t(escapeBase + p[i]);
             ++i;
             continue;
         }
         if (QChar::requiresSurrogates(code)) {
-            result.append(QChar(QChar::highSurrogate(code)));
-            result.append(QChar(QChar::lowSurrogate(code)));
+            out[o++] = QChar::highSurrogate(code);
+            out[o++] = QChar::lowSurrogate(code);
         } else {
-            result.append(QChar(char16_t(code)));
+            out[o++] = char16_t(code);
         }
         i += length;
     }
+    result.truncate(o);
     return result;
 }
 

@@ -34,15 +34,12 @@ ListResult ListFiles(const QString &folder, const QString &filterText)
     }
     result.ok = true;
 
-    const QStringList pieces = FilterPieces(filterText);
-    QStringList foldedPieces;
-    for (const QString &piece : pieces) {
-        if (IsUnsafePiece(piece)) {
+    std::vector<Wildcard::Pattern> patterns;
+    for (const QString &piece : FilterPieces(filterText)) {
+        if (IsUnsafePiece(piece))
             result.refusedPieces.append(piece);
-            foldedPieces.append(QString());
-            continue;
-        }
-        foldedPieces.append(Wildcard::foldForMatch(piece));
+        else
+            patterns.emplace_back(piece);
     }
 
     // The folder is read once; every piece is matched against the same names, which are sorted
@@ -63,13 +60,9 @@ ListResult ListFiles(const QString &folder, const QString &filterText)
         return raw.at(a) < raw.at(b);
     });
 
-    for (qsizetype p = 0; p < pieces.size(); ++p) {
-        if (IsUnsafePiece(pieces.at(p)))
-            continue;
-        const QString &pattern = foldedPieces.at(p);
-        const bool everything = pattern.isEmpty() || pattern == QLatin1StringView("*");
+    for (const Wildcard::Pattern &pattern : patterns) {
         for (qsizetype i : order) {
-            if (everything || Wildcard::matchFolded(pattern, folded.at(i)))
+            if (pattern.matchesFolded(folded.at(i)))
                 result.files.append(FileEntry{names.at(i), raw.at(i), false});
         }
     }

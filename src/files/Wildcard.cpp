@@ -14,7 +14,58 @@ qsizetype charLength(const QString &s, qsizetype i)
 
 QString foldForMatch(const QString &s)
 {
-    return s.toCaseFolded();
+    // Most names are ASCII: fold those without going through the Unicode tables, and share the
+    // string when it holds no upper-case letter at all.
+    const auto *p = reinterpret_cast<const char16_t *>(s.constData());
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        if (p[i] >= 0x80)
+            return s.toCaseFolded();
+        if (p[i] >= u'A' && p[i] <= u'Z')
+            break;
+    }
+    if (i == n)
+        return s;
+    QString result(s);
+    char16_t *q = reinterpret_cast<char16_t *>(result.data());
+    for (; i < n; ++i) {
+        if (q[i] >= 0x80)
+            return s.toCaseFolded();
+        if (q[i] >= u'A' && q[i] <= u'Z')
+            q[i] = char16_t(q[i] + (u'a' - u'A'));
+    }
+    return result;
+}
+
+Pattern::Pattern(const QString &pattern) : m_folded(foldForMatch(pattern))
+{
+    const bool hasQuestion = m_folded.contains(u'?');
+    const qsizetype stars = m_folded.count(u'*');
+    if (m_folded.isEmpty() || m_folded == QLatin1StringView("*")) {
+        m_kind = Kind::Everything;
+    } else if (!hasQuestion && stars == 0) {
+        m_kind = Kind::Exact;
+        m_literal = m_folded;
+    } else if (!hasQuestion && stars == 1 && m_folded.startsWith(u'*')) {
+        m_kind = Kind::Suffix;
+        m_literal = m_folded.mid(1);
+    }
+}
+
+bool Pattern::matchesFolded(const QString &foldedName) const
+{
+    switch (m_kind) {
+    case Kind::Everything:
+        return true;
+    case Kind::Exact:
+        return foldedName == m_literal;
+    case Kind::Suffix:
+        return foldedName.endsWith(m_literal);
+    case Kind::General:
+        break;
+    }
+    return matchFolded(m_folded, foldedName);
 }
 
 bool matchFolded(const QString &p, const QString &s)

@@ -11,4 +11,20 @@ QString foldForMatch(const QString &s);
 bool matchFolded(const QString &foldedPattern, const QString &foldedName);
 bool match(const QString &pattern, const QString &name);
 
+// A filter piece prepared once for matching many names: the common shapes ("*", "*.mp3", a plain
+// name) skip the general matcher. An empty piece matches every name, as a folder search whose
+// path ends in the separator lists every file.
+class Pattern
+{
+public:
+    explicit Pattern(const QString &pattern);
+    bool matchesFolded(const QString &foldedName) const;
+
+private:
+    enum class Kind { Everything, Suffix, Exact, General };
+    Kind m_kind = Kind::General;
+    QString m_folded;  // the whole folded pattern
+    QString m_literal; // the literal part for Suffix and Exact
+};
+
 } // namespace Wildcard

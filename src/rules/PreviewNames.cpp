@@ -21,21 +21,21 @@ Counts readCounts(const RuleSettings &s)
 QString applyRules(QString name, const RuleSettings &s, const Counts &counts)
 {
     if (s.removeLeading)
-        name = Rules::rule1RemoveLeading(name, counts.leading);
+        name = Rules::rule1RemoveLeading(std::move(name), counts.leading);
     if (s.removeTrailing)
-        name = Rules::rule2RemoveTrailing(name, counts.trailing);
+        name = Rules::rule2RemoveTrailing(std::move(name), counts.trailing);
     if (s.addPrefix)
-        name = Rules::rule3AddPrefix(name, s.prefixText);
+        name = Rules::rule3AddPrefix(std::move(name), s.prefixText);
     if (s.addSuffix)
-        name = Rules::rule4AddSuffix(name, s.suffixText);
+        name = Rules::rule4AddSuffix(std::move(name), s.suffixText);
     if (s.underscoresToSpaces)
-        name = Rules::rule5UnderscoresToSpaces(name);
+        name = Rules::rule5UnderscoresToSpaces(std::move(name));
     if (s.spaceAroundDash)
-        name = Rules::rule6SpaceAroundDash(name);
+        name = Rules::rule6SpaceAroundDash(std::move(name));
     if (s.capitaliseWords)
-        name = Rules::rule7CapitaliseWords(name);
+        name = Rules::rule7CapitaliseWords(std::move(name));
     if (s.collapseDoubleSpaces)
-        name = Rules::rule8CollapseDoubleSpaces(name);
+        name = Rules::rule8CollapseDoubleSpaces(std::move(name));
     return name;
 }
 

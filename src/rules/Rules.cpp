@@ -1,7 +1,6 @@
 #include "rules/Rules.h"
 
 #include "rules/ReadCount.h"
-#include "rules/SplitAtLastDot.h"
 
 namespace Rules {
 
@@ -29,64 +28,75 @@ qsizetype unitIndexOfCharacter(const QString &s, qsizetype chars)
     return i;
 }
 
-QString rule1RemoveLeading(const QString &name, const QString &count)
+namespace {
+
+// Where the title ends: the last ".", or the end of a name without one.
+qsizetype titleEnd(const QString &name)
 {
-    return rule1RemoveLeading(name, ReadCount(count));
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name.size() : dot;
 }
 
-QString rule2RemoveTrailing(const QString &name, const QString &count)
+} // namespace
+
+QString rule1RemoveLeading(QString name, const QString &count)
 {
-    return rule2RemoveTrailing(name, ReadCount(count));
+    return rule1RemoveLeading(std::move(name), ReadCount(count));
 }
 
-QString rule1RemoveLeading(const QString &name, double count)
+QString rule2RemoveTrailing(QString name, const QString &count)
+{
+    return rule2RemoveTrailing(std::move(name), ReadCount(count));
+}
+
+QString rule1RemoveLeading(QString name, double count)
 {
     const qint64 p = RoundHalfEven(count + 1);
     if (p <= 1)
         return name; // nothing to remove; a p below 1 keeps the whole name as well
-    return name.mid(unitIndexOfCharacter(name, p - 1));
+    name.remove(0, unitIndexOfCharacter(name, p - 1));
+    return name;
 }
 
-QString rule2RemoveTrailing(const QString &name, double count)
+QString rule2RemoveTrailing(QString name, double count)
 {
-    const TitleAndExtension parts = SplitAtLastDot(name);
-    const qsizetype titleLength = characterCount(parts.title);
+    const qsizetype end = titleEnd(name);
+    const QString title = name.left(end);
+    const qsizetype titleLength = characterCount(title);
     const qint64 k = RoundHalfEven(static_cast<double>(titleLength) - count);
     if (k >= titleLength)
         return name;
-    if (k <= 0)
-        return parts.extension;
-    return parts.title.left(unitIndexOfCharacter(parts.title, k)) + parts.extension;
+    // k below 0 removes the whole title; the extension stays.
+    const qsizetype keep = k <= 0 ? 0 : unitIndexOfCharacter(title, k);
+    name.remove(keep, end - keep);
+    return name;
 }
 
-QString rule3AddPrefix(const QString &name, const QString &text)
+QString rule3AddPrefix(QString name, const QString &text)
 {
-    return text + name;
+    name.prepend(text);
+    return name;
 }
 
-QString rule4AddSuffix(const QString &name, const QString &text)
+QString rule4AddSuffix(QString name, const QString &text)
 {
-    const TitleAndExtension parts = SplitAtLastDot(name);
-    return parts.title + text + parts.extension;
+    name.insert(titleEnd(name), text);
+    return name;
 }
 
-QString rule5UnderscoresToSpaces(const QString &name)
+QString rule5UnderscoresToSpaces(QString name)
 {
-    if (!name.contains(u'_'))
-        return name;
-    QString result = name;
-    result.replace(u'_', u' ');
-    return result;
+    if (name.contains(u'_'))
+        name.replace(u'_', u' ');
+    return name;
 }
 
-QString rule6SpaceAroundDash(const QString &name)
+QString rule6SpaceAroundDash(QString name)
 {
     const qsizetype dash = name.indexOf(u'-');
-    if (dash < 0)
-        return name;
-    QString result = name;
-    result.replace(dash, 1, QStringLiteral(" - "));
-    return result;
+    if (dash >= 0)
+        name.replace(dash, 1, QStringLiteral(" - "));
+    return name;
 }
 
 namespace {
@@ -106,47 +116,62 @@ void upperCaseAt(QString &s, qsizetype i)
     }
     if (c.isSurrogate())
         return; // a lone surrogate has no case
-    const char32_t upper = QChar::toUpper(char32_t(c.unicode()));
+    const char16_t u = c.unicode();
+    if (u >= u'a' && u <= u'z') {
+        s[i] = QChar(char16_t(u - (u'a' - u'A')));
+        return;
+    }
+    if (u < 0x80)
+        return;
+    const char32_t upper = QChar::toUpper(char32_t(u));
     // A mapping that leaves the Basic Multilingual Plane would change the name's length; no
     // such mapping exists today, but keep the character rather than grow the string.
-    if (!QChar::requiresSurrogates(upper))
+    if (upper != u && !QChar::requiresSurrogates(upper))
         s[i] = QChar(char16_t(upper));
 }
 
 } // namespace
 
-QString rule7CapitaliseWords(const QString &name)
+QString rule7CapitaliseWords(QString name)
 {
     if (name.isEmpty())
         return name;
-    QString result = name;
-    upperCaseAt(result, 0);
+    upperCaseAt(name, 0);
     qsizetype start = 0;
     for (;;) {
-        const qsizetype space = result.indexOf(u' ', start);
+        const qsizetype space = name.indexOf(u' ', start);
         if (space < 0)
             break;
-        if (space + 1 < result.size())
-            upperCaseAt(result, space + 1);
+        if (space + 1 < name.size())
+            upperCaseAt(name, space + 1);
         start = space + 1;
     }
-    return result;
+    return name;
 }
 
-QString rule8CollapseDoubleSpaces(const QString &name)
+QString rule8CollapseDoubleSpaces(QString name)
 {
-    if (!name.contains(QLatin1StringView("  ")))
-        return name;
     // One pass, left to right, without overlap: a run of m spaces becomes ceil(m / 2).
-    QString result;
-    result.reserve(name.size());
     const qsizetype n = name.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        result.append(name.at(i));
-        if (name.at(i) == u' ' && i + 1 < n && name.at(i + 1) == u' ')
+    const auto *in = reinterpret_cast<const char16_t *>(name.constData());
+    qsizetype first = -1;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (in[i] == u' ' && in[i + 1] == u' ') {
+            first = i;
+            break;
+        }
+    }
+    if (first < 0)
+        return name;
+    auto *p = reinterpret_cast<char16_t *>(name.data());
+    qsizetype o = first;
+    for (qsizetype i = first; i < n; ++i) {
+        p[o++] = p[i];
+        if (p[i] == u' ' && i + 1 < n && p[i + 1] == u' ')
             ++i;
     }
-    return result;
+    name.truncate(o);
+    return name;
 }
 
 } // namespace Rules

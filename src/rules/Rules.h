@@ -4,19 +4,22 @@
 
 // The eight name rules, each a pure function of one name. Characters are counted as code points:
 // a surrogate pair (an emoji, say) is one character and is never cut in two.
+//
+// Names are taken by value: a caller that moves its name in lets the rule edit it in place, which
+// keeps a preview of a hundred thousand names from allocating at every step.
 namespace Rules {
 
-QString rule1RemoveLeading(const QString &name, const QString &count);
-QString rule2RemoveTrailing(const QString &name, const QString &count);
+QString rule1RemoveLeading(QString name, const QString &count);
+QString rule2RemoveTrailing(QString name, const QString &count);
 // The same with the count already read, so a batch reads each count field once.
-QString rule1RemoveLeading(const QString &name, double count);
-QString rule2RemoveTrailing(const QString &name, double count);
-QString rule3AddPrefix(const QString &name, const QString &text);
-QString rule4AddSuffix(const QString &name, const QString &text);
-QString rule5UnderscoresToSpaces(const QString &name);
-QString rule6SpaceAroundDash(const QString &name);
-QString rule7CapitaliseWords(const QString &name);
-QString rule8CollapseDoubleSpaces(const QString &name);
+QString rule1RemoveLeading(QString name, double count);
+QString rule2RemoveTrailing(QString name, double count);
+QString rule3AddPrefix(QString name, const QString &text);
+QString rule4AddSuffix(QString name, const QString &text);
+QString rule5UnderscoresToSpaces(QString name);
+QString rule6SpaceAroundDash(QString name);
+QString rule7CapitaliseWords(QString name);
+QString rule8CollapseDoubleSpaces(QString name);
 
 // Number of characters (code points) in s, a surrogate pair counting once.
 qsizetype characterCount(const QString &s);

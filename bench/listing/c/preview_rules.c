@@ -1,0 +1,168 @@
+/* Baseline for the preview: lists FOLDER with the default patterns (readdir and case-folding
+ * fnmatch) and applies the eight name rules to each name, printing "old -> new" lines, as
+ * velmora-cli does with every rule on:
+ *   --remove-start 3 --remove-end 1 --prefix x_ --suffix " -y" --underscores --dash-spaces
+ *   --capitalise --collapse-spaces
+ * Names are handled as code points so accented letters are one character, as in the program.
+ * Usage: preview_rules FOLDER > /dev/null */
+#define _GNU_SOURCE
+#include <dirent.h>
+#include <fnmatch.h>
+#include <locale.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <wctype.h>
+
+#define MAX 2048
+
+static size_t decode(const char *s, unsigned *out)
+{
+    size_t n = 0;
+    const unsigned char *p = (const unsigned char *)s;
+    while (*p) {
+        unsigned c = *p;
+        int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+        unsigned code = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k < len; ++k) {
+            if ((p[k] & 0xC0) != 0x80) {
+                len = 1;
+                code = c;
+                break;
+            }
+            code = (code << 6) | (p[k] & 0x3F);
+        }
+        out[n++] = code;
+        p += len;
+    }
+    return n;
+}
+
+static size_t encode(const unsigned *s, size_t n, char *out)
+{
+    size_t o = 0;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned c = s[i];
+        if (c < 0x80) {
+            out[o++] = (char)c;
+        } else if (c < 0x800) {
+            out[o++] = (char)(0xC0 | (c >> 6));
+            out[o++] = (char)(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out[o++] = (char)(0xE0 | (c >> 12));
+            out[o++] = (char)(0x80 | ((c >> 6) & 0x3F));
+            out[o++] = (char)(0x80 | (c & 0x3F));
+        } else {
+            out[o++] = (char)(0xF0 | (c >> 18));
+            out[o++] = (char)(0x80 | ((c >> 12) & 0x3F));
+            out[o++] = (char)(0x80 | ((c >> 6) & 0x3F));
+            out[o++] = (char)(0x80 | (c & 0x3F));
+        }
+    }
+    out[o] = 0;
+    return o;
+}
+
+static long last_dot(const unsigned *s, size_t n)
+{
+    for (long i = (long)n - 1; i >= 0; --i)
+        if (s[i] == '.')
+            return i;
+    return -1;
+}
+
+static size_t apply_rules(unsigned *s, size_t n)
+{
+    unsigned t[MAX * 2];
+    /* 1: remove 3 at the start */
+    if (n <= 3)
+        n = 0;
+    else {
+        memmove(s, s + 3, (n - 3) * sizeof *s);
+        n -= 3;
+    }
+    /* 2: remove 1 at the end of the title */
+    long dot = last_dot(s, n);
+    size_t title = dot < 0 ? n : (size_t)dot;
+    if (title > 0) {
+        memmove(s + title - 1, s + title, (n - title) * sizeof *s);
+        --n;
+    }
+    /* 3: prefix "x_" */
+    memmove(s + 2, s, n * sizeof *s);
+    s[0] = 'x';
+    s[1] = '_';
+    n += 2;
+    /* 4: suffix " -y" before the extension */
+    dot = last_dot(s, n);
+    title = dot < 0 ? n : (size_t)dot;
+    memmove(s + title + 3, s + title, (n - title) * sizeof *s);
+    s[title] = ' ';
+    s[title + 1] = '-';
+    s[title + 2] = 'y';
+    n += 3;
+    /* 5: underscores */
+    for (size_t i = 0; i < n; ++i)
+        if (s[i] == '_')
+            s[i] = ' ';
+    /* 6: spaces around the first dash */
+    for (size_t i = 0; i < n; ++i) {
+        if (s[i] == '-') {
+            memmove(s + i + 3, s + i + 1, (n - i - 1) * sizeof *s);
+            s[i] = ' ';
+            s[i + 1] = '-';
+            s[i + 2] = ' ';
+            n += 2;
+            break;
+        }
+    }
+    /* 7: capitals */
+    if (n > 0)
+        s[0] = (unsigned)towupper((wint_t)s[0]);
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (s[i] == ' ')
+            s[i + 1] = (unsigned)towupper((wint_t)s[i + 1]);
+    /* 8: double spaces, one pass */
+    size_t o = 0;
+    for (size_t i = 0; i < n; ++i) {
+        t[o++] = s[i];
+        if (s[i] == ' ' && i + 1 < n && s[i + 1] == ' ')
+            ++i;
+    }
+    memcpy(s, t, o * sizeof *s);
+    return o;
+}
+
+static const char *patterns[] = {"*.mp3", "*.ogg", "*.wma"};
+
+int main(int argc, char **argv)
+{
+    setlocale(LC_ALL, "C.UTF-8");
+    static char outbuf[1 << 16];
+    setvbuf(stdout, outbuf, _IOFBF, sizeof outbuf);
+    static unsigned s[MAX * 2];
+    static char encoded[MAX * 8];
+    for (int p = 0; p < 3; ++p) {
+        DIR *dir = opendir(argv[1]);
+        if (!dir) {
+            perror(argv[1]);
+            return 1;
+        }
+        struct dirent *e;
+        while ((e = readdir(dir)) != NULL) {
+            if (e->d_name[0] == '.' || e->d_type != DT_REG)
+                continue;
+            if (fnmatch(patterns[p], e->d_name, FNM_CASEFOLD) != 0)
+                continue;
+            size_t n = decode(e->d_name, s);
+            n = apply_rules(s, n);
+            encode(s, n, encoded);
+            fputs(e->d_name, stdout);
+            fputs(" -> ", stdout);
+            fputs(encoded, stdout);
+            fputc('\n', stdout);
+        }
+        closedir(dir);
+    }
+    return 0;
+}
