@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test (installing what is missing): a build with warnings as errors, the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzzing run.
+# short fuzzing run, and the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Usage: scripts/test.sh [--quick]   (--quick: the plain build's tests only)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,16 +18,16 @@ ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
 
 [ $quick -eq 1 ] && exit 0
 
-echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON \
-    -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$root/build/asan" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
-
 echo "== fuzzing (bounded)"
 cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF \
     -DVELMORA_BUILD_WINDOW=OFF -DVELMORA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$root/build/fuzz" -j "$jobs"
 "$root/fuzz/run.sh" "$root/build/fuzz" "${VELMORA_FUZZ_SECONDS:-20}"
+
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON \
+    -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$root/build/asan" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
