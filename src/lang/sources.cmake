@@ -1,3 +1,5 @@
 # The text table and the stored language.
 target_sources(velmora_core PRIVATE
+    lang/Texts.h lang/Texts.cpp
+    lang/StoredLanguage.h lang/StoredLanguage.cpp
 )

@@ -1,0 +1,30 @@
+// The window program: takes the folder from the command line, opens FrmMain.
+
+#include "lang/StoredLanguage.h"
+#include "window/CommandLine.h"
+#include "window/FrmMain.h"
+
+#include <QApplication>
+#include <QSettings>
+
+int main(int argc, char *argv[])
+{
+    // The command line as given: QApplication takes out the options it knows, and a folder name
+    // must not lose a word that happens to look like one.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION_STRING));
+
+    // The stored language lives under the program's own name, in the user's settings.
+    const QString appName = StoredLanguage::applicationName(QCoreApplication::applicationFilePath());
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, appName, appName);
+
+    FrmMain window(settings, JournalStore::standard());
+    window.Form_Load(CommandLineFolder(arguments));
+    window.show();
+    return QApplication::exec();
+}

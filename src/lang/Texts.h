@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The window's texts in each language.
+//
+// The first block of keys is the caption table that Taal puts on the controls; the rest are the
+// texts the program adds around renaming (marks, summaries, undo, recovery). English and Dutch
+// define every key; French defines only its own few captions and takes the Dutch text for the rest.
+enum class Language { En, Nl, Fr };
+
+enum class Text {
+    // Captions, in the order Taal sets them.
+    lblFileType,
+    ChkVerwijderPre,
+    ChkAantalTekensPost,
+    ChkVoegteksttoePre,
+    ChkTekstPost,
+    chkUnderscores,
+    chkSpaties,
+    ChkHoofdletter,
+    ChkRemDblSpaces,
+    cmdConvert,
+    cmdConvertFiles,
+    cmdSelectie,
+    cmdTaal,
+    cmdClose,
+    mnuSelectie0,
+    mnuSelectie1,
+    mnuSelectie2,
+    mnuTaal0,
+    mnuTaal1,
+    VersionPrefix,
+
+    // Renaming: why a file is not renamed.
+    ReasonEmptyName,
+    ReasonDotName,
+    ReasonPathSeparator,
+    ReasonTooLong,
+    ReasonDuplicateTarget,
+    ReasonTargetExists,
+    ReasonListedTwice,
+    ReasonSourceMissing,
+    ReasonTargetAppeared,
+    ReasonSystemError,
+    ReasonChangedSince,
+    ReasonUnknown,
+
+    // Marks, progress, summaries, undo, recovery, folder errors.
+    RefusedMark,
+    Progress,
+    SummaryTitle,
+    SummaryText,
+    SummaryLine,
+    BatchNotStarted,
+    UndoButton,
+    UndoTip,
+    UndoTitle,
+    UndoNothing,
+    UndoText,
+    RecoverTitle,
+    RecoverText,
+    RecoverUndoText,
+    RecoverFinish,
+    RecoverRollback,
+    RecoverLater,
+    FolderErrorTitle,
+    FolderErrorText,
+
+    Count_ // not a text: the number of keys
+};
+
+constexpr int TextCount = static_cast<int>(Text::Count_);
+
+// The column for a language code; codes compare exactly, letter case included. An unknown code
+// gives nothing.
+std::optional<Language> LanguageFromCode(const QString &code);
+QString LanguageCode(Language language);
+
+// The text of `key` in `language`, French falling back to Dutch where it has no text of its own.
+QString Tr(Language language, Text key);
+
+// The text `language` defines itself for `key`, or a null string when it has none.
+QString OwnText(Language language, Text key);
+
+// The revision through the number pattern "0###": at least four digits, leading zeros added,
+// longer numbers in full.
+QString FormatRevision(int revision);
+
+// "version 1.1 rev 0002" and its Dutch and French forms.
+QString VersionLabel(Language language, int major, int minor, int revision);

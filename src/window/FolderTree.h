@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QTreeView>
+
+class QFileSystemModel;
+
+// The folder tree: folders only, with a current folder that the program can set. The user opening
+// a folder in it, or the program setting one, raises Change.
+class FolderTree final : public QTreeView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FolderTree)
+
+public:
+    explicit FolderTree(QWidget *parent = nullptr);
+
+    QString path() const { return m_path; }
+
+    // Makes `folder` the current folder and raises Change. A text that names no folder that can
+    // be opened changes nothing and returns false.
+    bool setPath(const QString &folder);
+
+signals:
+    void Change();
+
+private:
+    void onCurrentChanged(const QModelIndex &current);
+    void showPath();
+
+    QFileSystemModel *m_model = nullptr;
+    QString m_path;
+};

@@ -1,0 +1,305 @@
+#include "window/FrmMain.h"
+
+#include "window/ClickableLabel.h"
+#include "window/Dialogs.h"
+#include "window/DriveBox.h"
+#include "window/FileListModel.h"
+#include "window/FolderTree.h"
+#include "window/FrmMenu.h"
+#include "window/NamesModel.h"
+#include "window/Twips.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QShortcut>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+// The pictures live in the window library; a static link keeps them only when they are asked for.
+static void initResources()
+{
+    Q_INIT_RESOURCE(velmora);
+}
+
+namespace {
+
+template <typename W>
+W *place(W *widget, const char16_t *name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromUtf16(name));
+    widget->setGeometry(Twips::rect(left, top, width, height));
+    return widget;
+}
+
+} // namespace
+
+FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
+    : QWidget(parent)
+    , m_settings(settings)
+    , m_storedLanguage(settings)
+    , m_journals(std::move(journals))
+    , m_ownDialogs(std::make_unique<MessageBoxDialogs>())
+    , m_dialogs(m_ownDialogs.get())
+    , m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+{
+    initResources();
+    setObjectName(QStringLiteral("FrmMain"));
+    setWindowTitle(QStringLiteral("Velmora"));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/velmora-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/velmora-32.png"), QSize(32, 32));
+    setWindowIcon(icon);
+    // The form is laid out for an 8-point system font, as the original platform's dialogs were.
+    QFont formFont = font();
+    formFont.setPointSizeF(8);
+    setFont(formFont);
+    resize(Twips::toPixels(9615), Twips::toPixels(7095));
+
+    createControls();
+    setFocusOrder();
+    connectHandlers();
+    updateUndo();
+}
+
+FrmMain::~FrmMain()
+{
+    // A batch cannot be cut short safely; let it end before the window goes.
+    if (m_batchThread)
+        m_batchThread->wait();
+}
+
+void FrmMain::createControls()
+{
+    cmdTaal = place(new QPushButton(QStringLiteral("Taal"), this), u"cmdTaal", 7800, 5640, 1695, 495);
+    cmdSelectie = place(new QPushButton(QStringLiteral("Selectie aanpassen"), this), u"cmdSelectie", 7800, 5040, 1695, 495);
+
+    createFrame1();
+
+    cmdConvertFiles = place(new QPushButton(QStringLiteral("Converteer"), this), u"cmdConvertFiles", 7800, 4200, 1695, 495);
+
+    Names = place(new QListView(this), u"Names", 3000, 2040, 6495, 1425);
+    m_namesModel = new NamesModel(this);
+    m_namesModel->setMarkIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    Names->setModel(m_namesModel);
+    Names->setUniformItemSizes(true);
+    Names->setSelectionMode(QAbstractItemView::SingleSelection);
+    Names->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    cmdClose = place(new QPushButton(QStringLiteral("Sluiten"), this), u"cmdClose", 7800, 6480, 1695, 495);
+    cmdConvert = place(new QPushButton(QStringLiteral("Voorbeeld"), this), u"cmdConvert", 7800, 3600, 1695, 495);
+
+    List = place(new QListView(this), u"List", 3000, 120, 6495, 1860);
+    m_listModel = new FileListModel(this);
+    List->setModel(m_listModel);
+    List->setUniformItemSizes(true);
+    List->setSelectionMode(QAbstractItemView::SingleSelection);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The selection menu opens when the right button is released, not on the press.
+    List->setContextMenuPolicy(Qt::PreventContextMenu);
+
+    Filter = place(new QLineEdit(QStringLiteral("*.mp3;*.ogg;*.wma"), this), u"Filter", 1080, 3120, 1815, 285);
+    Filter->setToolTip(
+        QStringLiteral("Je mag meerdere extenties hier plaatsen gescheiden met een punt-komma (;)"));
+
+    Dir1 = place(new FolderTree(this), u"Dir1", 120, 480, 2775, 2565);
+    Drive = place(new DriveBox(this), u"Drive", 120, 120, 2775, 315);
+
+    createFrame2();
+
+    lblFileType = place(new QLabel(QStringLiteral("Extentie(s):"), this), u"lblFileType", 120, 3120, 855, 255);
+
+    // Undo sits in the free corner of the rules frame; its progress bar shows over the foot of
+    // Names while a batch runs.
+    cmdUndo = place(new QToolButton(Frame2), u"cmdUndo", 4125, 2400, 495, 495);
+    cmdUndo->setIcon(QIcon(QStringLiteral(":/icons/undo-16.png")));
+    cmdUndo->setAutoRaise(false);
+    prgBatch = new QProgressBar(this);
+    prgBatch->setObjectName(QStringLiteral("prgBatch"));
+    prgBatch->setTextVisible(true);
+    prgBatch->hide();
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(100);
+}
+
+void FrmMain::createFrame2()
+{
+    Frame2 = place(new QGroupBox(this), u"Frame2", 3000, 3840, 4695, 3015);
+    AantalTekensPost = place(new QLineEdit(Frame2), u"AantalTekensPost", 4080, 480, 495, 285);
+    chkUnderscores = place(new QCheckBox(QStringLiteral("Underscores (_) veranderen naar spaties"), Frame2),
+                           u"chkUnderscores", 120, 1920, 3975, 255);
+    chkSpaties = place(new QCheckBox(QStringLiteral("Spaties tussen de streepjes"), Frame2), u"chkSpaties", 120,
+                       2160, 3975, 255);
+    ChkHoofdletter = place(new QCheckBox(QStringLiteral("Hoofdletter aan het begin van elk woord"), Frame2),
+                           u"ChkHoofdletter", 120, 2400, 3975, 255);
+    ChkVoegteksttoePre = place(new QCheckBox(QStringLiteral("Voeg tekst toe aan het begin van de titel:"), Frame2),
+                               u"ChkVoegteksttoePre", 120, 720, 3975, 255);
+    TekstPre = place(new QLineEdit(Frame2), u"TekstPre", 360, 960, 3495, 285);
+    ChkTekstPost = place(new QCheckBox(QStringLiteral("Voeg tekst toe aan het eind van de titel:"), Frame2),
+                         u"ChkTekstPost", 120, 1320, 3975, 255);
+    TekstPost = place(new QLineEdit(Frame2), u"TekstPost", 360, 1560, 3495, 285);
+    ChkVerwijderPre = place(new QCheckBox(QStringLiteral("Verwijder aantal tekens aan het begin:"), Frame2),
+                            u"ChkVerwijderPre", 120, 240, 3975, 255);
+    AantTekensPre = place(new QLineEdit(Frame2), u"AantTekensPre", 4080, 240, 495, 285);
+    ChkAantalTekensPost = place(new QCheckBox(QStringLiteral("Verwijder aantal tekens aan het eind:"), Frame2),
+                                u"ChkAantalTekensPost", 120, 480, 3975, 255);
+    ChkRemDblSpaces = place(new QCheckBox(QStringLiteral("Haal dubbele spaties weg"), Frame2), u"ChkRemDblSpaces",
+                            120, 2640, 3975, 255);
+    // The count fields sit on their check boxes' rows and must stay above them to be clicked.
+    AantTekensPre->raise();
+    AantalTekensPost->raise();
+}
+
+void FrmMain::setFocusOrder()
+{
+    const QList<QWidget *> order{Drive,          Dir1,         Filter,          List,
+                                 cmdConvert,     cmdClose,     Names,           cmdConvertFiles,
+                                 cmdSelectie,    cmdTaal,      ChkRemDblSpaces, AantalTekensPost,
+                                 ChkAantalTekensPost, AantTekensPre, ChkVerwijderPre, TekstPost,
+                                 ChkTekstPost,   TekstPre,     ChkVoegteksttoePre, ChkHoofdletter,
+                                 chkSpaties,     chkUnderscores, cmdUndo};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    for (QLabel *label : {lblFileType, Label2, Label3, lblVersion, Label4})
+        label->setFocusPolicy(Qt::NoFocus);
+    Drive->setFocus();
+}
+
+void FrmMain::connectHandlers()
+{
+    connect(cmdClose, &QPushButton::clicked, this, &FrmMain::cmdClose_Click);
+    connect(Drive, &DriveBox::Change, this, &FrmMain::Drive_Change);
+    connect(Dir1, &FolderTree::Change, this, &FrmMain::Dir1_Change);
+    connect(Filter, &QLineEdit::returnPressed, this, [this] { Filter_KeyPress(13); });
+    connect(cmdConvert, &QPushButton::clicked, this, &FrmMain::cmdConvert_Click);
+    connect(cmdConvertFiles, &QPushButton::clicked, this, &FrmMain::cmdConvertFiles_Click);
+    connect(cmdSelectie, &QPushButton::clicked, this, &FrmMain::cmdSelectie_Click);
+    connect(cmdTaal, &QPushButton::clicked, this, &FrmMain::cmdTaal_Click);
+    connect(imgLogo, &ClickableLabel::clicked, this, &FrmMain::imgLogo_Click);
+    connect(lblWebsite, &ClickableLabel::clicked, this, &FrmMain::lblWebsite_Click);
+    connect(lblEmail, &ClickableLabel::clicked, this, &FrmMain::lblEmail_Click);
+    connect(cmdUndo, &QToolButton::clicked, this, &FrmMain::cmdUndo_Click);
+    auto *undoShortcut = new QShortcut(QKeySequence::Undo, this);
+    connect(undoShortcut, &QShortcut::activated, this, &FrmMain::cmdUndo_Click);
+    connect(m_progressTimer, &QTimer::timeout, this, &FrmMain::updateProgress);
+    // MouseUp of List: the release of a button over its rows.
+    List->viewport()->installEventFilter(this);
+    // The menu items are connected when the hidden form is created, in frmMenu().
+}
+
+FrmMenu *FrmMain::frmMenu()
+{
+    if (!m_frmMenu) {
+        m_frmMenu = new FrmMenu(this);
+        for (int i = 0; i < m_frmMenu->mnuSelectie.size(); ++i)
+            connect(m_frmMenu->mnuSelectie.at(i), &QAction::triggered, this, [this, i] { mnuSelectie_Click(i); });
+        for (int i = 0; i < m_frmMenu->mnuTaal.size(); ++i)
+            connect(m_frmMenu->mnuTaal.at(i), &QAction::triggered, this, [this, i] { mnuTaal_Click(i); });
+    }
+    return m_frmMenu;
+}
+
+void FrmMain::setDialogs(Dialogs *dialogs)
+{
+    m_dialogs = dialogs ? dialogs : m_ownDialogs.get();
+}
+
+void FrmMain::setUrlOpener(std::function<bool(const QUrl &)> opener)
+{
+    m_openUrl = std::move(opener);
+}
+
+QString FrmMain::folder() const
+{
+    return Dir1->path();
+}
+
+QString FrmMain::text(Text key) const
+{
+    return Tr(m_language, key);
+}
+
+void FrmMain::Taal(const QString &TaalCode)
+{
+    const std::optional<Language> language = LanguageFromCode(TaalCode);
+    if (!language)
+        return;
+    m_language = *language;
+
+    lblFileType->setText(text(Text::lblFileType));
+    ChkVerwijderPre->setText(text(Text::ChkVerwijderPre));
+    ChkAantalTekensPost->setText(text(Text::ChkAantalTekensPost));
+    ChkVoegteksttoePre->setText(text(Text::ChkVoegteksttoePre));
+    ChkTekstPost->setText(text(Text::ChkTekstPost));
+    chkUnderscores->setText(text(Text::chkUnderscores));
+    chkSpaties->setText(text(Text::chkSpaties));
+    ChkHoofdletter->setText(text(Text::ChkHoofdletter));
+    ChkRemDblSpaces->setText(text(Text::ChkRemDblSpaces));
+    cmdConvert->setText(text(Text::cmdConvert));
+    cmdConvertFiles->setText(text(Text::cmdConvertFiles));
+    cmdSelectie->setText(text(Text::cmdSelectie));
+    cmdTaal->setText(text(Text::cmdTaal));
+    cmdClose->setText(text(Text::cmdClose));
+    FrmMenu *menus = frmMenu();
+    for (int i = 0; i < menus->mnuSelectie.size(); ++i)
+        menus->mnuSelectie.at(i)->setText(text(static_cast<Text>(static_cast<int>(Text::mnuSelectie0) + i)));
+    for (int i = 0; i < menus->mnuTaal.size(); ++i)
+        menus->mnuTaal.at(i)->setText(text(static_cast<Text>(static_cast<int>(Text::mnuTaal0) + i)));
+
+    lblVersion->setText(
+        VersionLabel(m_language, VELMORA_VERSION_MAJOR, VELMORA_VERSION_MINOR, VELMORA_VERSION_REVISION));
+
+    cmdUndo->setText(text(Text::UndoButton));
+    cmdUndo->setToolTip(text(Text::UndoTip));
+    prgBatch->setFormat(text(Text::Progress));
+
+    m_storedLanguage.write(LanguageCode(m_language));
+}
+
+void FrmMain::SetInputsEnabled(bool enabled)
+{
+    for (QWidget *input : std::initializer_list<QWidget *>{
+             Drive, Dir1, Filter, List, ChkAantalTekensPost, ChkHoofdletter, chkSpaties, ChkTekstPost,
+             chkUnderscores, ChkVerwijderPre, ChkVoegteksttoePre, TekstPost, TekstPre, AantalTekensPost,
+             AantTekensPre, ChkRemDblSpaces})
+        input->setEnabled(enabled);
+}
+
+void FrmMain::setBusy(bool busy)
+{
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+RuleSettings FrmMain::ruleSettings() const
+{
+    RuleSettings s;
+    s.removeLeading = ChkVerwijderPre->checkState() != Qt::Unchecked;
+    s.leadingCount = AantTekensPre->text();
+    s.removeTrailing = ChkAantalTekensPost->checkState() != Qt::Unchecked;
+    s.trailingCount = AantalTekensPost->text();
+    s.addPrefix = ChkVoegteksttoePre->checkState() != Qt::Unchecked;
+    s.prefixText = TekstPre->text();
+    s.addSuffix = ChkTekstPost->checkState() != Qt::Unchecked;
+    s.suffixText = TekstPost->text();
+    s.underscoresToSpaces = chkUnderscores->checkState() != Qt::Unchecked;
+    s.spaceAroundDash = chkSpaties->checkState() != Qt::Unchecked;
+    s.capitaliseWords = ChkHoofdletter->checkState() != Qt::Unchecked;
+    s.collapseDoubleSpaces = ChkRemDblSpaces->checkState() != Qt::Unchecked;
+    return s;
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "files/rename/BatchRename.h"
+#include "lang/StoredLanguage.h"
+#include "lang/Texts.h"
+
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class ClickableLabel;
+class Dialogs;
+class DriveBox;
+class FileListModel;
+class FolderTree;
+class FrmMenu;
+class NamesModel;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QSettings;
+class QThread;
+class QTimer;
+class QToolButton;
+class QUrl;
+
+// The main window. Its controls carry the names of the design, as members and as objectNames.
+class FrmMain final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmMain)
+
+public:
+    // `settings` holds the stored language; `journals` is where rename batches are journaled.
+    FrmMain(QSettings &settings, JournalStore journals, QWidget *parent = nullptr);
+    ~FrmMain() override;
+
+    // Startup: the folder from the command line (ignored when it cannot be opened), the stored
+    // language, then the listing.
+    void Form_Load(const QString &commandLine);
+
+    // Puts one language's texts on the window and stores the code. An unknown code (letter case
+    // counts) changes nothing and stores nothing.
+    void Taal(const QString &TaalCode);
+
+    // The hidden form with the popup menus, created the first time it is needed.
+    FrmMenu *frmMenu();
+
+    // Test seams: the dialogs, and how a link is opened.
+    void setDialogs(Dialogs *dialogs);
+    void setUrlOpener(std::function<bool(const QUrl &)> opener);
+
+    // The folder being shown, and whether a rename batch is running.
+    QString folder() const;
+    bool isBatchRunning() const { return m_batchThread != nullptr; }
+
+    FileListModel *listModel() const { return m_listModel; }
+    NamesModel *namesModel() const { return m_namesModel; }
+
+    // The controls, named as in the design.
+    DriveBox *Drive = nullptr;
+    FolderTree *Dir1 = nullptr;
+    QLabel *lblFileType = nullptr;
+    QLineEdit *Filter = nullptr;
+    QListView *List = nullptr;
+    QListView *Names = nullptr;
+    QPushButton *cmdConvert = nullptr;
+    QPushButton *cmdConvertFiles = nullptr;
+    QPushButton *cmdSelectie = nullptr;
+    QPushButton *cmdTaal = nullptr;
+    QPushButton *cmdClose = nullptr;
+
+    QGroupBox *Frame1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *lblVersion = nullptr;
+    ClickableLabel *imgLogo = nullptr;
+    ClickableLabel *lblWebsite = nullptr;
+    ClickableLabel *lblEmail = nullptr;
+    QLabel *Label4 = nullptr;
+
+    QGroupBox *Frame2 = nullptr;
+    QCheckBox *ChkVerwijderPre = nullptr;
+    QLineEdit *AantTekensPre = nullptr;
+    QCheckBox *ChkAantalTekensPost = nullptr;
+    QLineEdit *AantalTekensPost = nullptr;
+    QCheckBox *ChkVoegteksttoePre = nullptr;
+    QLineEdit *TekstPre = nullptr;
+    QCheckBox *ChkTekstPost = nullptr;
+    QLineEdit *TekstPost = nullptr;
+    QCheckBox *chkUnderscores = nullptr;
+    QCheckBox *chkSpaties = nullptr;
+    QCheckBox *ChkHoofdletter = nullptr;
+    QCheckBox *ChkRemDblSpaces = nullptr;
+
+    // Beyond the design: undo of the last Convert, and the progress of a running batch.
+    QToolButton *cmdUndo = nullptr;
+    QProgressBar *prgBatch = nullptr;
+
+signals:
+    // A rename batch (a Convert, an undo or a recovery) has ended and the folder is relisted.
+    void batchFinished();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The form (FrmMain.cpp, AboutPanel.cpp).
+    void createControls();
+    void createFrame1();
+    void createFrame2();
+    void setFocusOrder();
+    void connectHandlers();
+    void SetInputsEnabled(bool enabled);
+    void setBusy(bool busy);
+    QString text(Text key) const;
+
+    // Events (FrmMain_Events.cpp).
+    void Form_Resize();
+    void Form_QueryUnload();
+    void cmdClose_Click();
+    void Drive_Change();
+    void Dir1_Change();
+    void Filter_KeyPress(int KeyAscii);
+    void cmdConvert_Click();
+    void cmdSelectie_Click();
+    void List_MouseUp(Qt::MouseButton Button);
+    void mnuSelectie_Click(int Index);
+    void cmdTaal_Click();
+    void mnuTaal_Click(int Index);
+    void relist();
+    void updateMinimumSize();
+    RuleSettings ruleSettings() const;
+
+    // The about panel's links (AboutPanel.cpp).
+    void imgLogo_Click();
+    void lblWebsite_Click();
+    void lblEmail_Click();
+
+    // Renaming (FrmMain_Convert.cpp).
+    void cmdConvertFiles_Click();
+    void RenameSelected();
+    void cmdUndo_Click();
+    bool offerRecovery();
+    void startBatch(std::function<BatchResult(const RenameProgress &)> work, bool isUndo, qsizetype total);
+    void finishBatch();
+    void reportBatch(const BatchResult &result, bool isUndo);
+    void updateProgress();
+    void updateUndo();
+    QString reasonText(RenameReason reason, const QString &detail) const;
+
+    QSettings &m_settings;
+    StoredLanguage m_storedLanguage;
+    JournalStore m_journals;
+    Language m_language = Language::Nl; // the design-time texts are Dutch
+    FrmMenu *m_frmMenu = nullptr;
+    FileListModel *m_listModel = nullptr;
+    NamesModel *m_namesModel = nullptr;
+    std::unique_ptr<Dialogs> m_ownDialogs;
+    Dialogs *m_dialogs = nullptr;
+    std::function<bool(const QUrl &)> m_openUrl;
+    RenamePlan m_plan; // the plan behind the marks in Names
+    bool m_loading = false;
+    bool m_inResize = false;
+    bool m_closeRequested = false;
+
+    // The running batch: its thread, its result and its progress, read by a timer.
+    QThread *m_batchThread = nullptr;
+    QTimer *m_progressTimer = nullptr;
+    std::shared_ptr<BatchResult> m_batchResult;
+    std::shared_ptr<std::atomic<qsizetype>> m_batchDone;
+    std::shared_ptr<std::atomic<qsizetype>> m_batchTotal;
+    bool m_batchIsUndo = false;
+};

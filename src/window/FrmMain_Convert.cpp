@@ -1,0 +1,229 @@
+// Convert, undo and the recovery of a batch cut short. Batches run on a worker thread so the
+// window stays responsive and shows progress; while one runs, nothing can start another.
+
+#include "window/Dialogs.h"
+#include "window/FolderTree.h"
+#include "window/FrmMain.h"
+#include "window/NamesModel.h"
+
+#include "files/FileName.h"
+
+#include <QDir>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+
+void FrmMain::cmdConvertFiles_Click()
+{
+    RenameSelected();
+}
+
+void FrmMain::RenameSelected()
+{
+    if (isBatchRunning())
+        return;
+    // A batch cut short in this folder is dealt with before a new one starts.
+    if (!offerRecovery())
+        return;
+
+    // Preview first: the names used are exactly those shown, from the check marks as they stand.
+    cmdConvert_Click();
+    const RenamePlan plan = m_plan;
+    const qsizetype toRename =
+        std::count_if(plan.items.cbegin(), plan.items.cend(),
+                      [](const RenameItem &item) { return item.status == RenameStatus::Rename; });
+    if (toRename == 0) {
+        // Nothing to do on disk; refused rows are still reported.
+        BatchResult nothing;
+        nothing.ok = true;
+        nothing.items = plan.items;
+        relist();
+        reportBatch(nothing, false);
+        emit batchFinished();
+        return;
+    }
+    const JournalStore store = m_journals;
+    startBatch([plan, store](const RenameProgress &progress) { return RunRename(plan, store, progress); }, false,
+               toRename);
+}
+
+void FrmMain::cmdUndo_Click()
+{
+    if (isBatchRunning())
+        return;
+    if (!offerRecovery())
+        return;
+    const QString folder = Dir1->path();
+    if (!HasUndo(folder, m_journals)) {
+        m_dialogs->inform(this, text(Text::UndoTitle), text(Text::UndoNothing), {});
+        updateUndo();
+        return;
+    }
+    const JournalStore store = m_journals;
+    startBatch([folder, store](const RenameProgress &progress) { return UndoLastBatch(folder, store, progress); },
+               true, 0);
+}
+
+bool FrmMain::offerRecovery()
+{
+    const QString folder = Dir1->path();
+    const std::optional<UnfinishedBatch> unfinished = FindUnfinished(folder, m_journals);
+    if (!unfinished)
+        return true;
+    const QString message = text(unfinished->isUndo ? Text::RecoverUndoText : Text::RecoverText)
+                                .arg(QDir::toNativeSeparators(folder))
+                                .arg(unfinished->done)
+                                .arg(unfinished->total);
+    const int choice =
+        m_dialogs->choose(this, text(Text::RecoverTitle), message,
+                          {text(Text::RecoverFinish), text(Text::RecoverRollback), text(Text::RecoverLater)});
+    if (choice != 0 && choice != 1)
+        return false; // later: the journal stays, and the offer comes back
+    const RecoverMode mode = choice == 0 ? RecoverMode::Finish : RecoverMode::Rollback;
+    const JournalStore store = m_journals;
+    startBatch([folder, store, mode](const RenameProgress &progress) {
+        return Recover(folder, store, mode, progress);
+    },
+               unfinished->isUndo, unfinished->total);
+    return false;
+}
+
+void FrmMain::startBatch(std::function<BatchResult(const RenameProgress &)> work, bool isUndo, qsizetype total)
+{
+    m_batchIsUndo = isUndo;
+    m_batchResult = std::make_shared<BatchResult>();
+    m_batchDone = std::make_shared<std::atomic<qsizetype>>(0);
+    m_batchTotal = std::make_shared<std::atomic<qsizetype>>(total);
+
+    SetInputsEnabled(false);
+    for (QWidget *button : std::initializer_list<QWidget *>{cmdConvert, cmdConvertFiles, cmdSelectie, cmdUndo})
+        button->setEnabled(false);
+    setBusy(true);
+    prgBatch->setRange(0, static_cast<int>(std::max<qsizetype>(total, 1)));
+    prgBatch->setValue(0);
+    prgBatch->show();
+    prgBatch->raise();
+
+    auto result = m_batchResult;
+    auto done = m_batchDone;
+    auto all = m_batchTotal;
+    // The worker only writes two counters; the window reads them on a timer, so a batch of
+    // 100,000 files does not flood the event queue.
+    m_batchThread = QThread::create([work = std::move(work), result, done, all] {
+        *result = work([done, all](qsizetype d, qsizetype t) {
+            done->store(d, std::memory_order_relaxed);
+            all->store(t, std::memory_order_relaxed);
+        });
+    });
+    m_batchThread->setObjectName(QStringLiteral("velmora-batch"));
+    connect(m_batchThread, &QThread::finished, this, &FrmMain::finishBatch);
+    m_progressTimer->start();
+    m_batchThread->start();
+}
+
+void FrmMain::updateProgress()
+{
+    if (!m_batchDone || !m_batchTotal)
+        return;
+    const qsizetype total = m_batchTotal->load(std::memory_order_relaxed);
+    const qsizetype done = m_batchDone->load(std::memory_order_relaxed);
+    prgBatch->setMaximum(static_cast<int>(std::max<qsizetype>(total, 1)));
+    prgBatch->setValue(static_cast<int>(std::min(done, std::max<qsizetype>(total, 1))));
+}
+
+void FrmMain::finishBatch()
+{
+    m_progressTimer->stop();
+    m_batchThread->wait();
+    m_batchThread->deleteLater();
+    m_batchThread = nullptr;
+    prgBatch->hide();
+    const BatchResult result = *m_batchResult;
+    m_batchResult.reset();
+
+    SetInputsEnabled(true);
+    for (QWidget *button : std::initializer_list<QWidget *>{cmdConvert, cmdConvertFiles, cmdSelectie})
+        button->setEnabled(true);
+    setBusy(false);
+
+    relist();
+    reportBatch(result, m_batchIsUndo);
+    emit batchFinished();
+    if (m_closeRequested)
+        close();
+}
+
+void FrmMain::reportBatch(const BatchResult &result, bool isUndo)
+{
+    const QString title = text(isUndo ? Text::UndoTitle : Text::SummaryTitle);
+    if (!result.ok) {
+        m_dialogs->inform(this, title, text(Text::BatchNotStarted).arg(result.error), {});
+        return;
+    }
+    qsizetype renamed = 0;
+    QStringList lines;
+    for (const RenameItem &item : result.items) {
+        switch (item.status) {
+        case RenameStatus::Renamed:
+            ++renamed;
+            break;
+        case RenameStatus::Refused:
+        case RenameStatus::Failed:
+            lines.append(text(Text::SummaryLine)
+                             .arg(FileName::display(item.fromName), FileName::display(item.toName),
+                                  reasonText(item.reason, item.detail)));
+            break;
+        case RenameStatus::Rename:
+            // Planned but never reached: say so rather than count it as done.
+            lines.append(text(Text::SummaryLine)
+                             .arg(FileName::display(item.fromName), FileName::display(item.toName),
+                                  text(Text::ReasonUnknown)));
+            break;
+        case RenameStatus::Unchanged:
+            break;
+        }
+    }
+    if (lines.isEmpty())
+        return;
+    const QString summary =
+        text(isUndo ? Text::UndoText : Text::SummaryText).arg(renamed).arg(renamed + lines.size());
+    m_dialogs->inform(this, title, summary, lines);
+}
+
+void FrmMain::updateUndo()
+{
+    cmdUndo->setEnabled(!isBatchRunning() && HasUndo(Dir1->path(), m_journals));
+}
+
+QString FrmMain::reasonText(RenameReason reason, const QString &detail) const
+{
+    switch (reason) {
+    case RenameReason::EmptyName:
+        return text(Text::ReasonEmptyName);
+    case RenameReason::DotName:
+        return text(Text::ReasonDotName);
+    case RenameReason::PathSeparator:
+        return text(Text::ReasonPathSeparator);
+    case RenameReason::TooLong:
+        return text(Text::ReasonTooLong);
+    case RenameReason::DuplicateTarget:
+        return text(Text::ReasonDuplicateTarget).arg(FileName::display(detail));
+    case RenameReason::TargetExists:
+        return text(Text::ReasonTargetExists);
+    case RenameReason::ListedTwice:
+        return text(Text::ReasonListedTwice);
+    case RenameReason::SourceMissing:
+        return text(Text::ReasonSourceMissing);
+    case RenameReason::TargetAppeared:
+        return text(Text::ReasonTargetAppeared);
+    case RenameReason::SystemError:
+        return text(Text::ReasonSystemError).arg(detail);
+    case RenameReason::ChangedSince:
+        return text(Text::ReasonChangedSince);
+    case RenameReason::None:
+        break;
+    }
+    return text(Text::ReasonUnknown);
+}

@@ -1,0 +1,255 @@
+// FrmMain's event handlers: startup, the folder and filter, Preview, the menus, resizing, closing.
+
+#include "window/Dialogs.h"
+#include "window/DriveBox.h"
+#include "window/FileListModel.h"
+#include "window/FolderTree.h"
+#include "window/FrmMain.h"
+#include "window/FrmMenu.h"
+#include "window/NamesModel.h"
+#include "window/ResizeLayout.h"
+#include "window/Twips.h"
+
+#include "files/FileName.h"
+#include "files/Relist.h"
+#include "rules/PreviewNames.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+
+void FrmMain::Form_Load(const QString &commandLine)
+{
+    // The folder tree's own change would list the folder once more before the language is set;
+    // the listing at the end of startup is the one that counts.
+    m_loading = true;
+    if (!commandLine.isEmpty())
+        Dir1->setPath(commandLine); // a folder that cannot be opened is ignored
+    m_loading = false;
+    Drive->showDriveOf(Dir1->path());
+
+    QString code = m_storedLanguage.read();
+    if (code.isEmpty())
+        code = QStringLiteral("en");
+    Taal(code);
+
+    relist();
+    offerRecovery();
+}
+
+void FrmMain::relist()
+{
+    setBusy(true);
+    const RelistResult result = Relist(Dir1->path(), Filter->text());
+    if (Filter->text() != result.filterText)
+        Filter->setText(result.filterText);
+    m_listModel->setFiles(result.listing.files);
+    setBusy(false);
+    updateUndo();
+    if (!result.listing.ok) {
+        // The list is left empty; say why rather than pass an empty folder off as the truth.
+        m_dialogs->inform(this, text(Text::FolderErrorTitle),
+                          text(Text::FolderErrorText)
+                              .arg(QDir::toNativeSeparators(Dir1->path()), result.listing.error),
+                          {});
+    }
+}
+
+void FrmMain::Drive_Change()
+{
+    // A drive that cannot be read leaves the folder and the list where they were.
+    Dir1->setPath(Drive->drive());
+}
+
+void FrmMain::Dir1_Change()
+{
+    Drive->showDriveOf(Dir1->path());
+    if (m_loading)
+        return;
+    relist();
+    offerRecovery();
+}
+
+void FrmMain::Filter_KeyPress(int KeyAscii)
+{
+    if (KeyAscii == 13 && !isBatchRunning())
+        relist();
+}
+
+void FrmMain::cmdConvert_Click()
+{
+    if (isBatchRunning())
+        return;
+    setBusy(true);
+    m_namesModel->clear();
+    SetInputsEnabled(false);
+
+    const FileList &files = m_listModel->files();
+    const PreviewList preview = PreviewNames(files, ruleSettings());
+    // The same plan Convert runs: it shows now which rows would be refused, and why.
+    m_plan = PlanRename(Dir1->path(), files, preview);
+    QStringList marks;
+    bool anyMark = false;
+    if (m_plan.items.size() == preview.size()) {
+        marks.reserve(preview.size());
+        for (const RenameItem &item : std::as_const(m_plan.items)) {
+            if (item.status == RenameStatus::Refused) {
+                marks.append(text(Text::RefusedMark).arg(reasonText(item.reason, item.detail)));
+                anyMark = true;
+            } else {
+                marks.append(QString());
+            }
+        }
+    }
+    m_namesModel->setNames(preview, anyMark ? marks : QStringList());
+
+    SetInputsEnabled(true);
+    setBusy(false);
+}
+
+void FrmMain::cmdSelectie_Click()
+{
+    frmMenu()->MenuSelectie->popup(QCursor::pos());
+}
+
+void FrmMain::List_MouseUp(Qt::MouseButton Button)
+{
+    if (Button == Qt::RightButton)
+        frmMenu()->MenuSelectie->popup(QCursor::pos());
+}
+
+void FrmMain::mnuSelectie_Click(int Index)
+{
+    // The whole list changes in one step, so no other event can run in the middle of it.
+    if (isBatchRunning())
+        return;
+    m_listModel->applySelection(Index);
+}
+
+void FrmMain::cmdTaal_Click()
+{
+    frmMenu()->MenuTaal->popup(QCursor::pos());
+}
+
+void FrmMain::mnuTaal_Click(int Index)
+{
+    if (Index == 0)
+        Taal(QStringLiteral("en"));
+    else if (Index == 1)
+        Taal(QStringLiteral("nl"));
+}
+
+void FrmMain::cmdClose_Click()
+{
+    close();
+}
+
+void FrmMain::Form_QueryUnload()
+{
+    // Ends the program. The hidden menu form is never shown, so it does not keep it running.
+    QApplication::quit();
+}
+
+void FrmMain::closeEvent(QCloseEvent *event)
+{
+    if (isBatchRunning()) {
+        // Renames in flight cannot be stopped half-way without leaving work for recovery: the
+        // window closes as soon as the batch ends.
+        m_closeRequested = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Form_QueryUnload();
+}
+
+bool FrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == List->viewport() && event->type() == QEvent::MouseButtonRelease)
+        List_MouseUp(static_cast<QMouseEvent *>(event)->button());
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void FrmMain::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Restoring from minimised lays the window out again.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        Form_Resize();
+}
+
+void FrmMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateMinimumSize();
+    Form_Resize();
+}
+
+void FrmMain::updateMinimumSize()
+{
+    // The minimum is an outer size; the widget's own minimum counts without the frame.
+    const QSize frame = frameGeometry().size() - size();
+    setMinimumSize(Twips::toPixels(ResizeLayout::MinimumWidth) - frame.width(),
+                   Twips::toPixels(ResizeLayout::MinimumHeight) - frame.height());
+}
+
+void FrmMain::Form_Resize()
+{
+    if (isMinimized() || m_inResize)
+        return;
+    m_inResize = true;
+    const QSize frame = frameGeometry().size() - size();
+    QSize outer = frameGeometry().size();
+    const int minWidth = Twips::toPixels(ResizeLayout::MinimumWidth);
+    const int minHeight = Twips::toPixels(ResizeLayout::MinimumHeight);
+    if (outer.width() < minWidth || outer.height() < minHeight) {
+        resize(std::max(outer.width(), minWidth) - frame.width(), std::max(outer.height(), minHeight) - frame.height());
+        outer = frameGeometry().size();
+    }
+
+    ResizeLayout::Input input;
+    input.width = Twips::fromPixels(outer.width());
+    input.height = Twips::fromPixels(outer.height());
+    input.filterHeight = Twips::fromPixels(Filter->height());
+    input.buttonHeights = {Twips::fromPixels(cmdConvert->height()), Twips::fromPixels(cmdConvertFiles->height()),
+                           Twips::fromPixels(cmdSelectie->height()), Twips::fromPixels(cmdTaal->height()),
+                           Twips::fromPixels(cmdClose->height())};
+    input.listHeightReadBack = [](int twips) { return Twips::fromPixels(Twips::toPixels(twips)); };
+    const ResizeLayout::Result r = ResizeLayout::Compute(input);
+
+    auto setRect = [](QWidget *w, int left, int top, int width, int height) {
+        w->setGeometry(Twips::rect(left, top, width, height));
+    };
+    setRect(List, 3000, 120, r.listWidth, r.listHeight);
+    setRect(Names, 3000, r.namesTop, r.namesWidth, r.namesHeight);
+    setRect(Dir1, 120, 480, 2775, r.dir1Height);
+    setRect(lblFileType, 120, r.lblFileTypeTop, 855, 255);
+    setRect(Filter, 1080, r.filterTop, 1815, 285);
+    setRect(Frame1, 120, r.frame1Top, 2775, 3495);
+    setRect(Frame2, 3000, r.frame2Top, 4695, 3015);
+    const std::array<QPushButton *, ResizeLayout::ButtonCount> buttons{cmdConvert, cmdConvertFiles, cmdSelectie,
+                                                                        cmdTaal, cmdClose};
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        setRect(buttons.at(i), r.buttonLeft, r.buttonTops.at(i), 1695, 495);
+
+    // The batch progress shows over the foot of Names.
+    const QRect names = Names->geometry();
+    const int barHeight = std::min(names.height(), 22);
+    prgBatch->setGeometry(names.left(), names.bottom() - barHeight + 1, names.width(), barHeight);
+    m_inResize = false;
+}

@@ -1,0 +1,55 @@
+#include "window/NamesModel.h"
+
+#include "files/FileName.h"
+
+#include <QBrush>
+#include <QColor>
+
+NamesModel::NamesModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void NamesModel::setNames(QStringList names, QStringList marks)
+{
+    beginResetModel();
+    m_names = std::move(names);
+    m_marks = std::move(marks);
+    if (m_marks.size() != m_names.size())
+        m_marks.clear();
+    endResetModel();
+}
+
+void NamesModel::clear()
+{
+    setNames({}, {});
+}
+
+QString NamesModel::mark(int row) const
+{
+    return row >= 0 && row < m_marks.size() ? m_marks.at(row) : QString();
+}
+
+int NamesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_names.size());
+}
+
+QVariant NamesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_names.size())
+        return {};
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+        return FileName::display(m_names.at(row));
+    case Qt::ToolTipRole:
+        return mark(row).isEmpty() ? QVariant() : QVariant(mark(row));
+    case Qt::DecorationRole:
+        return mark(row).isEmpty() ? QVariant() : QVariant(m_markIcon);
+    case Qt::ForegroundRole:
+        return mark(row).isEmpty() ? QVariant() : QVariant(QBrush(QColor(0xb0, 0x00, 0x00)));
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QIcon>
+#include <QStringList>
+
+// The rows of Names: the preview, one new name per checked file. A row that will not be renamed
+// carries a mark, with the reason as its tooltip.
+class NamesModel final : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(NamesModel)
+
+public:
+    explicit NamesModel(QObject *parent = nullptr);
+
+    // `marks` is empty, or holds one entry per name: the reason the row is refused, or a null
+    // string when it is fine.
+    void setNames(QStringList names, QStringList marks);
+    void clear();
+
+    const QStringList &names() const { return m_names; }
+    QString mark(int row) const;
+    void setMarkIcon(const QIcon &icon) { m_markIcon = icon; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_names;
+    QStringList m_marks;
+    QIcon m_markIcon;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+// Where the resizable controls of FrmMain go for a given outer window size, in twips.
+//
+// The lists share the extra height 55 : 45, the folder tree grows downwards, the filter row and
+// both frames follow the bottom edge and the column of buttons follows the right edge. Heights
+// that the controls may adjust are read back: the caller passes what the controls report.
+namespace ResizeLayout {
+
+constexpr int MinimumWidth = 9735;
+constexpr int MinimumHeight = 7500;
+
+// The buttons of the right-hand column, top to bottom.
+enum Button { Convert, ConvertFiles, Selectie, Taal, Close, ButtonCount };
+
+struct Input
+{
+    int width = MinimumWidth;   // outer width, frame included
+    int height = MinimumHeight; // outer height, frame and caption included
+    int filterHeight = 285;
+    std::array<int, ButtonCount> buttonHeights{495, 495, 495, 495, 495};
+    // What List reports as its height after being given one; by default it keeps what it is given.
+    std::function<int(int)> listHeightReadBack;
+};
+
+struct Result
+{
+    int listWidth = 0;
+    int listHeight = 0;
+    int namesTop = 0;
+    int namesWidth = 0;
+    int namesHeight = 0;
+    int dir1Height = 0;
+    int lblFileTypeTop = 0;
+    int filterTop = 0;
+    int frame1Top = 0;
+    int frame2Top = 0;
+    int buttonLeft = 0;
+    std::array<int, ButtonCount> buttonTops{};
+};
+
+// The layout for a size at or above the minimum; the caller enforces the minimum first.
+Result Compute(const Input &input);
+
+} // namespace ResizeLayout
