@@ -6,7 +6,8 @@ QString CliUsage()
 {
     return QStringLiteral(
         "Usage: velmora-cli [OPTIONS] [FOLDER]\n"
-        "Previews new names for the music files in FOLDER (default: the current folder).\n"
+        "Previews new names for the music files in FOLDER (default: the current folder), and renames\n"
+        "them with --rename.\n"
         "\n"
         "  --filter PATTERNS     patterns separated by \";\" (default \"*.mp3;*.ogg;*.wma\";\n"
         "                        an empty value means the default)\n"
@@ -18,16 +19,37 @@ QString CliUsage()
         "  --dash-spaces         put spaces around the first dash\n"
         "  --capitalise          a capital at the start of each word\n"
         "  --collapse-spaces     remove double spaces\n"
+        "  --rename              rename the listed files on disk (without it, the tool previews and\n"
+        "                        changes nothing)\n"
+        "  --undo                undo the last rename batch made in FOLDER (by the window or this tool)\n"
+        "  --recover finish|rollback\n"
+        "                        complete, or reverse, an unfinished batch in FOLDER (one cut short by\n"
+        "                        a crash)\n"
         "  --json                print one JSON document instead of text\n"
         "  --help                show this help\n"
         "  --version             show the program's version\n"
         "\n"
-        "The rules always run in the order above, whatever the order of the options.\n");
+        "The rules always run in the order above, whatever the order of the options.\n"
+        "Nothing is ever overwritten: a file whose new name is taken, empty or not allowed is left as it\n"
+        "is, and the reason is shown.\n"
+        "\n"
+        "Exit status: 0 when every file is (or would be) renamed or left unchanged; 1 when any file is\n"
+        "refused or fails; 2 on a usage error, a folder that cannot be read, or an unfinished batch.\n");
 }
 
 bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
 {
     bool folderGiven = false;
+    bool actionGiven = false;
+    auto setAction = [&](CliAction action, const QString &name) {
+        if (actionGiven && options.action != action) {
+            error = QStringLiteral("%1 cannot be combined with --rename, --undo or --recover").arg(name);
+            return false;
+        }
+        options.action = action;
+        actionGiven = true;
+        return true;
+    };
     bool onlyPositional = false;
     options.filter = DefaultFilter();
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -100,6 +122,23 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             ok = flag(r.capitaliseWords);
         } else if (arg == QLatin1StringView("--collapse-spaces")) {
             ok = flag(r.collapseDoubleSpaces);
+        } else if (arg == QLatin1StringView("--rename")) {
+            bool on = false;
+            ok = flag(on) && setAction(CliAction::Rename, arg);
+        } else if (arg == QLatin1StringView("--undo")) {
+            bool on = false;
+            ok = flag(on) && setAction(CliAction::Undo, arg);
+        } else if (arg == QLatin1StringView("--recover")) {
+            QString how;
+            ok = takeValue(how);
+            if (ok && how == QLatin1StringView("finish")) {
+                ok = setAction(CliAction::RecoverFinish, arg);
+            } else if (ok && how == QLatin1StringView("rollback")) {
+                ok = setAction(CliAction::RecoverRollback, arg);
+            } else if (ok) {
+                error = QStringLiteral("--recover takes \"finish\" or \"rollback\", not \"%1\"").arg(how);
+                ok = false;
+            }
         } else if (arg == QLatin1StringView("--json")) {
             ok = flag(options.json);
         } else if (arg == QLatin1StringView("--help")) {
@@ -112,6 +151,17 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         }
         if (!ok)
             return false;
+        if (arg == QLatin1StringView("--filter") || arg.startsWith(QLatin1StringView("--remove-")) ||
+            arg == QLatin1StringView("--prefix") || arg == QLatin1StringView("--suffix") ||
+            arg == QLatin1StringView("--underscores") || arg == QLatin1StringView("--dash-spaces") ||
+            arg == QLatin1StringView("--capitalise") || arg == QLatin1StringView("--collapse-spaces"))
+            options.rulesGiven = true;
+    }
+    // Undo and recovery replay what a batch recorded; rules given with them would be ignored, which
+    // a person would not expect.
+    if (options.rulesGiven && options.action != CliAction::Preview && options.action != CliAction::Rename) {
+        error = QStringLiteral("--undo and --recover take no rule options and no --filter");
+        return false;
     }
     return true;
 }

@@ -5,8 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+// What the tool is asked to do in FOLDER.
+enum class CliAction { Preview, Rename, Undo, RecoverFinish, RecoverRollback };
+
 struct CliOptions
 {
+    CliAction action = CliAction::Preview;
+    bool rulesGiven = false; // any rule option or --filter was given
     QString folder = QStringLiteral(".");
     QString filter;
     RuleSettings rules;

@@ -4,6 +4,7 @@
 #include "app/CliOutput.h"
 #include "files/FileName.h"
 #include "files/ListFiles.h"
+#include "files/rename/BatchRename.h"
 #include "rules/PreviewNames.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,19 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#define velmora_isatty _isatty
+#define velmora_fileno _fileno
+#else
+#include <unistd.h>
+#define velmora_isatty isatty
+#define velmora_fileno fileno
+#endif
+
 namespace {
 
+constexpr int exitRefused = 1;
 constexpr int exitUsage = 2;
 
 void printError(const QString &message)
@@ -46,6 +58,146 @@ void appendNameFields(OutputBuffer &out, const char *key, const QString &name)
     }
 }
 
+const char *statusWord(RenameStatus status)
+{
+    switch (status) {
+    case RenameStatus::Rename:
+        return "rename";
+    case RenameStatus::Unchanged:
+        return "unchanged";
+    case RenameStatus::Refused:
+        return "refused";
+    case RenameStatus::Renamed:
+        return "renamed";
+    case RenameStatus::Failed:
+        return "failed";
+    }
+    return "unknown";
+}
+
+constexpr RenameStatus allStatuses[] = {RenameStatus::Rename, RenameStatus::Unchanged, RenameStatus::Refused,
+                                        RenameStatus::Renamed, RenameStatus::Failed};
+
+bool hasReason(const RenameItem &item)
+{
+    return item.status == RenameStatus::Refused || item.status == RenameStatus::Failed;
+}
+
+const char *actionWord(CliAction action)
+{
+    switch (action) {
+    case CliAction::Preview:
+        return "preview";
+    case CliAction::Rename:
+        return "rename";
+    case CliAction::Undo:
+        return "undo";
+    case CliAction::RecoverFinish:
+        return "recover-finish";
+    case CliAction::RecoverRollback:
+        return "recover-rollback";
+    }
+    return "";
+}
+
+void printItems(const CliOptions &options, const QString &folder, const QList<RenameItem> &items)
+{
+    qsizetype counts[std::size(allStatuses)] = {};
+    for (const RenameItem &item : items)
+        ++counts[static_cast<int>(item.status)];
+
+    OutputBuffer out(stdout);
+    if (options.json) {
+        out.append("{\"folder\": ");
+        out.append(JsonString(folder));
+        out.append(", \"filter\": ");
+        out.append(JsonString(options.filter));
+        out.append(", \"action\": \"");
+        out.append(actionWord(options.action));
+        out.append("\", \"entries\": [");
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const RenameItem &item = items.at(i);
+            out.append(i == 0 ? "\n  {" : ",\n  {");
+            appendNameFields(out, "old", item.fromName);
+            out.append(", ");
+            appendNameFields(out, "new", item.toName);
+            out.append(", \"status\": \"");
+            out.append(statusWord(item.status));
+            out.append("\"");
+            if (hasReason(item)) {
+                out.append(", \"reason\": ");
+                out.append(JsonString(RenameReasonText(item.reason, item.detail)));
+            }
+            out.append("}");
+        }
+        out.append(items.isEmpty() ? "], \"summary\": {" : "\n], \"summary\": {");
+        for (qsizetype s = 0; s < qsizetype(std::size(allStatuses)); ++s) {
+            out.append(s == 0 ? "\"" : ", \"");
+            out.append(statusWord(allStatuses[s]));
+            out.append("\": ");
+            out.append(QByteArray::number(counts[s]));
+        }
+        out.append("}}\n");
+    } else {
+        for (const RenameItem &item : items) {
+            out.append(DisplayBytes(item.fromName));
+            out.append(" -> ");
+            out.append(DisplayBytes(item.toName));
+            out.append("  [");
+            out.append(statusWord(item.status));
+            if (hasReason(item)) {
+                out.append(": ");
+                out.append(RenameReasonText(item.reason, item.detail).toUtf8());
+            }
+            out.append("]\n");
+        }
+    }
+    out.flush();
+
+    const qsizetype problems = counts[static_cast<int>(RenameStatus::Refused)] +
+                               counts[static_cast<int>(RenameStatus::Failed)];
+    if (!options.json && (problems > 0 || options.action != CliAction::Preview)) {
+        QStringList parts;
+        for (qsizetype s = 0; s < qsizetype(std::size(allStatuses)); ++s) {
+            if (counts[s] > 0)
+                parts.append(QStringLiteral("%1 %2").arg(counts[s]).arg(QLatin1StringView(statusWord(allStatuses[s]))));
+        }
+        printError(parts.isEmpty() ? QStringLiteral("no files") : parts.join(QStringLiteral(", ")));
+    }
+}
+
+int exitFor(const QList<RenameItem> &items)
+{
+    for (const RenameItem &item : items) {
+        if (hasReason(item))
+            return exitRefused;
+    }
+    return 0;
+}
+
+// A progress line on stderr, only for a person watching a terminal and only for long batches.
+RenameProgress terminalProgress()
+{
+    if (!velmora_isatty(velmora_fileno(stderr)))
+        return {};
+    return [](qsizetype done, qsizetype total) {
+        if (total < 2000)
+            return;
+        std::fprintf(stderr, "\r%lld of %lld renamed%s", static_cast<long long>(done), static_cast<long long>(total),
+                     done == total ? "\n" : "");
+        std::fflush(stderr);
+    };
+}
+
+QString recoverHint(const QString &folder, const UnfinishedBatch &batch)
+{
+    return QStringLiteral("an unfinished %1 in %2 stopped after %3 of %4 files; run velmora-cli --recover finish "
+                          "(or --recover rollback) on this folder first")
+        .arg(batch.isUndo ? QStringLiteral("undo") : QStringLiteral("rename batch"), QDir::toNativeSeparators(folder))
+        .arg(batch.done)
+        .arg(batch.total);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -70,6 +222,40 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    const JournalStore store = JournalStore::standard();
+    const QString folder = QDir(options.folder).absolutePath();
+    const std::optional<UnfinishedBatch> unfinished = FindUnfinished(options.folder, store);
+
+    if (options.action == CliAction::Undo || options.action == CliAction::RecoverFinish ||
+        options.action == CliAction::RecoverRollback) {
+        if (!QDir(options.folder).exists()) {
+            printError(QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+            return exitUsage;
+        }
+        BatchResult result;
+        if (options.action == CliAction::Undo) {
+            if (unfinished) {
+                printError(recoverHint(folder, *unfinished));
+                return exitUsage;
+            }
+            result = UndoLastBatch(options.folder, store, terminalProgress());
+        } else {
+            if (!unfinished) {
+                printError(QStringLiteral("there is no unfinished batch in %1").arg(QDir::toNativeSeparators(folder)));
+                return exitUsage;
+            }
+            const RecoverMode mode =
+                options.action == CliAction::RecoverFinish ? RecoverMode::Finish : RecoverMode::Rollback;
+            result = Recover(options.folder, store, mode, terminalProgress());
+        }
+        if (!result.ok) {
+            printError(result.error);
+            return exitUsage;
+        }
+        printItems(options, folder, result.items);
+        return exitFor(result.items);
+    }
+
     ListResult listing = ListFiles(options.folder, options.filter);
     if (!listing.ok) {
         printError(listing.error);
@@ -78,33 +264,27 @@ int main(int argc, char **argv)
     for (const QString &piece : listing.refusedPieces)
         printError(QStringLiteral("ignoring pattern \"%1\": a pattern may not name another folder").arg(piece));
 
+    if (unfinished) {
+        printError(recoverHint(folder, *unfinished));
+        if (options.action == CliAction::Rename)
+            return exitUsage;
+    }
+
     // Every listed file takes part, as after a fresh listing.
     for (FileEntry &entry : listing.files)
         entry.checked = true;
     const PreviewList preview = PreviewNames(listing.files, options.rules);
+    const RenamePlan plan = PlanRename(options.folder, listing.files, preview);
 
-    OutputBuffer out(stdout);
-    if (options.json) {
-        out.append("{\"folder\": ");
-        out.append(JsonString(QDir(options.folder).absolutePath()));
-        out.append(", \"filter\": ");
-        out.append(JsonString(options.filter));
-        out.append(", \"entries\": [");
-        for (qsizetype i = 0; i < listing.files.size(); ++i) {
-            out.append(i == 0 ? "\n  {" : ",\n  {");
-            appendNameFields(out, "old", listing.files.at(i).name);
-            out.append(", ");
-            appendNameFields(out, "new", preview.at(i));
-            out.append("}");
-        }
-        out.append(listing.files.isEmpty() ? "]}\n" : "\n]}\n");
-    } else {
-        for (qsizetype i = 0; i < listing.files.size(); ++i) {
-            out.append(DisplayBytes(listing.files.at(i).name));
-            out.append(" -> ");
-            out.append(DisplayBytes(preview.at(i)));
-            out.append("\n");
-        }
+    if (options.action == CliAction::Preview) {
+        printItems(options, folder, plan.items);
+        return exitFor(plan.items);
     }
-    return 0;
+    const BatchResult result = RunRename(plan, store, terminalProgress());
+    if (!result.ok) {
+        printError(result.error);
+        return exitUsage;
+    }
+    printItems(options, folder, result.items);
+    return exitFor(result.items);
 }

@@ -51,6 +51,9 @@ struct RenameItem
     RenameStatus status = RenameStatus::Unchanged;
     RenameReason reason = RenameReason::None;
     QString detail;        // what the reason refers to: the other file's name, the system's message
+    quint64 fileId = 0;    // the file's identity on disk when planned (0: the system gives none)
+    bool viaTemporary = false; // the file system sees both names as one file (a case-only change on a
+                               // case-insensitive file system): renamed through a temporary name
 };
 
 struct RenamePlan

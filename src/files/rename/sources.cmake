@@ -1,3 +1,11 @@
 target_sources(velmora_core PRIVATE
     files/rename/BatchRename.h files/rename/BatchRename.cpp
+    files/rename/RenameEngine.h files/rename/PlanRename.cpp files/rename/ExecuteMoves.cpp
+    files/rename/Journal.h files/rename/Journal.cpp
+    files/rename/RenameFs.h
 )
+if(WIN32)
+    target_sources(velmora_core PRIVATE files/rename/RenameFs_win.cpp)
+else()
+    target_sources(velmora_core PRIVATE files/rename/RenameFs_posix.cpp)
+endif()

@@ -1,0 +1,216 @@
+#include "files/FileName.h"
+#include "files/rename/RenameEngine.h"
+
+#include <cstdlib>
+#include <csignal>
+
+namespace {
+
+// Test hook: VELMORA_TEST_KILL_AFTER=N makes the process kill itself (SIGKILL, no clean-up) right
+// after its N-th move on disk, temporary steps included, so the crash tests can stop a batch at
+// an exact point. Unset, it costs one comparison per move.
+qint64 killAfterMoves()
+{
+    const QByteArray value = qgetenv("VELMORA_TEST_KILL_AFTER");
+    bool ok = false;
+    const qint64 n = value.toLongLong(&ok);
+    return ok && n > 0 ? n : -1;
+}
+
+class Executor
+{
+public:
+    Executor(RenameFs::Folder &folder, Journal &journal, QList<RenameItem> &items, const QList<qsizetype> &itemOf,
+             const RenameProgress &progress)
+        : m_folder(folder), m_journal(journal), m_items(items), m_itemOf(itemOf), m_progress(progress),
+          m_killAfter(killAfterMoves())
+    {
+    }
+
+    void run()
+    {
+        const qsizetype n = m_journal.size();
+        qsizetype reported = 0;
+        for (qsizetype i = 0; i < n;) {
+            qsizetype end = i + 1;
+            if (m_journal.entries().at(i).group == 'c') {
+                while (end < n && m_journal.entries().at(end).group == 'm')
+                    ++end;
+                if (m_journal.status(i) == EntryStatus::Pending)
+                    runCycle(i, end);
+            } else {
+                runSingle(i);
+            }
+            i = end;
+            if (m_progress && i - reported >= 512) {
+                reported = i;
+                m_progress(i, n);
+            }
+        }
+        if (m_progress)
+            m_progress(n, n);
+    }
+
+private:
+    struct Failure
+    {
+        RenameReason reason = RenameReason::None;
+        QString detail;
+    };
+
+    const JournalEntry &entry(qsizetype i) const { return m_journal.entries().at(i); }
+    RenameItem &item(qsizetype i) { return m_items[m_itemOf.at(i)]; }
+
+    bool move(const QByteArray &from, const QByteArray &to, Failure &failure)
+    {
+        QString message;
+        const RenameFs::MoveResult result = m_folder.move(from, to, message);
+        if (result == RenameFs::MoveResult::Done) {
+            if (m_killAfter > 0 && ++m_moves >= m_killAfter)
+                std::raise(SIGKILL);
+            return true;
+        }
+        switch (result) {
+        case RenameFs::MoveResult::TargetExists: {
+            const qsizetype holder = m_stuck.value(to, -1);
+            if (holder >= 0)
+                failure = {RenameReason::TargetExists, FileName::display(item(holder).fromName)};
+            else
+                failure = {RenameReason::TargetAppeared, DisplayName(to)};
+            break;
+        }
+        case RenameFs::MoveResult::SourceMissing:
+            failure = {RenameReason::SourceMissing, {}};
+            break;
+        default:
+            failure = {RenameReason::SystemError, message};
+            break;
+        }
+        return false;
+    }
+
+    void done(qsizetype i)
+    {
+        m_journal.setStatus(i, EntryStatus::Done);
+        RenameItem &it = item(i);
+        it.status = RenameStatus::Renamed;
+        it.reason = RenameReason::None;
+        it.detail.clear();
+    }
+
+    void failed(qsizetype i, const Failure &failure, char status = EntryStatus::Failed)
+    {
+        m_journal.setStatus(i, status);
+        RenameItem &it = item(i);
+        it.status = RenameStatus::Failed;
+        it.reason = failure.reason;
+        it.detail = failure.detail;
+        if (failure.reason != RenameReason::SourceMissing)
+            m_stuck.insert(entry(i).from, i);
+    }
+
+    // Only a failed system call after a failed one can leave a file under a temporary name;
+    // it is said so, with the name, rather than hidden.
+    void stranded(qsizetype i, const QByteArray &temp, const Failure &failure)
+    {
+        RenameItem &it = item(i);
+        it.status = RenameStatus::Failed;
+        it.reason = RenameReason::SystemError;
+        it.detail = QStringLiteral("%1; the file is left as %2").arg(failure.detail, DisplayName(temp));
+    }
+
+    void runSingle(qsizetype i)
+    {
+        if (m_journal.status(i) != EntryStatus::Pending)
+            return;
+        const JournalEntry &e = entry(i);
+        Failure failure;
+        if (e.group != 'x') {
+            if (move(e.from, e.to, failure))
+                done(i);
+            else
+                failed(i, failure);
+            return;
+        }
+        // The same file answers to both names: step aside through a temporary name.
+        const QByteArray temp = m_journal.tempName(i);
+        if (!move(e.from, temp, failure))
+            return failed(i, failure);
+        m_journal.setStatus(i, EntryStatus::InTemp);
+        if (move(temp, e.to, failure))
+            return done(i);
+        Failure back;
+        if (move(temp, e.from, back))
+            failed(i, failure, EntryStatus::Restored);
+        else
+            stranded(i, temp, back);
+    }
+
+    void runCycle(qsizetype first, qsizetype end)
+    {
+        const JournalEntry &head = entry(first);
+        const QByteArray temp = m_journal.tempName(first);
+        Failure failure;
+        if (!move(head.from, temp, failure)) {
+            failed(first, failure);
+            const Failure blocked{RenameReason::TargetExists, FileName::display(item(first).fromName)};
+            for (qsizetype k = first + 1; k < end; ++k)
+                failed(k, blocked);
+            return;
+        }
+        m_journal.setStatus(first, EntryStatus::InTemp);
+        m_journal.sync(); // a file under a temporary name is never left to chance
+
+        for (qsizetype k = first + 1; k < end; ++k) {
+            if (move(entry(k).from, entry(k).to, failure)) {
+                done(k);
+            } else if (failure.reason == RenameReason::SourceMissing) {
+                failed(k, failure); // its name is free now, so the cycle can still close
+            } else {
+                failed(k, failure);
+                return rollBack(first, k, Failure{RenameReason::TargetExists, FileName::display(item(k).fromName)});
+            }
+        }
+        if (move(temp, head.to, failure)) {
+            done(first);
+            return;
+        }
+        rollBack(first, end, failure);
+    }
+
+    // Moves the members first+1 .. upTo-1 of a cycle back in reverse order, then the parked file.
+    void rollBack(qsizetype first, qsizetype upTo, const Failure &why)
+    {
+        for (qsizetype k = upTo - 1; k > first; --k) {
+            if (m_journal.status(k) != EntryStatus::Done)
+                continue;
+            Failure back;
+            if (move(entry(k).to, entry(k).from, back))
+                failed(k, why, EntryStatus::Restored);
+        }
+        const QByteArray temp = m_journal.tempName(first);
+        Failure back;
+        if (move(temp, entry(first).from, back))
+            failed(first, why, EntryStatus::Restored);
+        else
+            stranded(first, temp, back);
+        m_journal.sync();
+    }
+
+    RenameFs::Folder &m_folder;
+    Journal &m_journal;
+    QList<RenameItem> &m_items;
+    const QList<qsizetype> &m_itemOf;
+    const RenameProgress &m_progress;
+    QHash<QByteArray, qsizetype> m_stuck; // names still held by a file that could not move away
+    qint64 m_killAfter;
+    qint64 m_moves = 0;
+};
+
+} // namespace
+
+void ExecuteMoves(RenameFs::Folder &folder, Journal &journal, QList<RenameItem> &items,
+                  const QList<qsizetype> &itemOfEntry, const RenameProgress &progress)
+{
+    Executor(folder, journal, items, itemOfEntry, progress).run();
+}

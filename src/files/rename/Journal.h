@@ -1,0 +1,99 @@
+#pragma once
+
+// The journal of one batch in one folder: the whole list of moves, written and made durable before
+// the first rename, then one status character per move, updated in place as each move completes.
+//
+// The status characters sit in a memory-mapped region of the journal file, so recording a move
+// costs one store: no system call per file, and a killed process loses nothing that it recorded.
+// Only a power cut can lose the last recordings; recovery then reads the folder to find out.
+
+#include "files/rename/BatchRename.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+
+// One move of a batch, in the order the batch runs them.
+struct JournalEntry
+{
+    qsizetype row = -1;  // the list row the file came from
+    char group = 's';    // 's': a move of its own; 'x': through a temporary name (the same file under both
+                         // names); 'c': the first move of a cycle, which parks the file under a temporary
+                         // name; 'm': a further move of that cycle
+    quint64 fileId = 0;  // identity of the file when planned, 0 when unknown
+    QByteArray from;     // the name the move starts from
+    QByteArray to;       // the name it gives
+    QByteArray origin;   // the file's name before the batch (differs from `from` only when an interrupted
+                         // batch left the file under a temporary name)
+};
+
+namespace EntryStatus {
+constexpr char Pending = '.';
+constexpr char InTemp = 't';    // parked under its temporary name
+constexpr char Done = 'd';
+constexpr char Failed = 'f';
+constexpr char Restored = 'b';  // moved back to its old name because its cycle could not close
+} // namespace EntryStatus
+
+namespace JournalState {
+constexpr char Running = 'R';
+constexpr char Complete = 'C';  // finished; the last batch of its folder, which undo can reverse
+constexpr char Closed = 'X';    // finished, nothing to undo (an undo, a rollback)
+} // namespace JournalState
+
+enum class JournalKind : char { Rename = 'r', Undo = 'u' };
+
+class Journal
+{
+public:
+    Journal() = default;
+    ~Journal();
+    Journal(const Journal &) = delete;
+    Journal &operator=(const Journal &) = delete;
+
+    // The journal file of a folder (by its canonical path) in `store`.
+    static QString pathFor(const JournalStore &store, const QString &canonicalFolder);
+    static QString lockPathFor(const JournalStore &store, const QString &canonicalFolder);
+
+    // Writes a new journal (state Running) durably and makes it replace any journal at `path` in
+    // one step, then opens it for recording. `status` holds the initial status of each entry.
+    bool create(const QString &path, JournalKind kind, const QString &folder, const QList<JournalEntry> &entries,
+                const QByteArray &status, QString &error);
+    // Reads a journal; with `writable`, opens it for recording too.
+    bool load(const QString &path, bool writable, QString &error);
+
+    JournalKind kind() const { return m_kind; }
+    const QString &folder() const { return m_folder; }
+    const QByteArray &batch() const { return m_batch; }
+    const QList<JournalEntry> &entries() const { return m_entries; }
+    qsizetype size() const { return m_entries.size(); }
+
+    char status(qsizetype i) const { return char(m_status[i]); }
+    void setStatus(qsizetype i, char status) { m_status[i] = static_cast<uchar>(status); }
+    char state() const { return char(*m_state); }
+    void setState(char state) { *m_state = static_cast<uchar>(state); }
+
+    // Makes every recording so far durable.
+    bool sync();
+
+    // The temporary name of entry i: hidden, in the same folder, and recognisable as ours.
+    QByteArray tempName(qsizetype i) const;
+
+private:
+    bool mapStatus(QString &error);
+
+    QFile m_file;
+    JournalKind m_kind = JournalKind::Rename;
+    QString m_folder;
+    QByteArray m_batch;
+    QList<JournalEntry> m_entries;
+    qint64 m_stateOffset = 0; // where "state X\n" + "status <chars>\n" begins in the file
+    uchar *m_map = nullptr;
+    uchar *m_state = nullptr;
+    uchar *m_status = nullptr;
+    QByteArray m_readOnly; // the state and status characters when not opened for recording
+};
+
+// The prefix of every temporary name the batch gives.
+inline constexpr char TempPrefix[] = ".velmora-tmp-";

@@ -1,0 +1,229 @@
+#include "files/rename/RenameFs.h"
+
+#include "files/FileName.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace RenameFs {
+
+namespace {
+
+int fdOf(qintptr handle)
+{
+    return static_cast<int>(handle);
+}
+
+} // namespace
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+Folder::~Folder()
+{
+    if (m_handle >= 0)
+        ::close(fdOf(m_handle));
+}
+
+bool Folder::open(const QString &path, QString &error)
+{
+    const int fd = ::open(FileName::encode(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = systemMessage(errno);
+        return false;
+    }
+    m_handle = fd;
+    return true;
+}
+
+bool Folder::isOpen() const
+{
+    return m_handle >= 0;
+}
+
+bool Folder::scan(QHash<QByteArray, quint64> &entries, QString &error) const
+{
+    // A descriptor of its own, so reading does not move the batch's one.
+    const int fd = ::openat(fdOf(m_handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        error = systemMessage(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0) {
+                error = systemMessage(errno);
+                ::closedir(dir);
+                return false;
+            }
+            break;
+        }
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        entries.insert(QByteArray(name), static_cast<quint64>(entry->d_ino));
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool Folder::exists(const QByteArray &name) const
+{
+    struct stat st;
+    return ::fstatat(fdOf(m_handle), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+quint64 Folder::identity(const QByteArray &name) const
+{
+    struct stat st;
+    if (::fstatat(fdOf(m_handle), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return 0;
+    return static_cast<quint64>(st.st_ino);
+}
+
+MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &message)
+{
+    const int fd = fdOf(m_handle);
+    if (m_fallback == 0) {
+        if (::renameat2(fd, from.constData(), fd, to.constData(), RENAME_NOREPLACE) == 0)
+            return MoveResult::Done;
+        const int error = errno;
+        if (error == EEXIST || error == ENOTEMPTY)
+            return MoveResult::TargetExists;
+        if (error == ENOENT)
+            return MoveResult::SourceMissing;
+        if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) {
+            message = systemMessage(error);
+            return MoveResult::Failed;
+        }
+        // This file system cannot refuse to replace in one step (some network and FUSE file
+        // systems): a hard link claims the new name atomically instead.
+        m_fallback = 1;
+    }
+    if (m_fallback == 1) {
+        if (::linkat(fd, from.constData(), fd, to.constData(), 0) == 0) {
+            if (::unlinkat(fd, from.constData(), 0) == 0)
+                return MoveResult::Done;
+            const int error = errno;
+            ::unlinkat(fd, to.constData(), 0);
+            message = systemMessage(error);
+            return MoveResult::Failed;
+        }
+        const int error = errno;
+        if (error == EEXIST)
+            return MoveResult::TargetExists;
+        if (error == ENOENT)
+            return MoveResult::SourceMissing;
+        if (error != EPERM && error != EOPNOTSUPP && error != EMLINK && error != EXDEV) {
+            message = systemMessage(error);
+            return MoveResult::Failed;
+        }
+        m_fallback = 2; // no hard links either (FAT, exFAT)
+    }
+    return moveByPlaceholder(from, to, message);
+}
+
+// Claims the new name with an exclusively created empty file, then renames over that file: nobody
+// else's file can be replaced, because the name was ours before the rename.
+MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &to, QString &message)
+{
+    const int fd = fdOf(m_handle);
+    struct stat st;
+    if (::fstatat(fd, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+        return MoveResult::SourceMissing;
+    const int placeholder = ::openat(fd, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (placeholder < 0) {
+        const int error = errno;
+        if (error == EEXIST)
+            return MoveResult::TargetExists;
+        message = systemMessage(error);
+        return MoveResult::Failed;
+    }
+    ::close(placeholder);
+    if (::renameat(fd, from.constData(), fd, to.constData()) == 0)
+        return MoveResult::Done;
+    const int error = errno;
+    ::unlinkat(fd, to.constData(), 0);
+    if (error == ENOENT)
+        return MoveResult::SourceMissing;
+    message = systemMessage(error);
+    return MoveResult::Failed;
+}
+
+QString canonicalFolder(const QString &path)
+{
+    char *resolved = ::realpath(FileName::encode(path).constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QString result = FileName::decode(QByteArray(resolved));
+    std::free(resolved);
+    return result;
+}
+
+QString forbiddenCharacter(const QString &name)
+{
+    if (name.contains(u'/'))
+        return QStringLiteral("/");
+    if (name.contains(QChar(0)))
+        return QStringLiteral("NUL");
+    return {};
+}
+
+bool tooLong(const QByteArray &encoded, const QString &)
+{
+    return encoded.size() > maxNameLength();
+}
+
+int maxNameLength()
+{
+    return NAME_MAX;
+}
+
+bool syncFile(QFile &file)
+{
+    return file.flush() && ::fsync(file.handle()) == 0;
+}
+
+bool syncMapped(uchar *address, qint64 size)
+{
+    const auto page = static_cast<quintptr>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<quintptr>(address) & ~(page - 1);
+    const auto length = static_cast<size_t>(size) + (reinterpret_cast<quintptr>(address) - start);
+    return ::msync(reinterpret_cast<void *>(start), length, MS_SYNC) == 0;
+}
+
+void syncDirectory(const QString &directory)
+{
+    const int fd = ::open(FileName::encode(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool replaceFile(const QString &from, const QString &to, QString &error)
+{
+    if (std::rename(FileName::encode(from).constData(), FileName::encode(to).constData()) == 0)
+        return true;
+    error = systemMessage(errno);
+    return false;
+}
+
+} // namespace RenameFs

@@ -1,0 +1,177 @@
+#include "files/rename/RenameFs.h"
+
+#include "files/FileName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <windows.h>
+
+#include <io.h>
+
+namespace RenameFs {
+
+namespace {
+
+// The folder is kept as its path: Windows has no rename relative to an open folder.
+std::wstring pathOf(const QString &folder, const QByteArray &name)
+{
+    const QString full = QDir::toNativeSeparators(folder + u'\\' + FileName::decode(name));
+    return (QStringLiteral("\\\\?\\") + full).toStdWString();
+}
+
+} // namespace
+
+QString systemMessage(int error)
+{
+    wchar_t *buffer = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<LPWSTR>(&buffer), 0,
+                                        nullptr);
+    QString message = length ? QString::fromWCharArray(buffer, length).trimmed() : QString::number(error);
+    LocalFree(buffer);
+    return message;
+}
+
+Folder::~Folder() = default;
+
+bool Folder::open(const QString &path, QString &error)
+{
+    const QFileInfo info(path);
+    if (!info.isDir()) {
+        error = QStringLiteral("The folder does not exist.");
+        return false;
+    }
+    m_path = info.absoluteFilePath();
+    m_handle = 0;
+    return true;
+}
+
+bool Folder::isOpen() const
+{
+    return m_handle >= 0;
+}
+
+bool Folder::scan(QHash<QByteArray, quint64> &entries, QString &error) const
+{
+    WIN32_FIND_DATAW data;
+    const std::wstring pattern = pathOf(m_path, QByteArrayLiteral("*"));
+    HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        error = systemMessage(static_cast<int>(GetLastError()));
+        return false;
+    }
+    do {
+        const QString name = QString::fromWCharArray(data.cFileName);
+        if (name == QLatin1StringView(".") || name == QLatin1StringView(".."))
+            continue;
+        entries.insert(FileName::encode(name), 0); // the listing gives no file identity
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return true;
+}
+
+bool Folder::exists(const QByteArray &name) const
+{
+    return GetFileAttributesW(pathOf(m_path, name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+quint64 Folder::identity(const QByteArray &name) const
+{
+    HANDLE file = CreateFileW(pathOf(m_path, name).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info;
+    quint64 id = 0;
+    if (GetFileInformationByHandle(file, &info))
+        id = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    CloseHandle(file);
+    return id;
+}
+
+// Without MOVEFILE_REPLACE_EXISTING the move refuses an existing target, atomically, within one
+// volume; a case-only change of the same file is allowed by the system itself.
+MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &message)
+{
+    if (MoveFileExW(pathOf(m_path, from).c_str(), pathOf(m_path, to).c_str(), 0))
+        return MoveResult::Done;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+        return MoveResult::TargetExists;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return MoveResult::SourceMissing;
+    message = systemMessage(static_cast<int>(error));
+    return MoveResult::Failed;
+}
+
+MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &to, QString &message)
+{
+    return move(from, to, message);
+}
+
+QString canonicalFolder(const QString &path)
+{
+    // Letter case does not tell folders apart here, so one folder gets one journal.
+    return QFileInfo(path).canonicalFilePath().toCaseFolded();
+}
+
+QString forbiddenCharacter(const QString &name)
+{
+    static const QString forbidden = QStringLiteral("/\\<>:\"|?*");
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20)
+            return QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        if (forbidden.contains(c))
+            return QString(c);
+    }
+    // A name may not end in a dot or a space: the system would silently drop them.
+    if (name.endsWith(u'.') || name.endsWith(u' '))
+        return name.right(1) == QLatin1StringView(" ") ? QStringLiteral("a space at the end")
+                                                       : QStringLiteral("a dot at the end");
+    return {};
+}
+
+bool tooLong(const QByteArray &, const QString &name)
+{
+    return name.size() > maxNameLength();
+}
+
+int maxNameLength()
+{
+    return 255;
+}
+
+bool syncFile(QFile &file)
+{
+    if (!file.flush())
+        return false;
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle);
+}
+
+bool syncMapped(uchar *address, qint64 size)
+{
+    return FlushViewOfFile(address, static_cast<SIZE_T>(size));
+}
+
+void syncDirectory(const QString &)
+{
+    // MOVEFILE_WRITE_THROUGH in replaceFile already makes the journal's rename durable.
+}
+
+bool replaceFile(const QString &from, const QString &to, QString &error)
+{
+    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
+    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
+    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    error = systemMessage(static_cast<int>(GetLastError()));
+    return false;
+}
+
+} // namespace RenameFs
