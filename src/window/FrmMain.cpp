@@ -77,9 +77,14 @@ FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
 
 FrmMain::~FrmMain()
 {
-    // A batch cannot be cut short safely; let it end before the window goes.
+    // A batch cannot be cut short safely; let it end before the window goes. A check of the
+    // preview only reads, but its thread must end before it is deleted.
     if (m_batchThread)
         m_batchThread->wait();
+    for (QThread *thread : std::as_const(m_checkThreads)) {
+        thread->wait();
+        delete thread;
+    }
 }
 
 void FrmMain::createControls()

@@ -106,6 +106,8 @@ public:
 signals:
     // A rename batch (a Convert, an undo or a recovery) has ended and the folder is relisted.
     void batchFinished();
+    // The rows of the last Preview that would be refused are marked in Names.
+    void previewChecked();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -133,6 +135,9 @@ private:
     void Dir1_Change();
     void Filter_KeyPress(int KeyAscii);
     void cmdConvert_Click();
+    PreviewList showPreview();
+    void checkPreview(const FileList &files, const PreviewList &preview);
+    void markNames(const QList<RenameItem> &items);
     void cmdSelectie_Click();
     void List_MouseUp(Qt::MouseButton Button);
     void mnuSelectie_Click(int Index);
@@ -152,7 +157,8 @@ private:
     void RenameSelected();
     void cmdUndo_Click();
     bool offerRecovery();
-    void startBatch(std::function<BatchResult(const RenameProgress &)> work, bool isUndo, qsizetype total);
+    enum class BatchKind { Convert, Undo, Recover };
+    void startBatch(std::function<BatchResult(const RenameProgress &)> work, BatchKind kind, qsizetype total);
     void finishBatch();
     void reportBatch(const BatchResult &result, bool isUndo);
     void updateProgress();
@@ -169,7 +175,9 @@ private:
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs = nullptr;
     std::function<bool(const QUrl &)> m_openUrl;
-    RenamePlan m_plan; // the plan behind the marks in Names
+    // Checking a preview against the folder runs beside the window; only the newest check counts.
+    QList<QThread *> m_checkThreads;
+    quint64 m_previewGeneration = 0;
     bool m_loading = false;
     bool m_inResize = false;
     bool m_closeRequested = false;
@@ -180,5 +188,5 @@ private:
     std::shared_ptr<BatchResult> m_batchResult;
     std::shared_ptr<std::atomic<qsizetype>> m_batchDone;
     std::shared_ptr<std::atomic<qsizetype>> m_batchTotal;
-    bool m_batchIsUndo = false;
+    BatchKind m_batchKind = BatchKind::Convert;
 };

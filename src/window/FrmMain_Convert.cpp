@@ -2,6 +2,7 @@
 // window stays responsive and shows progress; while one runs, nothing can start another.
 
 #include "window/Dialogs.h"
+#include "window/FileListModel.h"
 #include "window/FolderTree.h"
 #include "window/FrmMain.h"
 #include "window/NamesModel.h"
@@ -29,24 +30,27 @@ void FrmMain::RenameSelected()
         return;
 
     // Preview first: the names used are exactly those shown, from the check marks as they stand.
-    cmdConvert_Click();
-    const RenamePlan plan = m_plan;
-    const qsizetype toRename =
-        std::count_if(plan.items.cbegin(), plan.items.cend(),
-                      [](const RenameItem &item) { return item.status == RenameStatus::Rename; });
-    if (toRename == 0) {
-        // Nothing to do on disk; refused rows are still reported.
-        BatchResult nothing;
-        nothing.ok = true;
-        nothing.items = plan.items;
-        relist();
-        reportBatch(nothing, false);
-        emit batchFinished();
-        return;
-    }
+    const PreviewList preview = showPreview();
+    const FileList files = m_listModel->files();
+    const QString folder = Dir1->path();
     const JournalStore store = m_journals;
-    startBatch([plan, store](const RenameProgress &progress) { return RunRename(plan, store, progress); }, false,
-               toRename);
+    // The plan and the renames run on the worker; a plan with nothing to rename touches nothing
+    // and leaves no batch behind to undo.
+    startBatch(
+        [folder, files, preview, store](const RenameProgress &progress) {
+            const RenamePlan plan = PlanRename(folder, files, preview);
+            const bool anyRename = std::any_of(plan.items.cbegin(), plan.items.cend(), [](const RenameItem &item) {
+                return item.status == RenameStatus::Rename;
+            });
+            if (!anyRename) {
+                BatchResult nothing;
+                nothing.ok = true;
+                nothing.items = plan.items;
+                return nothing;
+            }
+            return RunRename(plan, store, progress);
+        },
+        BatchKind::Convert, preview.size());
 }
 
 void FrmMain::cmdUndo_Click()
@@ -63,7 +67,7 @@ void FrmMain::cmdUndo_Click()
     }
     const JournalStore store = m_journals;
     startBatch([folder, store](const RenameProgress &progress) { return UndoLastBatch(folder, store, progress); },
-               true, 0);
+               BatchKind::Undo, 0);
 }
 
 bool FrmMain::offerRecovery()
@@ -83,16 +87,14 @@ bool FrmMain::offerRecovery()
         return false; // later: the journal stays, and the offer comes back
     const RecoverMode mode = choice == 0 ? RecoverMode::Finish : RecoverMode::Rollback;
     const JournalStore store = m_journals;
-    startBatch([folder, store, mode](const RenameProgress &progress) {
-        return Recover(folder, store, mode, progress);
-    },
-               unfinished->isUndo, unfinished->total);
+    startBatch([folder, store, mode](const RenameProgress &progress) { return Recover(folder, store, mode, progress); },
+               unfinished->isUndo ? BatchKind::Undo : BatchKind::Recover, unfinished->total);
     return false;
 }
 
-void FrmMain::startBatch(std::function<BatchResult(const RenameProgress &)> work, bool isUndo, qsizetype total)
+void FrmMain::startBatch(std::function<BatchResult(const RenameProgress &)> work, BatchKind kind, qsizetype total)
 {
-    m_batchIsUndo = isUndo;
+    m_batchKind = kind;
     m_batchResult = std::make_shared<BatchResult>();
     m_batchDone = std::make_shared<std::atomic<qsizetype>>(0);
     m_batchTotal = std::make_shared<std::atomic<qsizetype>>(total);
@@ -148,8 +150,11 @@ void FrmMain::finishBatch()
         button->setEnabled(true);
     setBusy(false);
 
+    // The preview's rows pair with the batch's items: mark those that were not renamed.
+    if (m_batchKind == BatchKind::Convert && result.ok)
+        markNames(result.items);
     relist();
-    reportBatch(result, m_batchIsUndo);
+    reportBatch(result, m_batchKind == BatchKind::Undo);
     emit batchFinished();
     if (m_closeRequested)
         close();

@@ -15,6 +15,7 @@
 #include "rules/PreviewNames.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
@@ -89,31 +90,56 @@ void FrmMain::cmdConvert_Click()
 {
     if (isBatchRunning())
         return;
+    const PreviewList preview = showPreview();
+    checkPreview(m_listModel->files(), preview);
+}
+
+PreviewList FrmMain::showPreview()
+{
     setBusy(true);
+    ++m_previewGeneration; // marks of an earlier preview no longer apply
     m_namesModel->clear();
     SetInputsEnabled(false);
-
-    const FileList &files = m_listModel->files();
-    const PreviewList preview = PreviewNames(files, ruleSettings());
-    // The same plan Convert runs: it shows now which rows would be refused, and why.
-    m_plan = PlanRename(Dir1->path(), files, preview);
-    QStringList marks;
-    bool anyMark = false;
-    if (m_plan.items.size() == preview.size()) {
-        marks.reserve(preview.size());
-        for (const RenameItem &item : std::as_const(m_plan.items)) {
-            if (item.status == RenameStatus::Refused) {
-                marks.append(text(Text::RefusedMark).arg(reasonText(item.reason, item.detail)));
-                anyMark = true;
-            } else {
-                marks.append(QString());
-            }
-        }
-    }
-    m_namesModel->setNames(preview, anyMark ? marks : QStringList());
-
+    PreviewList preview = PreviewNames(m_listModel->files(), ruleSettings());
+    m_namesModel->setNames(preview);
     SetInputsEnabled(true);
     setBusy(false);
+    return preview;
+}
+
+void FrmMain::checkPreview(const FileList &files, const PreviewList &preview)
+{
+    // The same plan Convert runs shows which rows would be refused, and why. Planning looks at
+    // the folder, which on a big folder takes longer than the preview itself, so it runs on a
+    // worker thread and the marks follow the names a moment later.
+    const quint64 generation = m_previewGeneration;
+    auto plan = std::make_shared<RenamePlan>();
+    QThread *thread = QThread::create([plan, folder = Dir1->path(), files, preview] {
+        *plan = PlanRename(folder, files, preview);
+    });
+    m_checkThreads.append(thread);
+    connect(thread, &QThread::finished, this, [this, thread, plan, generation] {
+        m_checkThreads.removeOne(thread);
+        thread->deleteLater();
+        if (generation != m_previewGeneration || isBatchRunning())
+            return;
+        markNames(plan->items);
+        emit previewChecked();
+    });
+    thread->start();
+}
+
+void FrmMain::markNames(const QList<RenameItem> &items)
+{
+    if (items.size() != m_namesModel->rowCount())
+        return;
+    QHash<int, QString> marks;
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        const RenameItem &item = items.at(k);
+        if (item.status == RenameStatus::Refused || item.status == RenameStatus::Failed)
+            marks.insert(static_cast<int>(k), text(Text::RefusedMark).arg(reasonText(item.reason, item.detail)));
+    }
+    m_namesModel->setMarks(std::move(marks));
 }
 
 void FrmMain::cmdSelectie_Click()

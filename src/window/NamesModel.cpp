@@ -10,24 +10,30 @@ NamesModel::NamesModel(QObject *parent)
 {
 }
 
-void NamesModel::setNames(QStringList names, QStringList marks)
+void NamesModel::setNames(QStringList names)
 {
     beginResetModel();
     m_names = std::move(names);
-    m_marks = std::move(marks);
-    if (m_marks.size() != m_names.size())
-        m_marks.clear();
+    m_marks.clear();
     endResetModel();
+}
+
+void NamesModel::setMarks(QHash<int, QString> marks)
+{
+    m_marks = std::move(marks);
+    if (!m_names.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(m_names.size() - 1)),
+                         {Qt::DecorationRole, Qt::ToolTipRole, Qt::ForegroundRole});
 }
 
 void NamesModel::clear()
 {
-    setNames({}, {});
+    setNames({});
 }
 
 QString NamesModel::mark(int row) const
 {
-    return row >= 0 && row < m_marks.size() ? m_marks.at(row) : QString();
+    return m_marks.value(row);
 }
 
 int NamesModel::rowCount(const QModelIndex &parent) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QIcon>
 #include <QStringList>
 
@@ -14,9 +15,10 @@ class NamesModel final : public QAbstractListModel
 public:
     explicit NamesModel(QObject *parent = nullptr);
 
-    // `marks` is empty, or holds one entry per name: the reason the row is refused, or a null
-    // string when it is fine.
-    void setNames(QStringList names, QStringList marks);
+    // New names without marks.
+    void setNames(QStringList names);
+    // Marks rows that will not be renamed, by row, with the reason; every other row is unmarked.
+    void setMarks(QHash<int, QString> marks);
     void clear();
 
     const QStringList &names() const { return m_names; }
@@ -28,6 +30,6 @@ public:
 
 private:
     QStringList m_names;
-    QStringList m_marks;
+    QHash<int, QString> m_marks;
     QIcon m_markIcon;
 };

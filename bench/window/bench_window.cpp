@@ -1,0 +1,156 @@
+// The window's work on a big folder, timed against the core's own listing and preview of the same
+// folder in the same process. Run by run.sh beside this file, under the offscreen platform.
+//
+// Usage: bench_window FOLDER [REPEATS]
+// Prints one line per step: best time in ms, the core's time it is measured against, the ratio.
+
+#include "files/Relist.h"
+#include "files/rename/BatchRename.h"
+#include "rules/PreviewNames.h"
+#include "window/FrmMain.h"
+#include "window/FrmMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <limits>
+
+namespace {
+
+double bestMs(int repeats, const std::function<void()> &work)
+{
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
+RuleSettings allRules()
+{
+    RuleSettings s;
+    s.removeLeading = true;
+    s.leadingCount = QStringLiteral("3");
+    s.removeTrailing = true;
+    s.trailingCount = QStringLiteral("1");
+    s.addPrefix = true;
+    s.prefixText = QStringLiteral("x_");
+    s.addSuffix = true;
+    s.suffixText = QStringLiteral(" -y");
+    s.underscoresToSpaces = s.spaceAroundDash = s.capitaliseWords = s.collapseDoubleSpaces = true;
+    return s;
+}
+
+void setRules(FrmMain &w)
+{
+    const RuleSettings s = allRules();
+    w.ChkVerwijderPre->setChecked(true);
+    w.AantTekensPre->setText(s.leadingCount);
+    w.ChkAantalTekensPost->setChecked(true);
+    w.AantalTekensPost->setText(s.trailingCount);
+    w.ChkVoegteksttoePre->setChecked(true);
+    w.TekstPre->setText(s.prefixText);
+    w.ChkTekstPost->setChecked(true);
+    w.TekstPost->setText(s.suffixText);
+    for (QCheckBox *box : {w.chkUnderscores, w.chkSpaties, w.ChkHoofdletter, w.ChkRemDblSpaces})
+        box->setChecked(true);
+}
+
+// Lets the window lay out and paint what changed, as the user would see it.
+void settle(FrmMain &w)
+{
+    QCoreApplication::processEvents();
+    w.repaint();
+}
+
+void report(const char *step, double ms, const char *against, double baseMs)
+{
+    std::printf("%-10s %9.2f ms   core %-8s %9.2f ms   ratio %5.2f\n", step, ms, against, baseMs, ms / baseMs);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_window FOLDER [REPEATS]\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const int repeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    QTemporaryDir home;
+    QSettings settings(home.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    const JournalStore journals{home.filePath(QStringLiteral("journals"))};
+
+    // The core on its own.
+    FileList files;
+    const double listMs = bestMs(repeats, [&] { files = Relist(folder, QString()).listing.files; });
+    const RuleSettings rules = allRules();
+    PreviewList preview;
+    const double previewMs = bestMs(repeats, [&] { preview = PreviewNames(files, rules); });
+    const double planMs = bestMs(repeats, [&] { (void)PlanRename(folder, files, preview); });
+    std::printf("%lld files listed, %lld preview names\n", static_cast<long long>(files.size()),
+                static_cast<long long>(preview.size()));
+
+    // Start-up: the window built, loaded on the folder and shown.
+    const double startMs = bestMs(repeats, [&] {
+        FrmMain w(settings, journals);
+        w.Form_Load(folder);
+        w.show();
+        settle(w);
+    });
+
+    FrmMain w(settings, journals);
+    w.Form_Load(folder);
+    w.show();
+    settle(w);
+    setRules(w);
+
+    const double relistMs = bestMs(repeats, [&] {
+        emit w.Filter->returnPressed();
+        settle(w);
+    });
+    auto command = [&](int index) {
+        return bestMs(repeats, [&] {
+            w.frmMenu()->mnuSelectie.at(index)->trigger();
+            settle(w);
+        });
+    };
+    const double allMs = command(0);
+    const double noneMs = command(1);
+    const double invertMs = command(2);
+    w.frmMenu()->mnuSelectie.at(0)->trigger();
+    const double windowPreviewMs = bestMs(repeats, [&] {
+        w.cmdConvert->click();
+        settle(w);
+    });
+
+    report("start-up", startMs, "listing", listMs);
+    report("relist", relistMs, "listing", listMs);
+    report("All", allMs, "listing", listMs);
+    report("None", noneMs, "listing", listMs);
+    report("Invert", invertMs, "listing", listMs);
+    report("Preview", windowPreviewMs, "preview", previewMs);
+    report("plan", planMs, "preview", previewMs);
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    return 0;
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The window on a folder of 100,000 files, against the core's own listing and preview of the same
+# folder in the same run. Run on demand:
+#   bench/window/run.sh [BUILD_DIR] [COUNT]
+# Prints, for start-up, relist, All, None, Invert and Preview, the best of 5 runs and its ratio to
+# the core (target: none above 3), and the peak memory of the whole run (target: under 400 MB).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build/bench-window}
+count=${2:-100000}
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "${JOBS:-2}" --target bench_window >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cc -O2 -o "$work/make_folder" "$root/bench/common/make_folder.c"
+"$work/make_folder" "$work/music" "$count"
+
+export QT_QPA_PLATFORM=offscreen
+echo "== the window on $count files"
+"$build/bin/bench_window" "$work/music" 5

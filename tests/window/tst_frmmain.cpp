@@ -1,0 +1,659 @@
+// Drives the real FrmMain on temporary folders, with the settings and the rename journals kept in
+// a temporary folder of their own and every dialog answered in advance.
+
+#include "PresetDialogs.h"
+
+#include "window/ClickableLabel.h"
+#include "window/CommandLine.h"
+#include "window/DriveBox.h"
+#include "window/FileListModel.h"
+#include "window/FolderTree.h"
+#include "window/FrmMain.h"
+#include "window/FrmMenu.h"
+#include "window/NamesModel.h"
+#include "window/Twips.h"
+
+#include "files/FileName.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+void touch(const QString &folder, const QStringList &names)
+{
+    for (const QString &name : names) {
+        QFile file(QDir(folder).filePath(name));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(name));
+    }
+}
+
+QStringList filesOnDisk(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    return names;
+}
+
+// The window with its own settings file and journal folder, and the dialogs preset.
+struct Window
+{
+    explicit Window(const QString &storedLanguage = QString())
+    {
+        settings = std::make_unique<QSettings>(home.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        if (!storedLanguage.isNull())
+            settings->setValue(QStringLiteral("Options/Lang"), storedLanguage);
+        open();
+    }
+
+    void open()
+    {
+        frm = std::make_unique<FrmMain>(*settings, JournalStore{home.filePath(QStringLiteral("journals"))});
+        frm->setDialogs(&dialogs);
+        frm->setUrlOpener([this](const QUrl &url) {
+            opened.append(url);
+            return false;
+        });
+    }
+
+    QString stored() const { return settings->value(QStringLiteral("Options/Lang")).toString(); }
+
+    QStringList listed() const
+    {
+        QStringList names;
+        for (const FileEntry &entry : frm->listModel()->files())
+            names.append(entry.name);
+        return names;
+    }
+
+    QList<bool> checks() const
+    {
+        QList<bool> marks;
+        for (const FileEntry &entry : frm->listModel()->files())
+            marks.append(entry.checked);
+        return marks;
+    }
+
+    void uncheck(const QString &name)
+    {
+        const qsizetype row = listed().indexOf(name);
+        QVERIFY2(row >= 0, qPrintable(name));
+        frm->listModel()->setData(frm->listModel()->index(static_cast<int>(row)), Qt::Unchecked,
+                                  Qt::CheckStateRole);
+    }
+
+    bool convertAndWait(QAbstractButton *button)
+    {
+        QSignalSpy finished(frm.get(), &FrmMain::batchFinished);
+        QTest::mouseClick(button, Qt::LeftButton);
+        return !finished.isEmpty() || finished.wait(10000);
+    }
+
+    QTemporaryDir home;
+    std::unique_ptr<QSettings> settings;
+    PresetDialogs dialogs;
+    QList<QUrl> opened;
+    std::unique_ptr<FrmMain> frm;
+};
+
+} // namespace
+
+class TstFrmMain final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void designPlaces_data();
+    void designPlaces();
+    void focusOrder();
+    void startWithQuotedFolder();
+    void startWithMissingFolder();
+    void enterInEmptiedFilter();
+    void previewWithNothingChecked();
+    void selectionMenuOpensOnRightRelease_data();
+    void selectionMenuOpensOnRightRelease();
+    void selectionCommands_data();
+    void selectionCommands();
+    void languageMenuSwitchesAndStores();
+    void storedLanguage_data();
+    void storedLanguage();
+    void convertRenamesAndRelists();
+    void refusedRowsMarkedAndSummarised();
+    void noSecondBatchWhileOneRuns();
+    void undoFromTheWindow_data();
+    void undoFromTheWindow();
+    void resizeLayout();
+    void minimisedWindowLeftAlone();
+    void aboutLinks();
+    void closeEndsTheProgram();
+};
+
+void TstFrmMain::designPlaces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    auto row = [](const char *name, int l, int t, int w, int h) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QRect(l, t, w, h);
+    };
+    row("cmdTaal", 7800, 5640, 1695, 495);
+    row("cmdSelectie", 7800, 5040, 1695, 495);
+    row("Frame1", 120, 3480, 2775, 3495);
+    row("lblWebsite", 165, 2640, 2490, 195);
+    row("lblEmail", 195, 2880, 2460, 195);
+    row("lblVersion", 120, 720, 1455, 255);
+    row("Label4", 120, 3120, 2535, 255);
+    row("Label3", 480, 480, 975, 375);
+    row("Label2", 120, 120, 1095, 495);
+    row("imgLogo", 600, 1080, 1500, 1500);
+    row("cmdConvertFiles", 7800, 4200, 1695, 495);
+    row("Names", 3000, 2040, 6495, 1425);
+    row("cmdClose", 7800, 6480, 1695, 495);
+    row("cmdConvert", 7800, 3600, 1695, 495);
+    row("List", 3000, 120, 6495, 1860);
+    row("Filter", 1080, 3120, 1815, 285);
+    row("Dir1", 120, 480, 2775, 2565);
+    row("Drive", 120, 120, 2775, 315);
+    row("Frame2", 3000, 3840, 4695, 3015);
+    row("AantalTekensPost", 4080, 480, 495, 285);
+    row("chkUnderscores", 120, 1920, 3975, 255);
+    row("chkSpaties", 120, 2160, 3975, 255);
+    row("ChkHoofdletter", 120, 2400, 3975, 255);
+    row("ChkVoegteksttoePre", 120, 720, 3975, 255);
+    row("TekstPre", 360, 960, 3495, 285);
+    row("ChkTekstPost", 120, 1320, 3975, 255);
+    row("TekstPost", 360, 1560, 3495, 285);
+    row("ChkVerwijderPre", 120, 240, 3975, 255);
+    row("AantTekensPre", 4080, 240, 495, 285);
+    row("ChkAantalTekensPost", 120, 480, 3975, 255);
+    row("ChkRemDblSpaces", 120, 2640, 3975, 255);
+    row("lblFileType", 120, 3120, 855, 255);
+}
+
+void TstFrmMain::designPlaces()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    Window w;
+    const auto *control = w.frm->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), Twips::rect(twips.left(), twips.top(), twips.width(), twips.height()));
+    QCOMPARE(w.frm->size(), QSize(641, 473));
+    // Before startup the design-time texts are Dutch, and the version is a placeholder.
+    QCOMPARE(w.frm->cmdConvert->text(), QStringLiteral("Voorbeeld"));
+    QCOMPARE(w.frm->lblVersion->text(), QStringLiteral("versie #.# rev ####"));
+    QCOMPARE(w.frm->Filter->text(), QStringLiteral("*.mp3;*.ogg;*.wma"));
+}
+
+void TstFrmMain::focusOrder()
+{
+    Window w;
+    QList<QWidget *> expected;
+    expected << w.frm->Drive << w.frm->Dir1 << w.frm->Filter << w.frm->List << w.frm->cmdConvert << w.frm->cmdClose
+             << w.frm->Names << w.frm->cmdConvertFiles << w.frm->cmdSelectie << w.frm->cmdTaal;
+    // Qt inserts a combo box's or view's inner widgets into the chain; follow the controls only.
+    QWidget *at = expected.first();
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        do {
+            at = at->nextInFocusChain();
+        } while (!expected.contains(at) && at != expected.first());
+        QCOMPARE(at->objectName(), expected.at(i)->objectName());
+    }
+}
+
+void TstFrmMain::startWithQuotedFolder()
+{
+    QTemporaryDir music;
+    const QString folder = music.filePath(QStringLiteral("my album"));
+    QVERIFY(QDir().mkpath(folder));
+    touch(folder, {QStringLiteral("b.ogg"), QStringLiteral("a.mp3"), QStringLiteral("notes.txt"),
+                   QStringLiteral("c.WMA")});
+    Window w;
+    const QString commandLine = CommandLineFolder({QStringLiteral("velmora"), u'"' + folder + u'"'});
+    w.frm->Form_Load(commandLine);
+
+    QCOMPARE(w.frm->folder(), QDir::cleanPath(folder));
+    QCOMPARE(w.listed(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.ogg"), QStringLiteral("c.WMA")}));
+    QCOMPARE(w.checks(), (QList<bool>{true, true, true}));
+    // Nothing stored: English, and English is now stored.
+    QCOMPARE(w.frm->cmdConvert->text(), QStringLiteral("Example"));
+    QCOMPARE(w.frm->lblVersion->text(), QStringLiteral("version 1.1 rev 0002"));
+    QCOMPARE(w.stored(), QStringLiteral("en"));
+    QVERIFY(w.dialogs.informs.isEmpty());
+}
+
+void TstFrmMain::startWithMissingFolder()
+{
+    QTemporaryDir music;
+    touch(music.path(), {QStringLiteral("here.mp3")});
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(music.path()));
+    Window w;
+    w.frm->Form_Load(music.filePath(QStringLiteral("no such folder")));
+    QDir::setCurrent(previous);
+
+    // Silently ignored: the current folder is listed and no dialog appeared.
+    QCOMPARE(QDir(w.frm->folder()).canonicalPath(), QDir(music.path()).canonicalPath());
+    QCOMPARE(w.listed(), QStringList{QStringLiteral("here.mp3")});
+    QVERIFY(w.dialogs.informs.isEmpty());
+    QVERIFY(w.dialogs.chooses.isEmpty());
+}
+
+void TstFrmMain::enterInEmptiedFilter()
+{
+    QTemporaryDir music;
+    touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("notes.txt")});
+    Window w;
+    w.frm->Form_Load(music.path());
+    w.frm->show();
+
+    w.frm->Filter->setText(QStringLiteral("*.txt"));
+    QTest::keyClick(w.frm->Filter, Qt::Key_Return);
+    QCOMPARE(w.listed(), QStringList{QStringLiteral("notes.txt")});
+
+    // A file added meanwhile shows: Enter lists the folder again, with the default filter.
+    touch(music.path(), {QStringLiteral("new.ogg")});
+    w.frm->Filter->clear();
+    QTest::keyClick(w.frm->Filter, Qt::Key_Enter);
+    QCOMPARE(w.frm->Filter->text(), QStringLiteral("*.mp3;*.ogg;*.wma"));
+    QCOMPARE(w.listed(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("new.ogg")}));
+    QCOMPARE(w.checks(), (QList<bool>{true, true}));
+}
+
+void TstFrmMain::previewWithNothingChecked()
+{
+    QTemporaryDir music;
+    touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
+    Window w;
+    w.frm->Form_Load(music.path());
+    w.frm->ChkHoofdletter->setChecked(true);
+    QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
+    QCOMPARE(w.frm->namesModel()->names(), (QStringList{QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}));
+
+    w.frm->frmMenu()->mnuSelectie.at(1)->trigger(); // None
+    QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
+    QCOMPARE(w.frm->namesModel()->rowCount(), 0);
+    QVERIFY(w.frm->Filter->isEnabled()); // inputs are back on after Preview
+}
+
+void TstFrmMain::selectionMenuOpensOnRightRelease_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("withFiles");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("right button") << static_cast<int>(Qt::RightButton) << true << true;
+    QTest::newRow("right button on an empty list") << static_cast<int>(Qt::RightButton) << false << true;
+    QTest::newRow("left button") << static_cast<int>(Qt::LeftButton) << true << false;
+    QTest::newRow("middle button") << static_cast<int>(Qt::MiddleButton) << true << false;
+}
+
+void TstFrmMain::selectionMenuOpensOnRightRelease()
+{
+    QFETCH(int, button);
+    QFETCH(bool, withFiles);
+    QFETCH(bool, opens);
+    QTemporaryDir music;
+    if (withFiles)
+        touch(music.path(), {QStringLiteral("a.mp3")});
+    Window w;
+    w.frm->Form_Load(music.path());
+    w.frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
+    QMenu *menu = w.frm->frmMenu()->MenuSelectie;
+
+    QTest::mousePress(w.frm->List->viewport(), static_cast<Qt::MouseButton>(button), {}, QPoint(200, 5));
+    QVERIFY(!menu->isVisible()); // not on the press
+    QTest::mouseRelease(w.frm->List->viewport(), static_cast<Qt::MouseButton>(button), {}, QPoint(200, 5));
+    QCOMPARE(menu->isVisible(), opens);
+    menu->hide();
+    QCOMPARE(w.checks(), QList<bool>(withFiles ? 1 : 0, true)); // opening the menu changes nothing
+
+    // The button opens the same menu; the hidden form itself is never shown.
+    QTest::mouseClick(w.frm->cmdSelectie, Qt::LeftButton);
+    QVERIFY(menu->isVisible());
+    menu->hide();
+    QVERIFY(!w.frm->frmMenu()->isVisible());
+}
+
+void TstFrmMain::selectionCommands_data()
+{
+    QTest::addColumn<QList<int>>("commands");
+    QTest::addColumn<QList<bool>>("expected");
+    // The list starts as: checked, unchecked, checked, unchecked.
+    QTest::newRow("All") << QList<int>{0} << QList<bool>{true, true, true, true};
+    QTest::newRow("None") << QList<int>{1} << QList<bool>{false, false, false, false};
+    QTest::newRow("Invert") << QList<int>{2} << QList<bool>{false, true, false, true};
+    QTest::newRow("Invert twice restores") << QList<int>{2, 2} << QList<bool>{true, false, true, false};
+    QTest::newRow("None then Invert") << QList<int>{1, 2} << QList<bool>{true, true, true, true};
+}
+
+void TstFrmMain::selectionCommands()
+{
+    QFETCH(QList<int>, commands);
+    QFETCH(QList<bool>, expected);
+    QTemporaryDir music;
+    touch(music.path(), {QStringLiteral("1.mp3"), QStringLiteral("2.mp3"), QStringLiteral("3.mp3"),
+                         QStringLiteral("4.mp3")});
+    Window w;
+    w.frm->Form_Load(music.path());
+    w.uncheck(QStringLiteral("2.mp3"));
+    w.uncheck(QStringLiteral("4.mp3"));
+
+    for (int index : commands) {
+        // One notification for the whole list, never one per row.
+        QSignalSpy changed(w.frm->listModel(), &QAbstractItemModel::dataChanged);
+        w.frm->frmMenu()->mnuSelectie.at(index)->trigger();
+        QCOMPARE(changed.count(), 1);
+    }
+    QCOMPARE(w.checks(), expected);
+}
+
+void TstFrmMain::languageMenuSwitchesAndStores()
+{
+    Window w;
+    w.frm->Form_Load(w.home.path());
+    w.frm->show();
+    QCOMPARE(w.stored(), QStringLiteral("en"));
+
+    QTest::mouseClick(w.frm->cmdTaal, Qt::LeftButton);
+    QMenu *menu = w.frm->frmMenu()->MenuTaal;
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->actions().size(), 2); // English and Dutch; no French item
+    w.frm->frmMenu()->mnuTaal.at(1)->trigger();
+    menu->hide();
+
+    QCOMPARE(w.frm->cmdConvertFiles->text(), QStringLiteral("Converteer"));
+    QCOMPARE(w.frm->lblFileType->text(), QStringLiteral("Extentie(s):"));
+    QCOMPARE(w.frm->frmMenu()->mnuSelectie.at(2)->text(), QStringLiteral("Omdraaien"));
+    QCOMPARE(w.frm->lblVersion->text(), QStringLiteral("versie 1.1 rev 0002"));
+    QCOMPARE(w.stored(), QStringLiteral("nl"));
+    // Neither the caption nor the filter's tooltip changes with the language.
+    QCOMPARE(w.frm->windowTitle(), QStringLiteral("Velmora"));
+    QVERIFY(w.frm->Filter->toolTip().startsWith(QStringLiteral("Je mag meerdere extenties")));
+
+    // The next start shows Dutch.
+    w.open();
+    w.frm->Form_Load(w.home.path());
+    QCOMPARE(w.frm->cmdClose->text(), QStringLiteral("Sluiten"));
+
+    w.frm->frmMenu()->mnuTaal.at(0)->trigger();
+    QCOMPARE(w.frm->cmdClose->text(), QStringLiteral("Close"));
+    QCOMPARE(w.frm->frmMenu()->mnuTaal.at(1)->text(), QStringLiteral("Dutch"));
+    QCOMPARE(w.stored(), QStringLiteral("en"));
+
+    // An unknown code, even one that differs only in case, changes nothing and stores nothing.
+    w.frm->Taal(QStringLiteral("NL"));
+    QCOMPARE(w.frm->cmdClose->text(), QStringLiteral("Close"));
+    QCOMPARE(w.stored(), QStringLiteral("en"));
+}
+
+void TstFrmMain::storedLanguage_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("fileType");
+    QTest::addColumn<QString>("removeAtStart");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QString>("menuAll");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("storedAfter");
+    QTest::newRow("fr: French first three, Dutch for the rest")
+        << QStringLiteral("fr") << QStringLiteral("Suffixe(s):")
+        << QStringLiteral("Essuyes le nombre signes sur le commencement:") << QStringLiteral("Voorbeeld")
+        << QStringLiteral("Alles") << QStringLiteral("versie 1.1 rev 0002") << QStringLiteral("fr");
+    QTest::newRow("EN: wrong case keeps the Dutch design texts")
+        << QStringLiteral("EN") << QStringLiteral("Extentie(s):")
+        << QStringLiteral("Verwijder aantal tekens aan het begin:") << QStringLiteral("Voorbeeld")
+        << QStringLiteral("Alles") << QStringLiteral("versie #.# rev ####") << QStringLiteral("EN");
+    QTest::newRow("de: unknown code keeps the Dutch design texts")
+        << QStringLiteral("de") << QStringLiteral("Extentie(s):")
+        << QStringLiteral("Verwijder aantal tekens aan het begin:") << QStringLiteral("Voorbeeld")
+        << QStringLiteral("Alles") << QStringLiteral("versie #.# rev ####") << QStringLiteral("de");
+    QTest::newRow("empty value reads as English")
+        << QString(u""_qs) << QStringLiteral("Extentions:")
+        << QStringLiteral("Remove number of characters at the beginning:") << QStringLiteral("Example")
+        << QStringLiteral("All") << QStringLiteral("version 1.1 rev 0002") << QStringLiteral("en");
+    QTest::newRow("nl") << QStringLiteral("nl") << QStringLiteral("Extentie(s):")
+                        << QStringLiteral("Verwijder aantal tekens aan het begin:") << QStringLiteral("Voorbeeld")
+                        << QStringLiteral("Alles") << QStringLiteral("versie 1.1 rev 0002") << QStringLiteral("nl");
+}
+
+void TstFrmMain::storedLanguage()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, fileType);
+    QFETCH(QString, removeAtStart);
+    QFETCH(QString, preview);
+    QFETCH(QString, menuAll);
+    QFETCH(QString, version);
+    QFETCH(QString, storedAfter);
+    Window w(stored);
+    w.frm->Form_Load(w.home.path());
+    QCOMPARE(w.frm->lblFileType->text(), fileType);
+    QCOMPARE(w.frm->ChkVerwijderPre->text(), removeAtStart);
+    QCOMPARE(w.frm->cmdConvert->text(), preview);
+    QCOMPARE(w.frm->frmMenu()->mnuSelectie.at(0)->text(), menuAll);
+    QCOMPARE(w.frm->lblVersion->text(), version);
+    QCOMPARE(w.stored(), storedAfter);
+}
+
+void TstFrmMain::convertRenamesAndRelists()
+{
+    QTemporaryDir music;
+    touch(music.path(), {QStringLiteral("song title.mp3"), QStringLiteral("other_one.mp3"),
+                         QStringLiteral("Same.mp3"), QStringLiteral("skip me.mp3")});
+    Window w;
+    w.frm->Form_Load(music.path());
+    w.frm->ChkHoofdletter->setChecked(true);
+    w.frm->chkUnderscores->setChecked(true);
+    // Check marks are read when Convert runs, not at the last Preview.
+    QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
+    w.uncheck(QStringLiteral("skip me.mp3"));
+
+    QVERIFY(w.convertAndWait(w.frm->cmdConvertFiles));
+    const QStringList expected{QStringLiteral("Other One.mp3"), QStringLiteral("Same.mp3"),
+                               QStringLiteral("Song Title.mp3"), QStringLiteral("skip me.mp3")};
+    QCOMPARE(filesOnDisk(music.path()), expected);
+    // Listed in name order without regard to case.
+    QCOMPARE(w.listed(), (QStringList{QStringLiteral("Other One.mp3"), QStringLiteral("Same.mp3"),
+                                      QStringLiteral("skip me.mp3"), QStringLiteral("Song Title.mp3")}));
+    QCOMPARE(w.checks(), QList<bool>(4, true)); // a fresh listing
+    QVERIFY2(w.dialogs.informs.isEmpty(), "nothing to report when every file was renamed");
+    QVERIFY(w.frm->Filter->isEnabled());
+    QVERIFY(w.frm->cmdConvertFiles->isEnabled());
+}
+
+void TstFrmMain::refusedRowsMarkedAndSummarised()
+{
+    QTemporaryDir music;
+    touch(music.path(), {QStringLiteral("one_two.mp3"), QStringLiteral("one two.mp3"),
+                         QStringLiteral("three_four.mp3")});
+    Window w;
+    w.frm->Form_Load(music.path());
+    w.uncheck(QStringLiteral("one two.mp3")); // outside the batch, and in the way of one_two.mp3
+    w.frm->chkUnderscores->setChecked(true);
+
+    QSignalSpy checked(w.frm.get(), &FrmMain::previewChecked);
+    QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
+    NamesModel *names = w.frm->namesModel();
+    QVERIFY(!checked.isEmpty() || checked.wait(10000));
+    QCOMPARE(names->names(), (QStringList{QStringLiteral("one two.mp3"), QStringLiteral("three four.mp3")}));
+    const QString tip = names->data(names->index(0), Qt::ToolTipRole).toString();
+    QVERIFY2(tip.contains(QStringLiteral("already has the new name")), qPrintable(tip));
+    QVERIFY(!names->data(names->index(0), Qt::DecorationRole).isNull());
+    QVERIFY(names->data(names->index(1), Qt::ToolTipRole).isNull());
+
+    QVERIFY(w.convertAndWait(w.frm->cmdConvertFiles));
+    // Nothing overwritten: the refused file keeps its name, the other is renamed.
+    QCOMPARE(filesOnDisk(music.path()), (QStringList{QStringLiteral("one two.mp3"), QStringLiteral("one_two.mp3"),
+                                                     QStringLiteral("three four.mp3")}));
+    QCOMPARE(w.dialogs.informs.size(), 1);
+    const PresetDialogs::Call &summary = w.dialogs.informs.constFirst();
+    QVERIFY2(summary.text.startsWith(QStringLiteral("1 of 2 files were renamed")), qPrintable(summary.text));
+    QCOMPARE(summary.lines.size(), 1);
+    QVERIFY2(summary.lines.constFirst().startsWith(QStringLiteral("one_two.mp3")), qPrintable(summary.lines.first()));
+}
+
+void TstFrmMain::noSecondBatchWhileOneRuns()
+{
+    QTemporaryDir music;
+    touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
+    Window w;
+    w.frm->Form_Load(music.path());
+    w.frm->ChkVoegteksttoePre->setChecked(true);
+    w.frm->TekstPre->setText(QStringLiteral("x"));
+
+    QSignalSpy finished(w.frm.get(), &FrmMain::batchFinished);
+    QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+    // Until the window has taken the result, every way to start more work is shut.
+    QVERIFY(w.frm->isBatchRunning());
+    QVERIFY(!w.frm->cmdConvertFiles->isEnabled());
+    QVERIFY(!w.frm->cmdConvert->isEnabled());
+    QVERIFY(!w.frm->Filter->isEnabled());
+    QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+    w.frm->frmMenu()->mnuSelectie.at(1)->trigger();
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(filesOnDisk(music.path()), (QStringList{QStringLiteral("xa.mp3"), QStringLiteral("xb.mp3")}));
+}
+
+void TstFrmMain::undoFromTheWindow_data()
+{
+    QTest::addColumn<bool>("byShortcut");
+    QTest::newRow("undo button") << false;
+    QTest::newRow("Ctrl+Z") << true;
+}
+
+void TstFrmMain::undoFromTheWindow()
+{
+    QFETCH(bool, byShortcut);
+    QTemporaryDir music;
+    touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
+    Window w;
+    w.frm->Form_Load(music.path());
+    w.frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
+    QVERIFY(!w.frm->cmdUndo->isEnabled()); // nothing to undo yet
+    w.frm->ChkHoofdletter->setChecked(true);
+    QVERIFY(w.convertAndWait(w.frm->cmdConvertFiles));
+    QCOMPARE(filesOnDisk(music.path()), (QStringList{QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}));
+    QVERIFY(w.frm->cmdUndo->isEnabled());
+
+    QSignalSpy finished(w.frm.get(), &FrmMain::batchFinished);
+    if (byShortcut) {
+        w.frm->activateWindow();
+        w.frm->List->setFocus();
+        QTest::keyClick(w.frm->List, Qt::Key_Z, Qt::ControlModifier);
+    } else {
+        QTest::mouseClick(w.frm->cmdUndo, Qt::LeftButton);
+    }
+    QVERIFY(!finished.isEmpty() || finished.wait(10000));
+    QCOMPARE(filesOnDisk(music.path()), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
+    QCOMPARE(w.listed(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
+    QVERIFY(w.dialogs.informs.isEmpty());
+}
+
+void TstFrmMain::resizeLayout()
+{
+    Window w;
+    w.frm->Form_Load(w.home.path());
+    w.frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
+    // Too small: it snaps back to the minimum outer size, frame included.
+    w.frm->resize(300, 200);
+    QCOMPARE(w.frm->frameGeometry().size(), QSize(649, 500)); // 9735 x 7500 twips
+
+    QCOMPARE(w.frm->List->geometry(), Twips::rect(3000, 120, 6495, 2070));
+    QCOMPARE(w.frm->Names->geometry(), Twips::rect(3000, 2250, 6495, 1694));
+    QCOMPARE(w.frm->Dir1->geometry(), Twips::rect(120, 480, 2775, 2550));
+    QCOMPARE(w.frm->Filter->y(), Twips::toPixels(3120));
+    QCOMPARE(w.frm->lblFileType->y(), Twips::toPixels(3120));
+    QCOMPARE(w.frm->Frame1->y(), Twips::toPixels(3420));
+    QCOMPARE(w.frm->Frame2->y(), Twips::toPixels(3900));
+    const QList<QPushButton *> buttons{w.frm->cmdConvert, w.frm->cmdConvertFiles, w.frm->cmdSelectie,
+                                       w.frm->cmdTaal, w.frm->cmdClose};
+    const QList<int> tops{3990, 4575, 5205, 5790, 6420};
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        QCOMPARE(buttons.at(i)->geometry(), Twips::rect(7800, tops.at(i), 1695, 495));
+
+    // 1500 twips (100 pixels) taller: the lists share the extra height 55 : 45 and the lower
+    // controls follow.
+    const QSize frame = w.frm->frameGeometry().size() - w.frm->size();
+    w.frm->resize(QSize(649, 600) - frame);
+    QCOMPARE(w.frm->List->height(), Twips::toPixels(2070 + 825));
+    QCOMPARE(w.frm->Names->height(), Twips::toPixels(1694 + 675));
+    QCOMPARE(w.frm->Names->y(), Twips::toPixels(2250 + 825));
+    QCOMPARE(w.frm->Frame2->y(), Twips::toPixels(3900 + 1500));
+    QCOMPARE(w.frm->cmdClose->y(), Twips::toPixels(6420 + 1500));
+}
+
+void TstFrmMain::minimisedWindowLeftAlone()
+{
+    Window w;
+    w.frm->Form_Load(w.home.path());
+    w.frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
+    const QRect before = w.frm->List->geometry();
+    w.frm->setWindowState(Qt::WindowMinimized);
+    QVERIFY(w.frm->isMinimized());
+    w.frm->resize(900, 700);
+    QCOMPARE(w.frm->List->geometry(), before);
+
+    w.frm->setWindowState(Qt::WindowNoState);
+    QCOMPARE(w.frm->List->width(), w.frm->frameGeometry().width() - Twips::toPixels(3240));
+    QVERIFY(w.frm->List->width() > before.width());
+}
+
+void TstFrmMain::aboutLinks()
+{
+    Window w;
+    w.frm->Form_Load(w.home.path());
+    w.frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
+
+    QTest::mouseClick(w.frm->lblWebsite, Qt::LeftButton);
+    QTest::mouseClick(w.frm->imgLogo, Qt::LeftButton);
+    QTest::mouseClick(w.frm->lblEmail, Qt::LeftButton);
+    QTest::mouseClick(w.frm->lblWebsite, Qt::RightButton);
+    const QUrl web = QUrl::fromUserInput(w.frm->lblWebsite->text() + u'/');
+    QCOMPARE(w.opened, (QList<QUrl>{web, web, QUrl(u"mailto:"_qs + w.frm->lblEmail->text())}));
+    QVERIFY(web.toString().endsWith(u'/'));
+    // A failed open shows nothing.
+    QVERIFY(w.dialogs.informs.isEmpty());
+
+    for (QWidget *link : std::initializer_list<QWidget *>{w.frm->lblWebsite, w.frm->lblEmail, w.frm->imgLogo}) {
+        QCOMPARE(link->cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(link->cursor().hotSpot(), QPoint(11, 5));
+    }
+    QCOMPARE(w.frm->Label4->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(w.frm->imgLogo->pixmap().size(), QSize(96, 96));
+}
+
+void TstFrmMain::closeEndsTheProgram()
+{
+    Window w;
+    w.frm->Form_Load(w.home.path()); // the hidden menu form is loaded by now
+    QVERIFY(w.frm->frmMenu());
+    w.frm->show();
+    QTimer::singleShot(0, w.frm->cmdClose, [&w] { QTest::mouseClick(w.frm->cmdClose, Qt::LeftButton); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QApplication::exec(), 0);
+}
+
+QTEST_MAIN(TstFrmMain)
+#include "tst_frmmain.moc"
