@@ -147,7 +147,7 @@ int main(int argc, char *argv[])
     report("None", noneMs, "listing", listMs);
     report("Invert", invertMs, "listing", listMs);
     report("Preview", windowPreviewMs, "preview", previewMs);
-    report("plan", planMs, "preview", previewMs);
+    report("plan", planMs, "preview", previewMs); // on a worker, after Preview shows
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -178,6 +178,12 @@ private:
     // Checking a preview against the folder runs beside the window; only the newest check counts.
     QList<QThread *> m_checkThreads;
     quint64 m_previewGeneration = 0;
+    struct PendingCheck
+    {
+        FileList files;
+        PreviewList preview;
+    };
+    std::unique_ptr<PendingCheck> m_pendingCheck;
     bool m_loading = false;
     bool m_inResize = false;
     bool m_closeRequested = false;

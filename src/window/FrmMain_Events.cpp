@@ -111,7 +111,12 @@ void FrmMain::checkPreview(const FileList &files, const PreviewList &preview)
 {
     // The same plan Convert runs shows which rows would be refused, and why. Planning looks at
     // the folder, which on a big folder takes longer than the preview itself, so it runs on a
-    // worker thread and the marks follow the names a moment later.
+    // worker thread and the marks follow the names a moment later. One check runs at a time;
+    // a preview made meanwhile waits for it, and only the newest is checked.
+    if (!m_checkThreads.isEmpty()) {
+        m_pendingCheck = std::make_unique<PendingCheck>(PendingCheck{files, preview});
+        return;
+    }
     const quint64 generation = m_previewGeneration;
     auto plan = std::make_shared<RenamePlan>();
     QThread *thread = QThread::create([plan, folder = Dir1->path(), files, preview] {
@@ -121,6 +126,11 @@ void FrmMain::checkPreview(const FileList &files, const PreviewList &preview)
     connect(thread, &QThread::finished, this, [this, thread, plan, generation] {
         m_checkThreads.removeOne(thread);
         thread->deleteLater();
+        if (m_pendingCheck) {
+            const std::unique_ptr<PendingCheck> next = std::move(m_pendingCheck);
+            checkPreview(next->files, next->preview);
+            return;
+        }
         if (generation != m_previewGeneration || isBatchRunning())
             return;
         markNames(plan->items);
