@@ -1,0 +1,174 @@
+// Planning a batch: every item is checked before anything touches the disk.
+
+#include "RenameTestUtil.h"
+
+#include "files/rename/BatchRename.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace RenameTest;
+
+class TestRenamePlan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checks_data();
+    void checks();
+    void pairsWithCheckedRowsOnly();
+    void changesNothingOnDisk();
+    void unreadableFolderRefusesEveryRename();
+};
+
+// A row of `batch` is "old>new"; "-old" is a listed but unchecked row (no preview entry);
+// "?old>new" names a file that is not in the folder.
+void TestRenamePlan::checks_data()
+{
+    QTest::addColumn<QStringList>("others"); // entries of the folder outside the batch ("dir/" is a folder)
+    QTest::addColumn<QStringList>("batch");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString s255(251, u'x');
+    const QString s256(252, u'x');
+    const QString e128 = QString(128, QChar(0xE9)); // 2 bytes each in UTF-8
+
+    QTest::newRow("new name equals old") << QStringList() << list({"a.mp3>a.mp3"}) << list({"unchanged"});
+    QTest::newRow("plain rename") << QStringList() << list({"a.mp3>b.mp3"}) << list({"rename"});
+    QTest::newRow("empty name") << QStringList() << list({"a.mp3>"}) << list({"refused:EmptyName"});
+    QTest::newRow("dot") << QStringList() << list({"a.mp3>."}) << list({"refused:DotName"});
+    QTest::newRow("dot dot") << QStringList() << list({"a.mp3>.."}) << list({"refused:DotName"});
+    QTest::newRow("slash into an existing folder")
+        << list({"sub/"}) << list({"a.mp3>sub/a.mp3"}) << list({"refused:PathSeparator"});
+    QTest::newRow("slash at the end") << QStringList() << list({"a.mp3>a.mp3/"})
+                                      << list({"refused:PathSeparator"});
+#ifdef Q_OS_WIN
+    QTest::newRow("backslash") << list({"sub/"}) << list({"a.mp3>sub\\a.mp3"})
+                               << list({"refused:PathSeparator"});
+    QTest::newRow("colon") << QStringList() << list({"a.mp3>a:b.mp3"}) << list({"refused:PathSeparator"});
+#else
+    QTest::newRow("backslash is a plain character here")
+        << list({"sub/"}) << list({"a.mp3>sub\\a.mp3"}) << list({"rename"});
+#endif
+    QTest::newRow("NUL character") << QStringList() << QStringList{QStringLiteral("a.mp3>a") + QChar(0) + u"b.mp3"}
+                                   << list({"refused:PathSeparator"});
+    QTest::newRow("lone surrogate") << QStringList()
+                                    << QStringList{QStringLiteral("a.mp3>a") + QChar(0xD800) + u".mp3"}
+                                    << list({"refused:PathSeparator"});
+    QTest::newRow("255 bytes") << QStringList() << QStringList{u"a.mp3>" + s255 + u".mp3"} << list({"rename"});
+    QTest::newRow("256 bytes") << QStringList() << QStringList{u"a.mp3>" + s256 + u".mp3"}
+                               << list({"refused:TooLong"});
+    QTest::newRow("132 characters but 260 bytes")
+        << QStringList() << QStringList{u"a.mp3>" + e128 + u".mp3"} << list({"refused:TooLong"});
+    QTest::newRow("two files onto one name, first keeps it")
+        << QStringList() << list({"a.mp3>x.mp3", "b.mp3>x.mp3", "c.mp3>x.mp3"})
+        << list({"rename", "refused:DuplicateTarget", "refused:DuplicateTarget"});
+    QTest::newRow("name taken by a file outside the batch")
+        << list({"x.mp3"}) << list({"a.mp3>x.mp3"}) << list({"refused:TargetExists"});
+    QTest::newRow("name taken by an unchecked row")
+        << QStringList() << list({"-x.mp3", "a.mp3>x.mp3"}) << list({"refused:TargetExists"});
+    QTest::newRow("name taken by a folder")
+        << list({"x.mp3/"}) << list({"a.mp3>x.mp3"}) << list({"refused:TargetExists"});
+    QTest::newRow("name taken by a hidden file")
+        << list({".x"}) << list({"a.mp3>.x"}) << list({"refused:TargetExists"});
+    QTest::newRow("name held by a batch file that stays")
+        << QStringList() << list({"a.mp3>b.mp3", "b.mp3>b.mp3"})
+        << list({"refused:TargetExists", "unchanged"});
+    QTest::newRow("name held by a batch file that is refused")
+        << QStringList() << list({"a.mp3>b.mp3", "b.mp3>"}) << list({"refused:TargetExists", "refused:EmptyName"});
+    QTest::newRow("a blocked chain refuses back to its start")
+        << list({"d.mp3"}) << list({"a.mp3>b.mp3", "b.mp3>c.mp3", "c.mp3>d.mp3"})
+        << list({"refused:TargetExists", "refused:TargetExists", "refused:TargetExists"});
+    QTest::newRow("chain") << QStringList() << list({"01.mp3>02.mp3", "02.mp3>03.mp3"})
+                           << list({"rename", "rename"});
+    QTest::newRow("swap") << QStringList() << list({"a.mp3>b.mp3", "b.mp3>a.mp3"})
+                          << list({"rename", "rename"});
+    QTest::newRow("three-file cycle") << QStringList() << list({"a.mp3>b.mp3", "b.mp3>c.mp3", "c.mp3>a.mp3"})
+                                      << list({"rename", "rename", "rename"});
+    QTest::newRow("listed twice, first row renames")
+        << QStringList() << list({"a.mp3>x.mp3", "a.mp3>x.mp3"}) << list({"rename", "refused:ListedTwice"});
+    QTest::newRow("file gone since listing")
+        << QStringList() << list({"?a.mp3>b.mp3"}) << list({"refused:SourceMissing"});
+    QTest::newRow("case only") << QStringList() << list({"song.mp3>Song.mp3"}) << list({"rename"});
+}
+
+void TestRenamePlan::checks()
+{
+    QFETCH(QStringList, others);
+    QFETCH(QStringList, batch);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &other : others) {
+        if (other.endsWith(u'/'))
+            QVERIFY(QDir(dir.path()).mkdir(other.chopped(1)));
+        else
+            QVERIFY(makeFile(dir.path(), FileName::encode(other)));
+    }
+    FileList files;
+    PreviewList preview;
+    for (QString row : batch) {
+        const bool unchecked = row.startsWith(u'-');
+        const bool missing = row.startsWith(u'?');
+        if (unchecked || missing)
+            row.remove(0, 1);
+        const qsizetype arrow = row.indexOf(u'>');
+        const QString from = arrow < 0 ? row : row.left(arrow);
+        const QByteArray raw = FileName::encode(from);
+        if (!missing && !QFile::exists(dir.path() + u'/' + from))
+            QVERIFY(makeFile(dir.path(), raw));
+        files.append({from, raw, !unchecked});
+        if (!unchecked)
+            preview.append(row.mid(arrow + 1));
+    }
+    const QSet<QByteArray> before = namesIn(dir.path());
+
+    const RenamePlan plan = PlanRename(dir.path(), files, preview);
+    QCOMPARE(statusTexts(plan.items), expected);
+    for (const RenameItem &item : plan.items) {
+        if (item.status == RenameStatus::Refused)
+            QVERIFY2(!RenameReasonText(item.reason, item.detail).isEmpty(), "a refusal says why");
+    }
+    QCOMPARE(namesIn(dir.path()), before);
+}
+
+void TestRenamePlan::pairsWithCheckedRowsOnly()
+{
+    QTemporaryDir dir;
+    for (const char *name : {"a.mp3", "b.mp3", "c.mp3"})
+        QVERIFY(makeFile(dir.path(), name));
+    FileList files = checkedList({"a.mp3", "b.mp3", "c.mp3"});
+    files[1].checked = false;
+    const RenamePlan plan = PlanRename(dir.path(), files, {QStringLiteral("A.mp3"), QStringLiteral("C.mp3")});
+    QCOMPARE(plan.items.size(), 2);
+    QCOMPARE(plan.items.at(0).row, 0);
+    QCOMPARE(plan.items.at(0).to, QByteArray("A.mp3"));
+    QCOMPARE(plan.items.at(1).row, 2);
+    QCOMPARE(plan.items.at(1).from, QByteArray("c.mp3"));
+    QCOMPARE(plan.items.at(1).to, QByteArray("C.mp3"));
+}
+
+void TestRenamePlan::changesNothingOnDisk()
+{
+    QTemporaryDir dir;
+    QTemporaryDir store;
+    for (const char *name : {"a.mp3", "b.mp3"})
+        QVERIFY(makeFile(dir.path(), name));
+    const RenamePlan plan = PlanRename(dir.path(), checkedList({"a.mp3", "b.mp3"}),
+                                       {QStringLiteral("b.mp3"), QStringLiteral("a.mp3")});
+    QCOMPARE(namesIn(dir.path()), (QSet<QByteArray>{"a.mp3", "b.mp3"}));
+    QVERIFY(!HasUndo(dir.path(), JournalStore{store.path()}));
+    QVERIFY(namesIn(store.path()).isEmpty());
+}
+
+void TestRenamePlan::unreadableFolderRefusesEveryRename()
+{
+    const RenamePlan plan = PlanRename(QStringLiteral("/no/such/folder"), checkedList({"a.mp3", "b.mp3"}),
+                                       {QStringLiteral("x.mp3"), QStringLiteral("b.mp3")});
+    QCOMPARE(statusTexts(plan.items), list({"refused:SystemError", "unchanged"}));
+    QVERIFY(!plan.items.at(0).detail.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestRenamePlan)
+#include "tst_renameplan.moc"
