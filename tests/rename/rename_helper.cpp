@@ -1,0 +1,47 @@
+// Test helper: runs one batch with arbitrary pairs of names, which the name rules alone cannot
+// produce (swaps and cycles), as a process of its own so a test can kill it midway.
+//
+// Usage: rename_helper FOLDER PAIRS_FILE, where each line of PAIRS_FILE is "old<TAB>new". The
+// journal goes where velmora-cli keeps it (XDG_DATA_HOME on Linux). The process stops itself when
+// VELMORA_TEST_KILL_AFTER is set (see the batch runner).
+
+#include "files/FileName.h"
+#include "files/rename/BatchRename.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: rename_helper FOLDER PAIRS_FILE\n");
+        return 2;
+    }
+    QFile pairs(QString::fromLocal8Bit(argv[2]));
+    if (!pairs.open(QIODevice::ReadOnly))
+        return 2;
+    FileList files;
+    PreviewList preview;
+    for (const QByteArray &line : pairs.readAll().split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab < 0)
+            continue;
+        files.append({FileName::decode(line.left(tab)), line.left(tab), true});
+        preview.append(FileName::decode(line.mid(tab + 1)));
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const BatchResult result = RunRename(PlanRename(folder, files, preview), JournalStore::standard());
+    if (!result.ok) {
+        std::fprintf(stderr, "rename_helper: %s\n", result.error.toLocal8Bit().constData());
+        return 2;
+    }
+    for (const RenameItem &item : result.items) {
+        if (item.status != RenameStatus::Renamed && item.status != RenameStatus::Unchanged)
+            return 1;
+    }
+    return 0;
+}
