@@ -20,7 +20,30 @@ FolderTree::FolderTree(QWidget *parent)
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &FolderTree::onCurrentChanged);
+    // The model reads folders in the background: once the folders on the way to the current one
+    // are read, show it again, or it stays scrolled out of sight.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        if (m_path == loaded || m_path.startsWith(QDir::cleanPath(loaded + QLatin1Char('/'))))
+            showPath();
+    });
+    // Sorting what was read moves rows; keep the current folder in sight.
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (currentIndex().isValid())
+            scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
+}
+
+void FolderTree::showEvent(QShowEvent *event)
+{
+    QTreeView::showEvent(event);
     showPath();
+}
+
+void FolderTree::resizeEvent(QResizeEvent *event)
+{
+    QTreeView::resizeEvent(event);
+    if (currentIndex().isValid())
+        scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 bool FolderTree::setPath(const QString &folder)
@@ -32,19 +55,23 @@ bool FolderTree::setPath(const QString &folder)
     if (!dir.isReadable())
         return false;
     m_path = QDir::cleanPath(dir.absolutePath());
-    showPath();
+    if (isVisible())
+        showPath();
     emit Change();
     return true;
 }
 
 void FolderTree::showPath()
 {
+    // Folders are read as they are shown, so a hidden tree is left alone until it shows.
     const QModelIndex index = m_model->index(m_path);
     if (!index.isValid())
         return;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+        expand(parent);
     const QSignalBlocker blocker(selectionModel());
     setCurrentIndex(index);
-    scrollTo(index);
+    scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void FolderTree::onCurrentChanged(const QModelIndex &current)

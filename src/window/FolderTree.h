@@ -23,6 +23,10 @@ public:
 signals:
     void Change();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void onCurrentChanged(const QModelIndex &current);
     void showPath();

@@ -63,8 +63,13 @@ FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
     icon.addFile(QStringLiteral(":/icons/velmora-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/icons/velmora-32.png"), QSize(32, 32));
     setWindowIcon(icon);
-    // The form is laid out for an 8-point system font, as the original platform's dialogs were.
+    // The form's places and sizes fit an 8-point sans serif of the classic dialog metrics; the
+    // first of these families found is used, so long captions are not cut off by the fields
+    // beside them.
     QFont formFont = font();
+    formFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                          QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                          QStringLiteral("DejaVu Sans Condensed"), formFont.family()});
     formFont.setPointSizeF(8);
     setFont(formFont);
     resize(Twips::toPixels(9615), Twips::toPixels(7095));
@@ -266,6 +271,9 @@ void FrmMain::Taal(const QString &TaalCode)
 
     lblVersion->setText(
         VersionLabel(m_language, VELMORA_VERSION_MAJOR, VELMORA_VERSION_MINOR, VELMORA_VERSION_REVISION));
+    // The label is transparent over an empty part of the panel: let it grow rather than cut
+    // the revision off where the font runs wider than the form was drawn for.
+    lblVersion->resize(std::max(Twips::toPixels(1455), lblVersion->sizeHint().width()), lblVersion->height());
 
     cmdUndo->setText(text(Text::UndoButton));
     cmdUndo->setToolTip(text(Text::UndoTip));

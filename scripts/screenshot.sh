@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot.png: the window in English with a folder listed and a preview shown, on
+# a virtual X server (Xvfb), so it works on a machine without a display.
+# Usage: scripts/screenshot.sh [OUTPUT.png]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+output=${1:-$root/docs/screenshot.png}
+"$root/scripts/install-deps.sh" xvfb xauth
+
+build=$root/build/screenshot
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "${JOBS:-2}" --target velmora_screenshot >/dev/null
+
+work=$(mktemp -d /var/tmp/velmora-screenshot.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+folder="$work/Music/Compilation"
+mkdir -p "$folder"
+for name in "01_artist-song title.mp3" "02_the_band-live at home.mp3" "03_nina  simone-feeling good.ogg" \
+    "04_bjork-army of me.wma" "05_los_lobos-la bamba.mp3" "06_sigur  ros-hoppipolla.ogg" \
+    "07_dj-shadow-midnight in a perfect world.mp3" "08_elodie-été indien.mp3" "cover.jpg"; do
+    : >"$folder/$name"
+done
+
+mkdir -p "$(dirname "$output")"
+LANG=C.UTF-8 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \
+    "$build/bin/velmora_screenshot" "$folder" "$output"
+echo "screenshot: $output"
