@@ -59,9 +59,9 @@ constexpr Entry english[] = {
     {Text::UndoNothing, u"There is no Convert to undo in this folder."},
     {Text::UndoText, u"%1 of %2 files got their old names back. These did not:"},
     {Text::RecoverTitle, u"Unfinished rename"},
-    {Text::RecoverText, u"A rename in %1 was cut short: %2 of %3 files have their new names.\n\n"
+    {Text::RecoverText, u"A rename of %2 files in %1 was cut short before it finished.\n\n"
                         u"Finish it, or give every file its old name back?"},
-    {Text::RecoverUndoText, u"An undo in %1 was cut short: %2 of %3 files have their old names back.\n\n"
+    {Text::RecoverUndoText, u"Undoing a rename of %2 files in %1 was cut short before it finished.\n\n"
                             u"Finish the undo, or give every file its new name back?"},
     {Text::RecoverFinish, u"Finish"},
     {Text::RecoverRollback, u"Roll back"},
@@ -117,10 +117,10 @@ constexpr Entry dutch[] = {
     {Text::UndoNothing, u"Er is in deze map geen conversie om ongedaan te maken."},
     {Text::UndoText, u"%1 van %2 bestanden hebben hun oude naam terug. Deze niet:"},
     {Text::RecoverTitle, u"Onvoltooide hernoeming"},
-    {Text::RecoverText, u"Een hernoeming in %1 is afgebroken: %2 van %3 bestanden hebben hun nieuwe naam.\n\n"
+    {Text::RecoverText, u"Het hernoemen van %2 bestanden in %1 is afgebroken voordat het klaar was.\n\n"
                         u"Afmaken, of elk bestand zijn oude naam teruggeven?"},
-    {Text::RecoverUndoText, u"Het ongedaan maken in %1 is afgebroken: %2 van %3 bestanden hebben hun oude naam terug.\n\n"
-                            u"Afmaken, of elk bestand zijn nieuwe naam teruggeven?"},
+    {Text::RecoverUndoText, u"Het ongedaan maken van een hernoeming van %2 bestanden in %1 is afgebroken voordat "
+                            u"het klaar was.\n\nAfmaken, of elk bestand zijn nieuwe naam teruggeven?"},
     {Text::RecoverFinish, u"Afmaken"},
     {Text::RecoverRollback, u"Terugdraaien"},
     {Text::RecoverLater, u"Later"},

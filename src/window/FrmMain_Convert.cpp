@@ -76,9 +76,10 @@ bool FrmMain::offerRecovery()
     const std::optional<UnfinishedBatch> unfinished = FindUnfinished(folder, m_journals);
     if (!unfinished)
         return true;
+    // How far it got is not shown: the journal records progress cheaply, and after a crash its
+    // count can lag behind what is on disk.
     const QString message = text(unfinished->isUndo ? Text::RecoverUndoText : Text::RecoverText)
                                 .arg(QDir::toNativeSeparators(folder))
-                                .arg(unfinished->done)
                                 .arg(unfinished->total);
     const int choice =
         m_dialogs->choose(this, text(Text::RecoverTitle), message,

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -139,6 +140,8 @@ private slots:
     void noSecondBatchWhileOneRuns();
     void undoFromTheWindow_data();
     void undoFromTheWindow();
+    void unfinishedBatchOffered_data();
+    void unfinishedBatchOffered();
     void resizeLayout();
     void minimisedWindowLeftAlone();
     void aboutLinks();
@@ -565,6 +568,70 @@ void TstFrmMain::undoFromTheWindow()
     QVERIFY(!finished.isEmpty() || finished.wait(10000));
     QCOMPARE(filesOnDisk(music.path()), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
     QCOMPARE(w.listed(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
+    QVERIFY(w.dialogs.informs.isEmpty());
+}
+
+void TstFrmMain::unfinishedBatchOffered_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("after");
+    const QStringList oldNames{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")};
+    const QStringList newNames{QStringLiteral("A.mp3"), QStringLiteral("B.mp3"), QStringLiteral("C.mp3")};
+    QTest::newRow("finish") << 0 << newNames;
+    QTest::newRow("roll back") << 1 << oldNames;
+    QTest::newRow("later leaves it, and Convert asks again") << 2 << QStringList();
+}
+
+void TstFrmMain::unfinishedBatchOffered()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, after);
+    QTemporaryDir music;
+    touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
+    Window w;
+    // A batch of the command-line tool killed after its first rename, journaled where both
+    // programs keep their journals.
+    const QString dataHome = w.home.filePath(QStringLiteral("data"));
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("VELMORA_TEST_KILL_AFTER"), QStringLiteral("1"));
+    cli.setProcessEnvironment(env);
+    cli.start(qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli"),
+              {QStringLiteral("--capitalise"), QStringLiteral("--rename"), music.path()});
+    QVERIFY(cli.waitForFinished(10000));
+    QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
+    const QStringList cutShort = filesOnDisk(music.path());
+    QVERIFY2(cutShort.contains(QStringLiteral("A.mp3")) && cutShort.contains(QStringLiteral("c.mp3")),
+             qPrintable(cutShort.join(u',')));
+
+    qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
+    const QString testName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+    w.frm = std::make_unique<FrmMain>(*w.settings, JournalStore::standard());
+    QCoreApplication::setApplicationName(testName);
+    qunsetenv("XDG_DATA_HOME");
+    w.frm->setDialogs(&w.dialogs);
+    w.dialogs.answers = {answer};
+    QSignalSpy finished(w.frm.get(), &FrmMain::batchFinished);
+    w.frm->Form_Load(music.path());
+    QCOMPARE(w.dialogs.chooses.size(), 1);
+    QVERIFY2(w.dialogs.chooses.constFirst().text.contains(QStringLiteral("3 files")),
+             qPrintable(w.dialogs.chooses.constFirst().text));
+
+    if (after.isEmpty()) {
+        QCOMPARE(filesOnDisk(music.path()), cutShort);
+        // Convert does not start a new batch over an unfinished one: it offers recovery again.
+        w.frm->ChkHoofdletter->setChecked(true);
+        QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+        QCOMPARE(w.dialogs.chooses.size(), 2);
+        QVERIFY(!w.frm->isBatchRunning());
+        QCOMPARE(filesOnDisk(music.path()), cutShort);
+        return;
+    }
+    QVERIFY(!finished.isEmpty() || finished.wait(10000));
+    QCOMPARE(filesOnDisk(music.path()), after);
+    QCOMPARE(w.listed(), after);
     QVERIFY(w.dialogs.informs.isEmpty());
 }
 
