@@ -68,6 +68,8 @@ constexpr Entry english[] = {
     {Text::RecoverLater, u"Later"},
     {Text::FolderErrorTitle, u"Folder"},
     {Text::FolderErrorText, u"The folder %1 cannot be listed: %2"},
+    {Text::PatternTitle, u"Extensions"},
+    {Text::PatternRefused, u"A pattern holding \"/\", \"\\\" or \"..\" would look outside the folder, so it matches nothing: %1"},
 };
 
 constexpr Entry dutch[] = {
@@ -126,6 +128,8 @@ constexpr Entry dutch[] = {
     {Text::RecoverLater, u"Later"},
     {Text::FolderErrorTitle, u"Map"},
     {Text::FolderErrorText, u"De map %1 kan niet worden gelezen: %2"},
+    {Text::PatternTitle, u"Extenties"},
+    {Text::PatternRefused, u"Een patroon met \"/\", \"\\\" of \"..\" zou buiten de map kijken en vindt dus niets: %1"},
 };
 
 // Only the first three captions have French texts; every other key takes the Dutch text.

@@ -68,6 +68,8 @@ enum class Text {
     RecoverLater,
     FolderErrorTitle,
     FolderErrorText,
+    PatternTitle,
+    PatternRefused,
 
     Count_ // not a text: the number of keys
 };

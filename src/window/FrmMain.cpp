@@ -84,8 +84,10 @@ FrmMain::~FrmMain()
 {
     // A batch cannot be cut short safely; let it end before the window goes. A check of the
     // preview only reads, but its thread must end before it is deleted.
-    if (m_batchThread)
+    if (m_batchThread) {
         m_batchThread->wait();
+        delete m_batchThread;
+    }
     for (QThread *thread : std::as_const(m_checkThreads)) {
         thread->wait();
         delete thread;

@@ -62,6 +62,9 @@ void FrmMain::relist()
                           text(Text::FolderErrorText)
                               .arg(QDir::toNativeSeparators(Dir1->path()), result.listing.error),
                           {});
+    } else if (!result.listing.refusedPieces.isEmpty()) {
+        m_dialogs->inform(this, text(Text::PatternTitle),
+                          text(Text::PatternRefused).arg(result.listing.refusedPieces.join(QLatin1Char(';'))), {});
     }
 }
 

@@ -127,6 +127,7 @@ private slots:
     void startWithQuotedFolder();
     void startWithMissingFolder();
     void enterInEmptiedFilter();
+    void relistProblemsAreShown();
     void previewWithNothingChecked();
     void selectionMenuOpensOnRightRelease_data();
     void selectionMenuOpensOnRightRelease();
@@ -277,6 +278,30 @@ void TstFrmMain::enterInEmptiedFilter()
     QCOMPARE(w.frm->Filter->text(), QStringLiteral("*.mp3;*.ogg;*.wma"));
     QCOMPARE(w.listed(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("new.ogg")}));
     QCOMPARE(w.checks(), (QList<bool>{true, true}));
+}
+
+void TstFrmMain::relistProblemsAreShown()
+{
+    QTemporaryDir music;
+    const QString folder = music.filePath(QStringLiteral("album"));
+    QVERIFY(QDir().mkpath(folder));
+    touch(folder, {QStringLiteral("a.mp3")});
+    Window w;
+    w.frm->Form_Load(folder);
+
+    // A pattern reaching outside the folder matches nothing, and the user is told.
+    w.frm->Filter->setText(QStringLiteral("../*.mp3;*.mp3"));
+    QTest::keyClick(w.frm->Filter, Qt::Key_Return);
+    QCOMPARE(w.listed(), QStringList{QStringLiteral("a.mp3")});
+    QCOMPARE(w.dialogs.informs.size(), 1);
+    QVERIFY(w.dialogs.informs.constFirst().text.endsWith(QStringLiteral("../*.mp3")));
+
+    // A folder that vanished since it was listed: an empty list, and a message saying why.
+    QVERIFY(QDir(folder).removeRecursively());
+    QTest::keyClick(w.frm->Filter, Qt::Key_Return);
+    QCOMPARE(w.listed(), QStringList());
+    QCOMPARE(w.dialogs.informs.size(), 2);
+    QVERIFY(w.dialogs.informs.constLast().text.contains(QDir::toNativeSeparators(folder)));
 }
 
 void TstFrmMain::previewWithNothingChecked()
