@@ -1,5 +1,6 @@
 #include "window/FrmMain.h"
 
+#include "window/CheckRowDelegate.h"
 #include "window/ClickableLabel.h"
 #include "window/Dialogs.h"
 #include "window/DriveBox.h"
@@ -117,6 +118,7 @@ void FrmMain::createControls()
     List = place(new QListView(this), u"List", 3000, 120, 6495, 1860);
     m_listModel = new FileListModel(this);
     List->setModel(m_listModel);
+    List->setItemDelegate(new CheckRowDelegate(List));
     List->setUniformItemSizes(true);
     List->setSelectionMode(QAbstractItemView::SingleSelection);
     List->setEditTriggers(QAbstractItemView::NoEditTriggers);

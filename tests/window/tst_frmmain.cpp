@@ -325,10 +325,12 @@ void TstFrmMain::selectionMenuOpensOnRightRelease_data()
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("withFiles");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("right button") << static_cast<int>(Qt::RightButton) << true << true;
-    QTest::newRow("right button on an empty list") << static_cast<int>(Qt::RightButton) << false << true;
-    QTest::newRow("left button") << static_cast<int>(Qt::LeftButton) << true << false;
-    QTest::newRow("middle button") << static_cast<int>(Qt::MiddleButton) << true << false;
+    QTest::addColumn<bool>("checkedAfter");
+    QTest::newRow("right button") << static_cast<int>(Qt::RightButton) << true << true << true;
+    QTest::newRow("right button on an empty list") << static_cast<int>(Qt::RightButton) << false << true << true;
+    QTest::newRow("left button toggles the row instead") << static_cast<int>(Qt::LeftButton) << true << false
+                                                         << false;
+    QTest::newRow("middle button") << static_cast<int>(Qt::MiddleButton) << true << false << true;
 }
 
 void TstFrmMain::selectionMenuOpensOnRightRelease()
@@ -336,6 +338,7 @@ void TstFrmMain::selectionMenuOpensOnRightRelease()
     QFETCH(int, button);
     QFETCH(bool, withFiles);
     QFETCH(bool, opens);
+    QFETCH(bool, checkedAfter);
     QTemporaryDir music;
     if (withFiles)
         touch(music.path(), {QStringLiteral("a.mp3")});
@@ -350,7 +353,7 @@ void TstFrmMain::selectionMenuOpensOnRightRelease()
     QTest::mouseRelease(w.frm->List->viewport(), static_cast<Qt::MouseButton>(button), {}, QPoint(200, 5));
     QCOMPARE(menu->isVisible(), opens);
     menu->hide();
-    QCOMPARE(w.checks(), QList<bool>(withFiles ? 1 : 0, true)); // opening the menu changes nothing
+    QCOMPARE(w.checks(), QList<bool>(withFiles ? 1 : 0, checkedAfter)); // the menu itself changes nothing
 
     // The button opens the same menu; the hidden form itself is never shown.
     QTest::mouseClick(w.frm->cmdSelectie, Qt::LeftButton);
