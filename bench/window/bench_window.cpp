@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -136,10 +138,19 @@ int main(int argc, char *argv[])
     const double noneMs = command(1);
     const double invertMs = command(2);
     w.frmMenu()->mnuSelectie.at(0)->trigger();
-    const double windowPreviewMs = bestMs(repeats, [&] {
-        w.cmdConvert->click();
-        settle(w);
-    });
+    // Each Preview is timed until its names show; the check of the plan that follows on a worker
+    // is let finish before the next one, so it does not compete with it for the processor.
+    double windowPreviewMs = std::numeric_limits<double>::max();
+    for (int i = 0; i < repeats; ++i) {
+        QEventLoop checked;
+        QObject::connect(&w, &FrmMain::previewChecked, &checked, &QEventLoop::quit);
+        QTimer::singleShot(30000, &checked, &QEventLoop::quit);
+        windowPreviewMs = std::min(windowPreviewMs, bestMs(1, [&] {
+                                       w.cmdConvert->click();
+                                       settle(w);
+                                   }));
+        checked.exec();
+    }
 
     report("start-up", startMs, "listing", listMs);
     report("relist", relistMs, "listing", listMs);
