@@ -28,7 +28,11 @@ void OutputBuffer::flush()
 
 QByteArray JsonString(const QString &text)
 {
-    const QByteArray utf8 = FileName::display(text).toUtf8();
+    return JsonUtf8(FileName::display(text).toUtf8());
+}
+
+QByteArray JsonUtf8(const QByteArray &utf8)
+{
     QByteArray out;
     out.reserve(utf8.size() + 2);
     out.append('"');
@@ -67,4 +71,9 @@ QByteArray JsonString(const QString &text)
 QByteArray DisplayBytes(const QString &name)
 {
     return FileName::hasRawBytes(name) ? FileName::display(name).toUtf8() : name.toUtf8();
+}
+
+QByteArray DisplayBytes(const QByteArray &raw, const QString &name)
+{
+    return FileName::isValidUtf8(raw) ? raw : DisplayBytes(name);
 }

@@ -25,5 +25,10 @@ private:
 
 // A JSON string literal for `text`, UTF-8.
 QByteArray JsonString(const QString &text);
+// A JSON string literal for text that is already valid UTF-8.
+QByteArray JsonUtf8(const QByteArray &utf8);
 // A file name for text output: as UTF-8, undecodable bytes shown as U+FFFD.
 QByteArray DisplayBytes(const QString &name);
+// The same from the name's exact bytes and its text form: the bytes themselves when they are valid
+// UTF-8, which spares a conversion per name in large batches.
+QByteArray DisplayBytes(const QByteArray &raw, const QString &name);

@@ -11,6 +11,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -43,19 +44,21 @@ QStringList rawArguments(int argc, char **argv)
 
 // JSON field for a name: "key": display text, plus "key_base64" with the exact bytes when the
 // name is not valid UTF-8, so a script loses nothing.
-void appendNameFields(OutputBuffer &out, const char *key, const QString &name)
+void appendNameFields(OutputBuffer &out, const char *key, const QByteArray &raw, const QString &name)
 {
     out.append("\"");
     out.append(key);
     out.append("\": ");
-    out.append(JsonString(name));
-    if (FileName::hasRawBytes(name)) {
-        out.append(", \"");
-        out.append(key);
-        out.append("_base64\": \"");
-        out.append(FileName::encode(name).toBase64());
-        out.append("\"");
+    if (FileName::isValidUtf8(raw)) {
+        out.append(JsonUtf8(raw));
+        return;
     }
+    out.append(JsonString(name));
+    out.append(", \"");
+    out.append(key);
+    out.append("_base64\": \"");
+    out.append(raw.toBase64());
+    out.append("\"");
 }
 
 const char *statusWord(RenameStatus status)
@@ -118,9 +121,9 @@ void printItems(const CliOptions &options, const QString &folder, const QList<Re
         for (qsizetype i = 0; i < items.size(); ++i) {
             const RenameItem &item = items.at(i);
             out.append(i == 0 ? "\n  {" : ",\n  {");
-            appendNameFields(out, "old", item.fromName);
+            appendNameFields(out, "old", item.from, item.fromName);
             out.append(", ");
-            appendNameFields(out, "new", item.toName);
+            appendNameFields(out, "new", item.to, item.toName);
             out.append(", \"status\": \"");
             out.append(statusWord(item.status));
             out.append("\"");
@@ -140,9 +143,9 @@ void printItems(const CliOptions &options, const QString &folder, const QList<Re
         out.append("}}\n");
     } else {
         for (const RenameItem &item : items) {
-            out.append(DisplayBytes(item.fromName));
+            out.append(DisplayBytes(item.from, item.fromName));
             out.append(" -> ");
-            out.append(DisplayBytes(item.toName));
+            out.append(DisplayBytes(item.to, item.toName));
             out.append("  [");
             out.append(statusWord(item.status));
             if (hasReason(item)) {
@@ -154,8 +157,8 @@ void printItems(const CliOptions &options, const QString &folder, const QList<Re
     }
     out.flush();
 
-    const qsizetype problems = counts[static_cast<int>(RenameStatus::Refused)] +
-                               counts[static_cast<int>(RenameStatus::Failed)];
+    const qsizetype problems =
+        counts[static_cast<int>(RenameStatus::Refused)] + counts[static_cast<int>(RenameStatus::Failed)];
     if (!options.json && (problems > 0 || options.action != CliAction::Preview)) {
         QStringList parts;
         for (qsizetype s = 0; s < qsizetype(std::size(allStatuses)); ++s) {
@@ -196,6 +199,15 @@ QString recoverHint(const QString &folder, const UnfinishedBatch &batch)
         .arg(batch.isUndo ? QStringLiteral("undo") : QStringLiteral("rename batch"), QDir::toNativeSeparators(folder))
         .arg(batch.done)
         .arg(batch.total);
+}
+
+// Everything is written and the journal is closed: a hundred thousand names need not be freed
+// one by one just before the process ends.
+int quickExit(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }
 
 } // namespace
@@ -274,17 +286,17 @@ int main(int argc, char **argv)
     for (FileEntry &entry : listing.files)
         entry.checked = true;
     const PreviewList preview = PreviewNames(listing.files, options.rules);
-    const RenamePlan plan = PlanRename(options.folder, listing.files, preview);
+    RenamePlan plan = PlanRename(options.folder, listing.files, preview);
 
     if (options.action == CliAction::Preview) {
         printItems(options, folder, plan.items);
         return exitFor(plan.items);
     }
-    const BatchResult result = RunRename(plan, store, terminalProgress());
+    const BatchResult result = RunRename(std::move(plan), store, terminalProgress());
     if (!result.ok) {
         printError(result.error);
         return exitUsage;
     }
     printItems(options, folder, result.items);
-    return exitFor(result.items);
+    return quickExit(exitFor(result.items));
 }

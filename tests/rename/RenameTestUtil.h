@@ -155,9 +155,18 @@ inline QStringList list(std::initializer_list<const char *> items)
 inline QString statusText(const RenameItem &item)
 {
     static const char *const statuses[] = {"rename", "unchanged", "refused", "renamed", "failed"};
-    static const char *const reasons[] = {"",           "EmptyName",   "DotName",        "PathSeparator",
-                                          "TooLong",    "DuplicateTarget", "TargetExists", "ListedTwice",
-                                          "SourceMissing", "TargetAppeared", "SystemError", "ChangedSince"};
+    static const char *const reasons[] = {"",
+                                          "EmptyName",
+                                          "DotName",
+                                          "PathSeparator",
+                                          "TooLong",
+                                          "DuplicateTarget",
+                                          "TargetExists",
+                                          "ListedTwice",
+                                          "SourceMissing",
+                                          "TargetAppeared",
+                                          "SystemError",
+                                          "ChangedSince"};
     QString text = QString::fromLatin1(statuses[static_cast<int>(item.status)]);
     if (item.reason != RenameReason::None)
         text += u':' + QString::fromLatin1(reasons[static_cast<int>(item.reason)]);

@@ -79,14 +79,13 @@ void TestCliRename::commands_data()
 
     const QStringList untouched = list({"01 one.mp3", "02 two.mp3", "a.txt", "song.ogg"});
     QTest::newRow("preview says what would happen")
-        << list({"--capitalise"}) << 0 << QByteArray("song.ogg -> Song.ogg  [rename]") << QByteArray()
-        << untouched;
+        << list({"--capitalise"}) << 0 << QByteArray("song.ogg -> Song.ogg  [rename]") << QByteArray() << untouched;
     QTest::newRow("preview with a refusal exits 1 and touches nothing")
         << list({"--remove-end", "99", "--prefix", "x", "--filter", "0*"}) << 1
         << QByteArray("02 two.mp3 -> x.mp3  [refused:") << QByteArray("1 refused") << untouched;
-    QTest::newRow("rename")
-        << list({"--rename", "--capitalise"}) << 0 << QByteArray("01 one.mp3 -> 01 One.mp3  [renamed]")
-        << QByteArray("3 renamed") << list({"01 One.mp3", "02 Two.mp3", "Song.ogg", "a.txt"});
+    QTest::newRow("rename") << list({"--rename", "--capitalise"}) << 0
+                            << QByteArray("01 one.mp3 -> 01 One.mp3  [renamed]") << QByteArray("3 renamed")
+                            << list({"01 One.mp3", "02 Two.mp3", "Song.ogg", "a.txt"});
     QTest::newRow("rename with a refusal renames the rest and exits 1")
         << list({"--rename", "--remove-end", "99", "--prefix", "02", "--suffix", " two", "--filter", "01*;song.ogg"})
         << 1 << QByteArray("song.ogg -> 02 two.ogg  [renamed]") << QByteArray("1 refused")
@@ -100,8 +99,8 @@ void TestCliRename::commands_data()
                                         << QByteArray("no unfinished batch") << untouched;
     QTest::newRow("recover needs finish or rollback")
         << list({"--recover", "later"}) << 2 << QByteArray() << QByteArray("later") << untouched;
-    QTest::newRow("undo and rename together") << list({"--undo", "--rename"}) << 2 << QByteArray()
-                                              << QByteArray("cannot be combined") << untouched;
+    QTest::newRow("undo and rename together")
+        << list({"--undo", "--rename"}) << 2 << QByteArray() << QByteArray("cannot be combined") << untouched;
     QTest::newRow("undo takes no rules") << list({"--undo", "--capitalise"}) << 2 << QByteArray()
                                          << QByteArray("no rule options") << untouched;
 }
@@ -157,8 +156,8 @@ void TestCliRename::jsonCarriesStatusReasonAndSummary()
 void TestCliRename::renameThenUndo()
 {
     const QSet<QByteArray> before = namesIn(m_dir->path());
-    QCOMPARE(cli({QStringLiteral("--rename"), QStringLiteral("--prefix"), QStringLiteral("x_"), m_dir->path()}).exitCode,
-             0);
+    QCOMPARE(
+        cli({QStringLiteral("--rename"), QStringLiteral("--prefix"), QStringLiteral("x_"), m_dir->path()}).exitCode, 0);
     QVERIFY(namesIn(m_dir->path()) != before);
     const Run undone = cli({QStringLiteral("--undo"), QStringLiteral("--json"), m_dir->path()});
     QCOMPARE(undone.exitCode, 0);

@@ -102,9 +102,11 @@ void TestRenameExfat::renamesWithoutOverwriting()
     QCOMPARE(result.items.at(1).status, RenameStatus::Renamed);
     QCOMPARE(result.items.at(2).status, RenameStatus::Renamed);
     QVERIFY(result.items.at(3).status == RenameStatus::Refused || result.items.at(3).status == RenameStatus::Failed);
-    QCOMPARE(contentsIn(m_mount), (QMap<QByteArray, QByteArray>{
-                                      {"a.mp3", "b.mp3"}, {"b.mp3", "a.mp3"}, {"new.mp3", "plain.mp3"},
-                                      {"k.mp3", "k.mp3"}, {"keep.mp3", "keep.mp3"}}));
+    QCOMPARE(contentsIn(m_mount), (QMap<QByteArray, QByteArray>{{"a.mp3", "b.mp3"},
+                                                                {"b.mp3", "a.mp3"},
+                                                                {"new.mp3", "plain.mp3"},
+                                                                {"k.mp3", "k.mp3"},
+                                                                {"keep.mp3", "keep.mp3"}}));
 }
 
 void TestRenameExfat::caseOnlyRenameAndUndo()

@@ -40,11 +40,9 @@ void TestRenamePlan::checks_data()
     QTest::newRow("dot dot") << QStringList() << list({"a.mp3>.."}) << list({"refused:DotName"});
     QTest::newRow("slash into an existing folder")
         << list({"sub/"}) << list({"a.mp3>sub/a.mp3"}) << list({"refused:PathSeparator"});
-    QTest::newRow("slash at the end") << QStringList() << list({"a.mp3>a.mp3/"})
-                                      << list({"refused:PathSeparator"});
+    QTest::newRow("slash at the end") << QStringList() << list({"a.mp3>a.mp3/"}) << list({"refused:PathSeparator"});
 #ifdef Q_OS_WIN
-    QTest::newRow("backslash") << list({"sub/"}) << list({"a.mp3>sub\\a.mp3"})
-                               << list({"refused:PathSeparator"});
+    QTest::newRow("backslash") << list({"sub/"}) << list({"a.mp3>sub\\a.mp3"}) << list({"refused:PathSeparator"});
     QTest::newRow("colon") << QStringList() << list({"a.mp3>a:b.mp3"}) << list({"refused:PathSeparator"});
 #else
     QTest::newRow("backslash is a plain character here")
@@ -52,12 +50,10 @@ void TestRenamePlan::checks_data()
 #endif
     QTest::newRow("NUL character") << QStringList() << QStringList{QStringLiteral("a.mp3>a") + QChar(0) + u"b.mp3"}
                                    << list({"refused:PathSeparator"});
-    QTest::newRow("lone surrogate") << QStringList()
-                                    << QStringList{QStringLiteral("a.mp3>a") + QChar(0xD800) + u".mp3"}
+    QTest::newRow("lone surrogate") << QStringList() << QStringList{QStringLiteral("a.mp3>a") + QChar(0xD800) + u".mp3"}
                                     << list({"refused:PathSeparator"});
     QTest::newRow("255 bytes") << QStringList() << QStringList{u"a.mp3>" + s255 + u".mp3"} << list({"rename"});
-    QTest::newRow("256 bytes") << QStringList() << QStringList{u"a.mp3>" + s256 + u".mp3"}
-                               << list({"refused:TooLong"});
+    QTest::newRow("256 bytes") << QStringList() << QStringList{u"a.mp3>" + s256 + u".mp3"} << list({"refused:TooLong"});
     QTest::newRow("132 characters but 260 bytes")
         << QStringList() << QStringList{u"a.mp3>" + e128 + u".mp3"} << list({"refused:TooLong"});
     QTest::newRow("two files onto one name, first keeps it")
@@ -72,17 +68,14 @@ void TestRenamePlan::checks_data()
     QTest::newRow("name taken by a hidden file")
         << list({".x"}) << list({"a.mp3>.x"}) << list({"refused:TargetExists"});
     QTest::newRow("name held by a batch file that stays")
-        << QStringList() << list({"a.mp3>b.mp3", "b.mp3>b.mp3"})
-        << list({"refused:TargetExists", "unchanged"});
+        << QStringList() << list({"a.mp3>b.mp3", "b.mp3>b.mp3"}) << list({"refused:TargetExists", "unchanged"});
     QTest::newRow("name held by a batch file that is refused")
         << QStringList() << list({"a.mp3>b.mp3", "b.mp3>"}) << list({"refused:TargetExists", "refused:EmptyName"});
     QTest::newRow("a blocked chain refuses back to its start")
         << list({"d.mp3"}) << list({"a.mp3>b.mp3", "b.mp3>c.mp3", "c.mp3>d.mp3"})
         << list({"refused:TargetExists", "refused:TargetExists", "refused:TargetExists"});
-    QTest::newRow("chain") << QStringList() << list({"01.mp3>02.mp3", "02.mp3>03.mp3"})
-                           << list({"rename", "rename"});
-    QTest::newRow("swap") << QStringList() << list({"a.mp3>b.mp3", "b.mp3>a.mp3"})
-                          << list({"rename", "rename"});
+    QTest::newRow("chain") << QStringList() << list({"01.mp3>02.mp3", "02.mp3>03.mp3"}) << list({"rename", "rename"});
+    QTest::newRow("swap") << QStringList() << list({"a.mp3>b.mp3", "b.mp3>a.mp3"}) << list({"rename", "rename"});
     QTest::newRow("three-file cycle") << QStringList() << list({"a.mp3>b.mp3", "b.mp3>c.mp3", "c.mp3>a.mp3"})
                                       << list({"rename", "rename", "rename"});
     QTest::newRow("listed twice, first row renames")
@@ -155,8 +148,8 @@ void TestRenamePlan::changesNothingOnDisk()
     QTemporaryDir store;
     for (const char *name : {"a.mp3", "b.mp3"})
         QVERIFY(makeFile(dir.path(), name));
-    const RenamePlan plan = PlanRename(dir.path(), checkedList({"a.mp3", "b.mp3"}),
-                                       {QStringLiteral("b.mp3"), QStringLiteral("a.mp3")});
+    const RenamePlan plan =
+        PlanRename(dir.path(), checkedList({"a.mp3", "b.mp3"}), {QStringLiteral("b.mp3"), QStringLiteral("a.mp3")});
     QCOMPARE(namesIn(dir.path()), (QSet<QByteArray>{"a.mp3", "b.mp3"}));
     QVERIFY(!HasUndo(dir.path(), JournalStore{store.path()}));
     QVERIFY(namesIn(store.path()).isEmpty());

@@ -77,8 +77,7 @@ void TestRunRename::runs_data()
         << list({"x=a", "y=b"});
     QTest::newRow("refused files stay, the rest go on")
         << list({"taken"}) << list({"a>taken", "b>c", "d>"})
-        << list({"refused:TargetExists", "renamed", "refused:EmptyName"})
-        << list({"a=a", "c=b", "d=d", "taken=taken"});
+        << list({"refused:TargetExists", "renamed", "refused:EmptyName"}) << list({"a=a", "c=b", "d=d", "taken=taken"});
     QTest::newRow("unchanged is left alone")
         << QStringList() << list({"a>a", "b>B"}) << list({"unchanged", "renamed"}) << list({"B=b", "a=a"});
     QTest::newRow("case only") << QStringList() << list({"song.mp3>Song.mp3"}) << list({"renamed"})
@@ -186,8 +185,7 @@ void TestRunRename::cycleThatCannotCloseIsMovedBack()
     QVERIFY(result.ok);
     QCOMPARE(statusTexts(result.items),
              list({"failed:SystemError", "failed:TargetExists", "failed:TargetExists", "renamed"}));
-    QCOMPARE(contentsIn(m_dir->path()),
-             (QMap<QByteArray, QByteArray>{{"a", "a"}, {"b", "b"}, {"c", "c"}, {"y", "x"}}));
+    QCOMPARE(contentsIn(m_dir->path()), (QMap<QByteArray, QByteArray>{{"a", "a"}, {"b", "b"}, {"c", "c"}, {"y", "x"}}));
     QVERIFY(!FindUnfinished(m_dir->path(), store()));
 }
 

@@ -44,15 +44,14 @@ void TestUndo::undo_data()
     QTest::addColumn<QStringList>("statuses"); // undo items in list order of the batch
     QTest::addColumn<QStringList>("after");
 
-    QTest::newRow("everything goes back")
-        << QString() << list({"renamed", "renamed", "renamed", "renamed", "renamed"})
-        << list({"a=a", "b=b", "c=c", "e=e", "x=x"});
-    QTest::newRow("file renamed since")
-        << QStringLiteral("rename d") << list({"renamed", "renamed", "refused:ChangedSince", "renamed", "renamed"})
-        << list({"a=a", "b=b", "d2=c", "e=e", "x=x"});
-    QTest::newRow("file deleted since")
-        << QStringLiteral("delete f") << list({"renamed", "renamed", "renamed", "refused:ChangedSince", "renamed"})
-        << list({"a=a", "b=b", "c=c", "x=x"});
+    QTest::newRow("everything goes back") << QString() << list({"renamed", "renamed", "renamed", "renamed", "renamed"})
+                                          << list({"a=a", "b=b", "c=c", "e=e", "x=x"});
+    QTest::newRow("file renamed since") << QStringLiteral("rename d")
+                                        << list({"renamed", "renamed", "refused:ChangedSince", "renamed", "renamed"})
+                                        << list({"a=a", "b=b", "d2=c", "e=e", "x=x"});
+    QTest::newRow("file deleted since") << QStringLiteral("delete f")
+                                        << list({"renamed", "renamed", "renamed", "refused:ChangedSince", "renamed"})
+                                        << list({"a=a", "b=b", "c=c", "x=x"});
     QTest::newRow("file replaced by another of the same name")
         << QStringLiteral("replace f") << list({"renamed", "renamed", "renamed", "refused:ChangedSince", "renamed"})
         << list({"a=a", "b=b", "c=c", "f=new f", "x=x"});
@@ -60,8 +59,7 @@ void TestUndo::undo_data()
         << QStringLiteral("create c") << list({"renamed", "renamed", "refused:TargetExists", "renamed", "renamed"})
         << list({"a=a", "b=b", "c=new c", "d=c", "e=e", "x=x"});
     QTest::newRow("half of a swap changed")
-        << QStringLiteral("rename a")
-        << list({"renamed", "refused:ChangedSince", "renamed", "renamed", "renamed"})
+        << QStringLiteral("rename a") << list({"renamed", "refused:ChangedSince", "renamed", "renamed", "renamed"})
         << list({"a=a", "a2=b", "c=c", "e=e", "x=x"});
 }
 
@@ -73,8 +71,8 @@ void TestUndo::undo()
 
     for (const char *name : {"a", "b", "c", "e", "x"})
         QVERIFY(makeFile(m_dir->path(), name));
-    const RenamePlan plan = PlanRename(m_dir->path(), checkedList({"a", "b", "c", "e", "x"}),
-                                       list({"b", "a", "d", "f", "y"}));
+    const RenamePlan plan =
+        PlanRename(m_dir->path(), checkedList({"a", "b", "c", "e", "x"}), list({"b", "a", "d", "f", "y"}));
     QVERIFY(RunRename(plan, store()).ok);
     QVERIFY(HasUndo(m_dir->path(), store()));
 

@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <cstdio>
 
 #include <algorithm>
 
@@ -36,7 +37,8 @@ struct Session
             return false;
         }
         if (!QDir().mkpath(store.directory)) {
-            error = QStringLiteral("cannot create the journal folder %1").arg(QDir::toNativeSeparators(store.directory));
+            error =
+                QStringLiteral("cannot create the journal folder %1").arg(QDir::toNativeSeparators(store.directory));
             return false;
         }
         journalPath = Journal::pathFor(store, canonical);
@@ -55,6 +57,13 @@ struct Session
         if (!QFileInfo::exists(journalPath))
             return false;
         return journal.load(journalPath, false, error);
+    }
+
+    bool unfinished() const
+    {
+        JournalKind kind;
+        char state = 0;
+        return Journal::peek(journalPath, kind, state) && state == JournalState::Running;
     }
 };
 
@@ -97,7 +106,11 @@ bool runUnderJournal(Session &session, JournalKind kind, QList<RenameItem> &item
     if (!journal.create(session.journalPath, kind, session.canonical, done, status, error))
         return false;
     ExecuteMoves(session.folder, journal, items, itemOfAll, progress);
-    journal.setState(finalState);
+    // A batch in which nothing moved leaves nothing to undo.
+    bool moved = false;
+    for (qsizetype i = 0; i < journal.size() && !moved; ++i)
+        moved = journal.status(i) == EntryStatus::Done;
+    journal.setState(moved ? finalState : JournalState::Closed);
     journal.sync();
     return true;
 }
@@ -112,9 +125,15 @@ void sortByRow(QList<RenameItem> &items)
 
 BatchResult RunRename(const RenamePlan &plan, const JournalStore &store, const RenameProgress &progress)
 {
+    RenamePlan copy = plan;
+    return RunRename(std::move(copy), store, progress);
+}
+
+BatchResult RunRename(RenamePlan &&plan, const JournalStore &store, const RenameProgress &progress)
+{
     BatchResult result;
-    result.items = plan.items;
-    const bool anything = std::any_of(plan.items.cbegin(), plan.items.cend(),
+    result.items = std::move(plan.items);
+    const bool anything = std::any_of(result.items.cbegin(), result.items.cend(),
                                       [](const RenameItem &item) { return item.status == RenameStatus::Rename; });
     if (!anything) {
         result.ok = true; // nothing to do, and the last batch stays the one to undo
@@ -123,12 +142,10 @@ BatchResult RunRename(const RenamePlan &plan, const JournalStore &store, const R
     Session session;
     if (!session.open(plan.folder, store, result.error))
         return result;
-    Journal last;
-    if (session.load(last, result.error) && last.state() == JournalState::Running) {
+    if (session.unfinished()) {
         result.error = unfinishedMessage();
         return result;
     }
-    result.error.clear();
     result.ok = runUnderJournal(session, JournalKind::Rename, result.items, {}, {}, JournalState::Complete, progress,
                                 result.error);
     return result;
@@ -137,20 +154,10 @@ BatchResult RunRename(const RenamePlan &plan, const JournalStore &store, const R
 bool HasUndo(const QString &folder, const JournalStore &store)
 {
     const QString canonical = RenameFs::canonicalFolder(folder);
-    if (canonical.isEmpty())
-        return false;
-    Journal journal;
-    QString error;
-    const QString path = Journal::pathFor(store, canonical);
-    if (!QFileInfo::exists(path) || !journal.load(path, false, error))
-        return false;
-    if (journal.kind() != JournalKind::Rename || journal.state() != JournalState::Complete)
-        return false;
-    for (qsizetype i = 0; i < journal.size(); ++i) {
-        if (journal.status(i) == EntryStatus::Done)
-            return true;
-    }
-    return false;
+    JournalKind kind;
+    char state = 0;
+    return !canonical.isEmpty() && Journal::peek(Journal::pathFor(store, canonical), kind, state) &&
+           kind == JournalKind::Rename && state == JournalState::Complete;
 }
 
 BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, const RenameProgress &progress)
@@ -184,16 +191,17 @@ BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, cons
             continue;
         const JournalEntry &e = last.entries().at(i);
         RenameItem item = itemFor(e, e.to, e.origin);
-        const auto found = entries.constFind(e.to);
-        if (found == entries.constEnd() || (e.fileId != 0 && found.value() != 0 && found.value() != e.fileId)) {
+        const qsizetype found = entries.find(e.to);
+        if (found < 0 || !entries.onDisk(found) ||
+            (e.fileId != 0 && entries.id(found) != 0 && entries.id(found) != e.fileId)) {
             item.status = RenameStatus::Refused;
             item.reason = RenameReason::ChangedSince;
         }
         result.items.append(item);
     }
     CheckMoves(result.items, entries, session.folder);
-    result.ok = runUnderJournal(session, JournalKind::Undo, result.items, {}, {}, JournalState::Closed, progress,
-                                result.error);
+    result.ok =
+        runUnderJournal(session, JournalKind::Undo, result.items, {}, {}, JournalState::Closed, progress, result.error);
     sortByRow(result.items);
     return result;
 }
@@ -204,9 +212,13 @@ std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const Journ
     if (canonical.isEmpty())
         return std::nullopt;
     const QString path = Journal::pathFor(store, canonical);
+    JournalKind kind;
+    char state = 0;
+    if (!Journal::peek(path, kind, state) || state != JournalState::Running)
+        return std::nullopt;
     Journal journal;
     QString error;
-    if (!QFileInfo::exists(path) || !journal.load(path, false, error) || journal.state() != JournalState::Running)
+    if (!journal.load(path, false, error))
         return std::nullopt;
     UnfinishedBatch batch;
     batch.folder = journal.folder();
@@ -313,8 +325,8 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
         const QByteArray current = s == EntryStatus::Done     ? e.to
                                    : s == EntryStatus::InTemp ? journal.tempName(i)
                                                               : e.from;
-        const bool keepOld = !finish || s == EntryStatus::Failed || s == EntryStatus::Restored ||
-                             inBrokenCycle(journal, status, i);
+        const bool keepOld =
+            !finish || s == EntryStatus::Failed || s == EntryStatus::Restored || inBrokenCycle(journal, status, i);
         RenameItem item = itemFor(e, current, keepOld ? e.origin : e.to);
         if (finish && s == EntryStatus::Done) {
             JournalEntry kept = e;
@@ -331,9 +343,9 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
         wantsOld.append(keepOld);
     }
     CheckMoves(result.items, entries, session.folder);
-    result.ok = runUnderJournal(session, finish ? JournalKind::Rename : JournalKind::Undo, result.items, alreadyDone,
-                                origins, finish ? JournalState::Complete : JournalState::Closed, progress,
-                                result.error);
+    result.ok =
+        runUnderJournal(session, finish ? JournalKind::Rename : JournalKind::Undo, result.items, alreadyDone, origins,
+                        finish ? JournalState::Complete : JournalState::Closed, progress, result.error);
 
     // Reported as the batch's own items: old name and new name when finishing, the other way round
     // when rolling back.
@@ -347,7 +359,8 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
         if (finish && wantsOld.at(i) && item.status == RenameStatus::Renamed) {
             item.status = RenameStatus::Failed; // moved back: its cycle could not be closed
             item.reason = RenameReason::SystemError;
-            item.detail = QStringLiteral("not renamed: another file of its cycle failed before the batch was cut short");
+            item.detail =
+                QStringLiteral("not renamed: another file of its cycle failed before the batch was cut short");
         }
     }
     sortByRow(result.items);

@@ -28,30 +28,30 @@ enum class RenameStatus {
 // text of RenameReasonText.
 enum class RenameReason {
     None,
-    EmptyName,          // the new name is empty
-    DotName,            // the new name is "." or ".."
-    PathSeparator,      // the new name holds "/" (or "\" and the other characters Windows forbids)
-    TooLong,            // longer than the file system allows (255 bytes on Linux)
-    DuplicateTarget,    // an earlier file of the batch gets the same new name; detail: that file
-    TargetExists,       // a file outside the batch already has the new name
-    ListedTwice,        // the same file was listed twice; its first row renames it
-    SourceMissing,      // at run time: the file is gone
-    TargetAppeared,     // at run time: another process created the target meanwhile
-    SystemError,        // at run time: the system refused; detail: its message
-    ChangedSince,       // undo: the file no longer has the name the batch gave it
+    EmptyName,       // the new name is empty
+    DotName,         // the new name is "." or ".."
+    PathSeparator,   // the new name holds "/" (or "\" and the other characters Windows forbids)
+    TooLong,         // longer than the file system allows (255 bytes on Linux)
+    DuplicateTarget, // an earlier file of the batch gets the same new name; detail: that file
+    TargetExists,    // a file outside the batch already has the new name
+    ListedTwice,     // the same file was listed twice; its first row renames it
+    SourceMissing,   // at run time: the file is gone
+    TargetAppeared,  // at run time: another process created the target meanwhile
+    SystemError,     // at run time: the system refused; detail: its message
+    ChangedSince,    // undo: the file no longer has the name the batch gave it
 };
 
 struct RenameItem
 {
-    qsizetype row = -1;    // the row in the FileList this item came from
-    QByteArray from;       // exact name on disk
-    QByteArray to;         // exact new name
-    QString fromName;      // the same names as text (see FileName.h)
+    qsizetype row = -1; // the row in the FileList this item came from
+    QByteArray from;    // exact name on disk
+    QByteArray to;      // exact new name
+    QString fromName;   // the same names as text (see FileName.h)
     QString toName;
     RenameStatus status = RenameStatus::Unchanged;
     RenameReason reason = RenameReason::None;
-    QString detail;        // what the reason refers to: the other file's name, the system's message
-    quint64 fileId = 0;    // the file's identity on disk when planned (0: the system gives none)
+    QString detail;            // what the reason refers to: the other file's name, the system's message
+    quint64 fileId = 0;        // the file's identity on disk when planned (0: the system gives none)
     bool viaTemporary = false; // the file system sees both names as one file (a case-only change on a
                                // case-insensitive file system): renamed through a temporary name
 };
@@ -78,14 +78,16 @@ RenamePlan PlanRename(const QString &folder, const FileList &files, const Previe
 
 struct BatchResult
 {
-    bool ok = false;        // false when the batch could not start (the journal could not be written)
-    QString error;          // why it could not start
+    bool ok = false;         // false when the batch could not start (the journal could not be written)
+    QString error;           // why it could not start
     QList<RenameItem> items; // the plan's items with their final status
 };
 
 // Journals the plan, runs it and reports each item. Refused items are left alone; the batch never
 // stops at a failure.
 BatchResult RunRename(const RenamePlan &plan, const JournalStore &store, const RenameProgress &progress = {});
+// The same, taking over the plan's items instead of copying them (for large batches).
+BatchResult RunRename(RenamePlan &&plan, const JournalStore &store, const RenameProgress &progress = {});
 
 // Undo of the last completed batch in `folder`.
 bool HasUndo(const QString &folder, const JournalStore &store);
@@ -95,9 +97,9 @@ BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, cons
 struct UnfinishedBatch
 {
     QString folder;
-    qsizetype total = 0;     // items the batch meant to rename
-    qsizetype done = 0;      // items already renamed
-    bool isUndo = false;     // the unfinished batch was itself an undo
+    qsizetype total = 0; // items the batch meant to rename
+    qsizetype done = 0;  // items already renamed
+    bool isUndo = false; // the unfinished batch was itself an undo
 };
 std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const JournalStore &store);
 

@@ -1,8 +1,10 @@
 #include "files/FileName.h"
 #include "files/rename/RenameEngine.h"
 
-#include <cstdlib>
+#include <QHash>
+
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 

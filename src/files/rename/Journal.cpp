@@ -5,23 +5,61 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <charconv>
+#include <cstring>
+
+// The file, in order (names are exact bytes, each written as <length>:<bytes>, so any byte may be
+// in a name):
+//   velmora-journal 2
+//   state <R|C|X>                 at a fixed place, so the state is read without the rest
+//   kind <r|u>
+//   batch <hex>
+//   folder <name>
+//   entries <count>
+//   <group> <row + 1> <file id> <from> <head> <tail> <middle> <origin or "=">     one line per entry
+//   status <one character per entry>
+// The new name is stored as what it shares with the old one: the first <head> and the last <tail>
+// bytes of `from` around <middle>, which keeps the journal of a large batch small.
 
 namespace {
 
-constexpr char magic[] = "velmora-journal 1";
+constexpr char magic[] = "velmora-journal 2\n";
+constexpr qsizetype magicSize = sizeof(magic) - 1;
+constexpr qsizetype stateAt = magicSize + 6; // "state X"
 
-QByteArray fieldBytes(const QByteArray &bytes)
+void appendName(QByteArray &text, QByteArrayView name)
 {
-    return bytes.isEmpty() ? QByteArrayLiteral("-") : bytes.toBase64();
+    text += QByteArray::number(name.size());
+    text += ':';
+    text += name;
 }
 
-QByteArray fromField(QByteArrayView field)
+// Writes the entry lines straight into a buffer sized for the worst case: a batch of a hundred
+// thousand files should not cost a million small allocations before its first rename.
+class EntryWriter
 {
-    if (field == "-")
-        return {};
-    return QByteArray::fromBase64(field.toByteArray());
-}
+public:
+    explicit EntryWriter(char *at) : m_p(at) {}
+    char *end() const { return m_p; }
+
+    void put(char c) { *m_p++ = c; }
+    void number(quint64 value) { m_p = std::to_chars(m_p, m_p + 24, value).ptr; }
+    void name(QByteArrayView bytes)
+    {
+        number(quint64(bytes.size()));
+        put(':');
+        if (!bytes.isEmpty())
+            std::memcpy(m_p, bytes.data(), size_t(bytes.size()));
+        m_p += bytes.size();
+    }
+    static qsizetype worstCase(const JournalEntry &e) { return 8 * 24 + e.from.size() + e.to.size() + e.origin.size(); }
+
+private:
+    char *m_p;
+};
 
 QString folderKey(const QString &canonicalFolder)
 {
@@ -29,34 +67,70 @@ QString folderKey(const QString &canonicalFolder)
         QCryptographicHash::hash(FileName::encode(canonicalFolder), QCryptographicHash::Sha256).toHex().left(32));
 }
 
-// Splits `text` into lines without copying them.
-QList<QByteArrayView> splitLines(const QByteArray &text)
+// Reads the fields of the journal in order.
+class Reader
 {
-    QList<QByteArrayView> lines;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf('\n', start);
-        if (end < 0)
-            end = text.size();
-        lines.append(QByteArrayView(text).sliced(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+public:
+    explicit Reader(const QByteArray &text) : m_text(text) {}
 
-QList<QByteArrayView> splitFields(QByteArrayView line)
-{
-    QList<QByteArrayView> fields;
-    qsizetype start = 0;
-    while (start <= line.size()) {
-        qsizetype end = line.indexOf(' ', start);
-        if (end < 0)
-            end = line.size();
-        fields.append(line.sliced(start, end - start));
-        start = end + 1;
+    bool literal(QByteArrayView expected)
+    {
+        if (QByteArrayView(m_text).sliced(m_pos).startsWith(expected)) {
+            m_pos += expected.size();
+            return true;
+        }
+        return false;
     }
-    return fields;
-}
+    bool number(qint64 &value)
+    {
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size() && m_text.at(m_pos) >= '0' && m_text.at(m_pos) <= '9')
+            ++m_pos;
+        bool ok = false;
+        value = QByteArrayView(m_text).sliced(start, m_pos - start).toLongLong(&ok);
+        return ok;
+    }
+    bool unsignedNumber(quint64 &value)
+    {
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size() && m_text.at(m_pos) >= '0' && m_text.at(m_pos) <= '9')
+            ++m_pos;
+        bool ok = false;
+        value = QByteArrayView(m_text).sliced(start, m_pos - start).toULongLong(&ok);
+        return ok;
+    }
+    bool name(QByteArray &value)
+    {
+        qint64 length = 0;
+        if (!number(length) || !literal(":") || length < 0 || length > m_text.size() - m_pos)
+            return false;
+        value = m_text.mid(m_pos, length);
+        m_pos += length;
+        return true;
+    }
+    bool character(char &c)
+    {
+        if (m_pos >= m_text.size())
+            return false;
+        c = m_text.at(m_pos++);
+        return true;
+    }
+    bool word(QByteArray &value)
+    {
+        const qsizetype end = m_text.indexOf('\n', m_pos);
+        if (end < 0)
+            return false;
+        value = m_text.mid(m_pos, end - m_pos);
+        m_pos = end;
+        return true;
+    }
+    qsizetype pos() const { return m_pos; }
+    qsizetype left() const { return m_text.size() - m_pos; }
+
+private:
+    const QByteArray &m_text;
+    qsizetype m_pos = 0;
+};
 
 } // namespace
 
@@ -90,38 +164,60 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
     m_batch = QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
 
     QByteArray text;
-    text.reserve(128 + entries.size() * 96);
+    text.reserve(256 + entries.size() * 80);
     text += magic;
-    text += "\nkind ";
-    text += char(kind);
-    text += "\nbatch " + m_batch;
-    text += "\nfolder " + fieldBytes(FileName::encode(folder));
-    text += "\nentries " + QByteArray::number(entries.size()) + '\n';
-    for (const JournalEntry &e : entries) {
-        text += e.group;
-        text += ' ';
-        text += QByteArray::number(e.row);
-        text += ' ';
-        text += QByteArray::number(e.fileId);
-        text += ' ';
-        text += fieldBytes(e.from);
-        text += ' ';
-        text += fieldBytes(e.to);
-        text += ' ';
-        text += e.origin == e.from ? QByteArrayLiteral("=") : fieldBytes(e.origin);
-        text += '\n';
-    }
-    m_stateOffset = text.size();
     text += "state ";
     text += JournalState::Running;
-    text += "\nstatus ";
+    text += "\nkind ";
+    text += char(kind);
+    text += "\nbatch " + m_batch + "\nfolder ";
+    appendName(text, FileName::encode(folder));
+    text += "\nentries " + QByteArray::number(entries.size()) + '\n';
+    qsizetype room = 0;
+    for (const JournalEntry &e : entries)
+        room += EntryWriter::worstCase(e);
+    const qsizetype headerSize = text.size();
+    text.resize(headerSize + room);
+    EntryWriter out(text.data() + headerSize);
+    for (const JournalEntry &e : entries) {
+        out.put(e.group);
+        out.put(' ');
+        out.number(quint64(e.row + 1)); // rows from 1, so a row of -1 (none) is 0
+        out.put(' ');
+        out.number(e.fileId);
+        out.put(' ');
+        out.name(e.from);
+        const qsizetype shortest = std::min(e.from.size(), e.to.size());
+        qsizetype head = 0;
+        while (head < shortest && e.from.at(head) == e.to.at(head))
+            ++head;
+        qsizetype tail = 0;
+        while (tail < shortest - head && e.from.at(e.from.size() - 1 - tail) == e.to.at(e.to.size() - 1 - tail))
+            ++tail;
+        out.put(' ');
+        out.number(quint64(head));
+        out.put(' ');
+        out.number(quint64(tail));
+        out.put(' ');
+        out.name(QByteArrayView(e.to).sliced(head, e.to.size() - head - tail));
+        out.put(' ');
+        if (e.origin == e.from)
+            out.put('=');
+        else
+            out.name(e.origin);
+        out.put('\n');
+    }
+    text.truncate(out.end() - text.constData());
+    text += "status ";
+    m_statusOffset = text.size();
     text += status;
     text += '\n';
 
     // Written in full and made durable under a name of its own, then put in place in one step:
     // a journal is either the old one or the whole new one, never half of it.
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        error = QStringLiteral("cannot create the journal folder %1").arg(QFileInfo(path).absolutePath());
+    const QString directory = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(directory)) {
+        error = QStringLiteral("cannot create the journal folder %1").arg(QDir::toNativeSeparators(directory));
         return false;
     }
     const QString partial = path + QStringLiteral(".new");
@@ -139,7 +235,7 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
         QFile::remove(partial);
         return false;
     }
-    RenameFs::syncDirectory(QFileInfo(path).absolutePath());
+    RenameFs::syncDirectory(directory);
 
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadWrite)) {
@@ -151,14 +247,26 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
 
 bool Journal::mapStatus(QString &error)
 {
-    const qint64 size = m_file.size() - m_stateOffset;
-    m_map = m_file.map(m_stateOffset, size);
+    m_map = m_file.map(0, m_file.size());
     if (!m_map) {
         error = QStringLiteral("cannot map the journal %1: %2").arg(m_file.fileName(), m_file.errorString());
         return false;
     }
-    m_state = m_map + 6;                        // "state X\n"
-    m_status = m_map + 8 + 7;                   // "status ..."
+    m_state = m_map + stateAt;
+    m_status = m_map + m_statusOffset;
+    return true;
+}
+
+bool Journal::peek(const QString &path, JournalKind &kind, char &state)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(stateAt + 16);
+    if (!head.startsWith(magic) || head.size() < stateAt + 9 || head.mid(stateAt + 1, 6) != "\nkind ")
+        return false;
+    state = head.at(stateAt);
+    kind = JournalKind(head.at(stateAt + 7));
     return true;
 }
 
@@ -169,56 +277,58 @@ bool Journal::load(const QString &path, bool writable, QString &error)
         error = m_file.errorString();
         return false;
     }
-    const QByteArray text = m_file.readAll();
-    const QList<QByteArrayView> lines = splitLines(text);
+    m_readOnly = m_file.readAll();
+    Reader r(m_readOnly);
     auto bad = [&](const char *what) {
         error = QStringLiteral("the journal %1 is damaged (%2)").arg(path, QLatin1StringView(what));
+        m_entries.clear();
         return false;
     };
-    if (lines.size() < 7 || lines.at(0) != magic)
+    char state = 0;
+    char kind = 0;
+    QByteArray folder;
+    qint64 count = 0;
+    if (!r.literal(magic) || !r.literal("state ") || !r.character(state) || !r.literal("\nkind ") ||
+        !r.character(kind) || !r.literal("\nbatch ") || !r.word(m_batch) || !r.literal("\nfolder ") ||
+        !r.name(folder) || !r.literal("\nentries ") || !r.number(count) || !r.literal("\n") || count < 0 ||
+        count > r.left())
         return bad("header");
-    auto value = [&](qsizetype line, QByteArrayView key) -> QByteArrayView {
-        const QByteArrayView l = lines.at(line);
-        if (!l.startsWith(key) || l.size() <= key.size() || l.at(key.size()) != ' ')
-            return {};
-        return l.sliced(key.size() + 1);
-    };
-    const QByteArrayView kind = value(1, "kind");
-    if (kind != "r" && kind != "u")
+    if (kind != char(JournalKind::Rename) && kind != char(JournalKind::Undo))
         return bad("kind");
-    m_kind = JournalKind(kind.at(0));
-    m_batch = value(2, "batch").toByteArray();
-    m_folder = FileName::decode(fromField(value(3, "folder")));
-    bool ok = false;
-    const qsizetype count = value(4, "entries").toLongLong(&ok);
-    if (!ok || count < 0 || lines.size() < 5 + count + 2)
-        return bad("count");
+    m_kind = JournalKind(kind);
+    m_folder = FileName::decode(folder);
     m_entries.clear();
     m_entries.reserve(count);
-    for (qsizetype i = 0; i < count; ++i) {
-        const QList<QByteArrayView> f = splitFields(lines.at(5 + i));
-        if (f.size() != 6 || f.at(0).size() != 1)
-            return bad("entry");
+    for (qint64 i = 0; i < count; ++i) {
         JournalEntry e;
-        e.group = f.at(0).at(0);
-        e.row = f.at(1).toLongLong();
-        e.fileId = f.at(2).toULongLong();
-        e.from = fromField(f.at(3));
-        e.to = fromField(f.at(4));
-        e.origin = f.at(5) == "=" ? e.from : fromField(f.at(5));
+        qint64 head = 0;
+        qint64 tail = 0;
+        QByteArray middle;
+        qint64 row = 0;
+        if (!r.character(e.group) || !r.literal(" ") || !r.number(row) || !r.literal(" ") ||
+            !r.unsignedNumber(e.fileId) || !r.literal(" ") || !r.name(e.from) || !r.literal(" ") || !r.number(head) ||
+            !r.literal(" ") || !r.number(tail) || !r.literal(" ") || !r.name(middle) || !r.literal(" ") ||
+            head + tail > e.from.size())
+            return bad("entry");
+        e.row = row - 1;
+        e.to = e.from.left(head) + middle + e.from.right(tail);
+        if (r.literal("="))
+            e.origin = e.from;
+        else if (!r.name(e.origin))
+            return bad("entry");
+        if (!r.literal("\n"))
+            return bad("entry");
         m_entries.append(e);
     }
-    const QByteArrayView stateLine = lines.at(5 + count);
-    const QByteArrayView statusLine = lines.at(5 + count + 1);
-    if (stateLine.size() != 7 || !stateLine.startsWith("state ") || !statusLine.startsWith("status ") ||
-        statusLine.size() != 7 + count)
+    if (!r.literal("status ") || r.left() != count + 1)
         return bad("status");
-    m_stateOffset = stateLine.data() - text.constData();
-    if (writable)
+    m_statusOffset = r.pos();
+    if (writable) {
+        m_readOnly.clear();
         return mapStatus(error);
-    m_readOnly = text.mid(m_stateOffset);
-    m_state = reinterpret_cast<uchar *>(m_readOnly.data()) + 6;
-    m_status = reinterpret_cast<uchar *>(m_readOnly.data()) + 8 + 7;
+    }
+    m_state = reinterpret_cast<uchar *>(m_readOnly.data()) + stateAt;
+    m_status = reinterpret_cast<uchar *>(m_readOnly.data()) + m_statusOffset;
     return true;
 }
 
@@ -226,5 +336,5 @@ bool Journal::sync()
 {
     if (!m_map)
         return true;
-    return RenameFs::syncMapped(m_map, m_file.size() - m_stateOffset) && RenameFs::syncFile(m_file);
+    return RenameFs::syncMapped(m_map, m_file.size()) && RenameFs::syncFile(m_file);
 }

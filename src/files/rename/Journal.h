@@ -17,29 +17,29 @@
 // One move of a batch, in the order the batch runs them.
 struct JournalEntry
 {
-    qsizetype row = -1;  // the list row the file came from
-    char group = 's';    // 's': a move of its own; 'x': through a temporary name (the same file under both
-                         // names); 'c': the first move of a cycle, which parks the file under a temporary
-                         // name; 'm': a further move of that cycle
-    quint64 fileId = 0;  // identity of the file when planned, 0 when unknown
-    QByteArray from;     // the name the move starts from
-    QByteArray to;       // the name it gives
-    QByteArray origin;   // the file's name before the batch (differs from `from` only when an interrupted
-                         // batch left the file under a temporary name)
+    qsizetype row = -1; // the list row the file came from
+    char group = 's';   // 's': a move of its own; 'x': through a temporary name (the same file under both
+                        // names); 'c': the first move of a cycle, which parks the file under a temporary
+                        // name; 'm': a further move of that cycle
+    quint64 fileId = 0; // identity of the file when planned, 0 when unknown
+    QByteArray from;    // the name the move starts from
+    QByteArray to;      // the name it gives
+    QByteArray origin;  // the file's name before the batch (differs from `from` only when an interrupted
+                        // batch left the file under a temporary name)
 };
 
 namespace EntryStatus {
 constexpr char Pending = '.';
-constexpr char InTemp = 't';    // parked under its temporary name
+constexpr char InTemp = 't'; // parked under its temporary name
 constexpr char Done = 'd';
 constexpr char Failed = 'f';
-constexpr char Restored = 'b';  // moved back to its old name because its cycle could not close
+constexpr char Restored = 'b'; // moved back to its old name because its cycle could not close
 } // namespace EntryStatus
 
 namespace JournalState {
 constexpr char Running = 'R';
-constexpr char Complete = 'C';  // finished; the last batch of its folder, which undo can reverse
-constexpr char Closed = 'X';    // finished, nothing to undo (an undo, a rollback)
+constexpr char Complete = 'C'; // finished; the last batch of its folder, which undo can reverse
+constexpr char Closed = 'X';   // finished, nothing to undo (an undo, a rollback)
 } // namespace JournalState
 
 enum class JournalKind : char { Rename = 'r', Undo = 'u' };
@@ -62,6 +62,8 @@ public:
                 const QByteArray &status, QString &error);
     // Reads a journal; with `writable`, opens it for recording too.
     bool load(const QString &path, bool writable, QString &error);
+    // Reads only the kind and state of the journal at `path`: false when there is none.
+    static bool peek(const QString &path, JournalKind &kind, char &state);
 
     JournalKind kind() const { return m_kind; }
     const QString &folder() const { return m_folder; }
@@ -84,15 +86,15 @@ private:
     bool mapStatus(QString &error);
 
     QFile m_file;
+    qint64 m_statusOffset = 0;
     JournalKind m_kind = JournalKind::Rename;
     QString m_folder;
     QByteArray m_batch;
     QList<JournalEntry> m_entries;
-    qint64 m_stateOffset = 0; // where "state X\n" + "status <chars>\n" begins in the file
     uchar *m_map = nullptr;
     uchar *m_state = nullptr;
     uchar *m_status = nullptr;
-    QByteArray m_readOnly; // the state and status characters when not opened for recording
+    QByteArray m_readOnly; // the file's text when not opened for recording
 };
 
 // The prefix of every temporary name the batch gives.

@@ -1,7 +1,7 @@
 #include "files/FileName.h"
 #include "files/rename/RenameEngine.h"
 
-#include <QSet>
+#include <thread>
 
 namespace {
 
@@ -47,6 +47,16 @@ void checkName(RenameItem &item)
         return refuse(item, RenameReason::TooLong, QString::number(item.to.size()));
 }
 
+// The exact bytes of a new name; names with no carried bytes (nearly all) take the quick way.
+QByteArray encodeName(const QString &name)
+{
+    for (const QChar c : name) {
+        if (c.isSurrogate())
+            return FileName::encode(name);
+    }
+    return name.toUtf8();
+}
+
 } // namespace
 
 QString DisplayName(const QByteArray &name)
@@ -54,93 +64,119 @@ QString DisplayName(const QByteArray &name)
     return FileName::display(FileName::decode(name));
 }
 
-void CheckMoves(QList<RenameItem> &items, const FolderEntries &entries, const RenameFs::Folder &folder)
+void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs::Folder &folder)
 {
+    const qsizetype n = items.size();
+    QList<qsizetype> fromEntry(n, -1);
+    QList<qsizetype> sourceOf(entries.size(), -1); // entry -> the first item that starts from it
+
+    // Hashes first, so each lookup can ask for its slot of the table well before it needs it.
+    constexpr qsizetype ahead = 16;
+    QList<quint64> hashes(n);
+    for (qsizetype i = 0; i < n; ++i)
+        hashes[i] = NameTable::hash(items.at(i).from);
+
     // One row per file: a file that matched two patterns is renamed by its first row.
-    QHash<QByteArray, qsizetype> firstRow;
-    firstRow.reserve(items.size());
-    for (RenameItem &item : items) {
-        const auto seen = firstRow.constFind(item.from);
-        if (seen != firstRow.constEnd()) {
-            refuse(item, RenameReason::ListedTwice, QString::number(seen.value() + 1));
-            continue;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i + ahead < n)
+            entries.prefetch(hashes.at(i + ahead));
+        RenameItem &item = items[i];
+        const qsizetype e = entries.find(item.from, hashes.at(i));
+        fromEntry[i] = e;
+        if (e >= 0) {
+            if (sourceOf.at(e) >= 0) {
+                refuse(item, RenameReason::ListedTwice, QString::number(items.at(sourceOf.at(e)).row + 1));
+                continue;
+            }
+            sourceOf[e] = i;
         }
-        firstRow.insert(item.from, item.row);
         if (item.status != RenameStatus::Rename)
             continue;
         checkName(item);
-        if (item.status == RenameStatus::Rename && !entries.contains(item.from))
+        if (item.status == RenameStatus::Rename && e < 0)
             refuse(item, RenameReason::SourceMissing);
     }
 
-    // Two files onto one name: the first in list order keeps it.
-    QHash<QByteArray, qsizetype> targetOf;
-    targetOf.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i) {
+    // Each new name once: the first file in list order keeps it. It must be free, or held by a file
+    // of this batch that moves away itself. A file that stays where it is keeps its name taken,
+    // which refuses the file that wanted that name, and so on back along a chain.
+    QList<qsizetype> wantedBy(entries.size(), -1); // entry -> the item whose new name it is
+    QList<qsizetype> staying;
+    for (qsizetype i = 0; i < n; ++i)
+        hashes[i] = items.at(i).status == RenameStatus::Rename ? NameTable::hash(items.at(i).to) : 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i + ahead < n)
+            entries.prefetch(hashes.at(i + ahead));
         RenameItem &item = items[i];
         if (item.status != RenameStatus::Rename)
             continue;
-        const auto first = targetOf.constFind(item.to);
-        if (first != targetOf.constEnd())
-            refuse(item, RenameReason::DuplicateTarget, FileName::display(items.at(first.value()).fromName));
-        else
-            targetOf.insert(item.to, i);
-    }
-
-    // A new name must be free, or held by a file of this batch that moves away itself. A file
-    // that stays where it is keeps its name taken, which can refuse the file that wanted that name,
-    // and so on along a chain.
-    QHash<QByteArray, qsizetype> movingFrom;
-    movingFrom.reserve(targetOf.size());
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items.at(i).status == RenameStatus::Rename)
-            movingFrom.insert(items.at(i).from, i);
-    }
-    QList<qsizetype> staying;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        RenameItem &item = items[i];
-        if (item.status != RenameStatus::Rename || !entries.contains(item.to))
+        const qsizetype t = entries.findOrAdd(item.to, hashes.at(i));
+        if (t >= wantedBy.size())
+            wantedBy.resize(t + 1, -1);
+        if (wantedBy.at(t) >= 0) {
+            refuse(item, RenameReason::DuplicateTarget, FileName::display(items.at(wantedBy.at(t)).fromName));
+            staying.append(i);
             continue;
-        const qsizetype holder = movingFrom.value(item.to, -1);
-        if (holder < 0) {
+        }
+        wantedBy[t] = i;
+        if (!entries.onDisk(t))
+            continue;
+        const qsizetype holder = sourceOf.at(t);
+        if (holder < 0 || items.at(holder).status != RenameStatus::Rename) {
             refuse(item, RenameReason::TargetExists, DisplayName(item.to));
             staying.append(i);
         }
     }
     while (!staying.isEmpty()) {
         const qsizetype held = staying.takeLast();
-        const qsizetype j = targetOf.value(items.at(held).from, -1);
+        const qsizetype e = fromEntry.at(held);
+        const qsizetype j = e >= 0 ? wantedBy.at(e) : -1;
         if (j < 0 || items.at(j).status != RenameStatus::Rename)
             continue;
         refuse(items[j], RenameReason::TargetExists, FileName::display(items.at(held).fromName));
         staying.append(j);
     }
 
-    for (RenameItem &item : items) {
+    for (qsizetype i = 0; i < n; ++i) {
+        RenameItem &item = items[i];
         if (item.status != RenameStatus::Rename)
             continue;
-        item.fileId = entries.value(item.from);
+        item.fileId = entries.id(fromEntry.at(i));
         // A case-only change where the folder already answers to the new name, though no entry
         // is spelt that way: the file system ignores case, and sees one file under both names.
-        if (!entries.contains(item.to) && QString::compare(item.fromName, item.toName, Qt::CaseInsensitive) == 0)
+        if (item.fromName.size() == item.toName.size() &&
+            QString::compare(item.fromName, item.toName, Qt::CaseInsensitive) == 0 && !entries.contains(item.to))
             item.viaTemporary = folder.exists(item.to);
     }
 }
 
 QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> &itemOfEntry)
 {
-    QHash<QByteArray, qsizetype> movingFrom;
+    QList<qsizetype> renames;
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (items.at(i).status == RenameStatus::Rename)
-            movingFrom.insert(items.at(i).from, i);
+            renames.append(i);
     }
-    // The item that must leave a name before `i` can take it.
-    auto next = [&](qsizetype i) { return movingFrom.value(items.at(i).to, -1); };
+    auto fromOf = [&](qsizetype k) { return QByteArrayView(items.at(renames.at(k)).from); };
+    NameTable sources;
+    sources.build(renames.size(), fromOf);
+    // For each item, the item that must leave its new name before it can take it.
+    QList<qsizetype> next(items.size(), -1);
+    QList<quint64> hashes(renames.size());
+    for (qsizetype k = 0; k < renames.size(); ++k)
+        hashes[k] = NameTable::hash(items.at(renames.at(k)).to);
+    for (qsizetype k = 0; k < renames.size(); ++k) {
+        if (k + 16 < renames.size())
+            sources.prefetch(hashes.at(k + 16));
+        const qsizetype i = renames.at(k);
+        const qsizetype found = sources.find(items.at(i).to, hashes.at(k), fromOf);
+        next[i] = found < 0 ? -1 : renames.at(found);
+    }
 
     QList<JournalEntry> entries;
-    entries.reserve(movingFrom.size());
+    entries.reserve(renames.size());
     itemOfEntry.clear();
-    itemOfEntry.reserve(movingFrom.size());
+    itemOfEntry.reserve(renames.size());
     enum : char { Unseen, OnPath, Placed };
     QList<char> mark(items.size(), Unseen);
     QList<qsizetype> path;
@@ -150,8 +186,8 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
         itemOfEntry.append(i);
         mark[i] = Placed;
     };
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items.at(i).status != RenameStatus::Rename || mark.at(i) != Unseen)
+    for (const qsizetype i : std::as_const(renames)) {
+        if (mark.at(i) != Unseen)
             continue;
         // Follow the files in the way. Each name is wanted by one file at most, so the walk ends at
         // a free name (a chain) or comes back to where it started (a cycle).
@@ -160,7 +196,7 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
         while (j >= 0 && mark.at(j) == Unseen) {
             mark[j] = OnPath;
             path.append(j);
-            j = next(j);
+            j = next.at(j);
         }
         if (j >= 0 && mark.at(j) == OnPath) {
             // The last file of the cycle parks under a temporary name, the others follow it round,
@@ -178,32 +214,40 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
 
 RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview)
 {
+    // The folder is read on a thread of its own while the items are put together.
+    RenameFs::Folder dir;
+    QString error;
+    FolderEntries entries;
+    bool readable = dir.open(folder, error);
+    std::jthread reader;
+    if (readable)
+        reader = std::jthread([&] { readable = dir.scan(entries, error); });
+
     RenamePlan plan;
     plan.folder = folder;
+    plan.items.reserve(files.size());
     qsizetype k = 0;
     for (qsizetype row = 0; row < files.size(); ++row) {
         const FileEntry &entry = files.at(row);
         if (!entry.checked)
             continue;
-        RenameItem item;
+        RenameItem &item = plan.items.emplace_back();
         item.row = row;
         item.from = entry.rawName;
         item.fromName = entry.name;
         if (k < preview.size()) {
             item.toName = preview.at(k);
-            item.to = FileName::encode(item.toName);
+            item.to = encodeName(item.toName);
             item.status = item.to == item.from ? RenameStatus::Unchanged : RenameStatus::Rename;
         } else {
             refuse(item, RenameReason::EmptyName); // no preview name for this row
         }
         ++k;
-        plan.items.append(item);
     }
 
-    RenameFs::Folder dir;
-    QString error;
-    FolderEntries entries;
-    if (!dir.open(folder, error) || !dir.scan(entries, error)) {
+    if (reader.joinable())
+        reader.join();
+    if (!readable) {
         for (RenameItem &item : plan.items) {
             if (item.status == RenameStatus::Rename)
                 refuse(item, RenameReason::SystemError, error);

@@ -3,8 +3,9 @@
 // What renaming needs from the file system, behind one small interface: the POSIX and Windows
 // versions live in RenameFs_posix.cpp and RenameFs_win.cpp, so the batch logic has no #ifdef.
 
+#include "files/rename/FolderEntries.h"
+
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 class QFile;
@@ -34,7 +35,7 @@ public:
 
     // Every entry of the folder (files, folders, hidden names, everything) with its identity on
     // disk, 0 where the system gives none. One pass over the folder, no per-file calls.
-    bool scan(QHash<QByteArray, quint64> &entries, QString &error) const;
+    bool scan(FolderEntries &entries, QString &error) const;
 
     // Renames `from` to `to` in this folder, atomically, never replacing an existing `to`.
     MoveResult move(const QByteArray &from, const QByteArray &to, QString &message);

@@ -53,7 +53,7 @@ bool Folder::isOpen() const
     return m_handle >= 0;
 }
 
-bool Folder::scan(QHash<QByteArray, quint64> &entries, QString &error) const
+bool Folder::scan(FolderEntries &entries, QString &error) const
 {
     // A descriptor of its own, so reading does not move the batch's one.
     const int fd = ::openat(fdOf(m_handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -78,9 +78,10 @@ bool Folder::scan(QHash<QByteArray, quint64> &entries, QString &error) const
         const char *name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
-        entries.insert(QByteArray(name), static_cast<quint64>(entry->d_ino));
+        entries.add(QByteArrayView(name), static_cast<quint64>(entry->d_ino));
     }
     ::closedir(dir);
+    entries.finish();
     return true;
 }
 

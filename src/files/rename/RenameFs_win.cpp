@@ -26,10 +26,9 @@ std::wstring pathOf(const QString &folder, const QByteArray &name)
 QString systemMessage(int error)
 {
     wchar_t *buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<LPWSTR>(&buffer), 0,
-                                        nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
     QString message = length ? QString::fromWCharArray(buffer, length).trimmed() : QString::number(error);
     LocalFree(buffer);
     return message;
@@ -54,7 +53,7 @@ bool Folder::isOpen() const
     return m_handle >= 0;
 }
 
-bool Folder::scan(QHash<QByteArray, quint64> &entries, QString &error) const
+bool Folder::scan(FolderEntries &entries, QString &error) const
 {
     WIN32_FIND_DATAW data;
     const std::wstring pattern = pathOf(m_path, QByteArrayLiteral("*"));
@@ -68,9 +67,10 @@ bool Folder::scan(QHash<QByteArray, quint64> &entries, QString &error) const
         const QString name = QString::fromWCharArray(data.cFileName);
         if (name == QLatin1StringView(".") || name == QLatin1StringView(".."))
             continue;
-        entries.insert(FileName::encode(name), 0); // the listing gives no file identity
+        entries.add(FileName::encode(name), 0); // the listing gives no file identity
     } while (FindNextFileW(find, &data));
     FindClose(find);
+    entries.finish();
     return true;
 }
 

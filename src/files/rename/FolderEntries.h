@@ -1,0 +1,76 @@
+#pragma once
+
+// Every entry of a folder, read in one pass: names as exact bytes (kept in one block, not one
+// allocation each) with their identity on disk, and a table to find a name quickly.
+
+#include "files/rename/NameTable.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+class FolderEntries
+{
+public:
+    FolderEntries() = default;
+    FolderEntries(const FolderEntries &) = delete; // its table refers back to it
+    FolderEntries &operator=(const FolderEntries &) = delete;
+
+    void add(QByteArrayView name, quint64 id)
+    {
+        m_start.append(m_blob.size());
+        m_blob.append(name.data(), name.size());
+        m_ids.append(id);
+    }
+    // Call once every entry is added.
+    void finish()
+    {
+        m_start.append(m_blob.size());
+        m_onDisk = size();
+        m_table.build(
+            size(), [this](qsizetype i) { return name(i); }, size() * 2);
+    }
+
+    // The index of `name`, which is added (as a name not on disk) when it is not there yet.
+    // `h` is NameTable::hash(name).
+    qsizetype findOrAdd(QByteArrayView name, quint64 h)
+    {
+        const qsizetype found = find(name, h);
+        if (found >= 0)
+            return found;
+        m_blob.append(name.data(), name.size());
+        m_start.append(m_blob.size());
+        m_ids.append(0);
+        m_table.insert(h, size() - 1);
+        return size() - 1;
+    }
+    void prefetch(quint64 h) const { m_table.prefetch(h); }
+
+    qsizetype size() const { return m_ids.size(); }
+    // True for the entries read from the folder, false for names added since.
+    bool onDisk(qsizetype i) const { return i < m_onDisk; }
+    QByteArrayView name(qsizetype i) const
+    {
+        return QByteArrayView(m_blob).sliced(m_start.at(i), m_start.at(i + 1) - m_start.at(i));
+    }
+    quint64 id(qsizetype i) const { return m_ids.at(i); }
+
+    // The index of the entry called `name`, or -1.
+    qsizetype find(QByteArrayView name) const { return find(name, NameTable::hash(name)); }
+    qsizetype find(QByteArrayView name, quint64 h) const
+    {
+        return m_table.find(name, h, [this](qsizetype i) { return this->name(i); });
+    }
+    bool contains(QByteArrayView name) const
+    {
+        const qsizetype i = find(name);
+        return i >= 0 && onDisk(i);
+    }
+
+private:
+    QByteArray m_blob;
+    QList<qsizetype> m_start;
+    QList<quint64> m_ids;
+    qsizetype m_onDisk = 0;
+    NameTable m_table;
+};
