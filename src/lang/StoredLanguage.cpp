@@ -8,10 +8,7 @@ const QString groupName = QStringLiteral("Options");
 const QString keyName = QStringLiteral("Lang");
 } // namespace
 
-StoredLanguage::StoredLanguage(QSettings &settings)
-    : m_settings(settings)
-{
-}
+StoredLanguage::StoredLanguage(QSettings &settings) : m_settings(settings) {}
 
 QString StoredLanguage::read() const
 {

@@ -140,8 +140,7 @@ constexpr Entry french[] = {
 };
 // clang-format on
 
-template <std::size_t N>
-std::array<const char16_t *, TextCount> indexed(const Entry (&entries)[N])
+template <std::size_t N> std::array<const char16_t *, TextCount> indexed(const Entry (&entries)[N])
 {
     std::array<const char16_t *, TextCount> table{};
     for (const Entry &entry : entries)
@@ -216,6 +215,6 @@ QString FormatRevision(int revision)
 
 QString VersionLabel(Language language, int major, int minor, int revision)
 {
-    return Tr(language, Text::VersionPrefix) + QString::number(major) + QLatin1Char('.') + QString::number(minor)
-        + QStringLiteral(" rev ") + FormatRevision(revision);
+    return Tr(language, Text::VersionPrefix) + QString::number(major) + QLatin1Char('.') + QString::number(minor) +
+           QStringLiteral(" rev ") + FormatRevision(revision);
 }

@@ -24,8 +24,7 @@
 
 namespace {
 
-template <typename W>
-W *place(W *widget, const char16_t *name, int left, int top, int width, int height)
+template <typename W> W *place(W *widget, const char16_t *name, int left, int top, int width, int height)
 {
     widget->setObjectName(QString::fromUtf16(name));
     widget->setGeometry(Twips::rect(left, top, width, height));

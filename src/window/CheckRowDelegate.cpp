@@ -2,10 +2,7 @@
 
 #include <QMouseEvent>
 
-CheckRowDelegate::CheckRowDelegate(QObject *parent)
-    : QStyledItemDelegate(parent)
-{
-}
+CheckRowDelegate::CheckRowDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
 bool CheckRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                                    const QModelIndex &index)

@@ -3,8 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-void MessageBoxDialogs::inform(QWidget *parent, const QString &title, const QString &text,
-                               const QStringList &details)
+void MessageBoxDialogs::inform(QWidget *parent, const QString &title, const QString &text, const QStringList &details)
 {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
     if (!details.isEmpty()) {
@@ -17,8 +16,7 @@ void MessageBoxDialogs::inform(QWidget *parent, const QString &title, const QStr
     box.exec();
 }
 
-int MessageBoxDialogs::choose(QWidget *parent, const QString &title, const QString &text,
-                              const QStringList &choices)
+int MessageBoxDialogs::choose(QWidget *parent, const QString &title, const QString &text, const QStringList &choices)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
     QList<QPushButton *> buttons;

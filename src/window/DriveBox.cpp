@@ -3,8 +3,7 @@
 #include <QDir>
 #include <QStorageInfo>
 
-DriveBox::DriveBox(QWidget *parent)
-    : QComboBox(parent)
+DriveBox::DriveBox(QWidget *parent) : QComboBox(parent)
 {
     refresh();
     connect(this, &QComboBox::activated, this, &DriveBox::Change);

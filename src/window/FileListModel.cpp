@@ -5,10 +5,7 @@
 
 #include <algorithm>
 
-FileListModel::FileListModel(QObject *parent)
-    : QAbstractListModel(parent)
-{
-}
+FileListModel::FileListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 void FileListModel::setFiles(FileList files)
 {

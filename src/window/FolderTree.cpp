@@ -6,9 +6,7 @@
 #include <QHeaderView>
 
 FolderTree::FolderTree(QWidget *parent)
-    : QTreeView(parent)
-    , m_model(new QFileSystemModel(this))
-    , m_path(QDir::currentPath())
+    : QTreeView(parent), m_model(new QFileSystemModel(this)), m_path(QDir::currentPath())
 {
     m_model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
     m_model->setReadOnly(true);

@@ -38,8 +38,7 @@ static void initResources()
 
 namespace {
 
-template <typename W>
-W *place(W *widget, const char16_t *name, int left, int top, int width, int height)
+template <typename W> W *place(W *widget, const char16_t *name, int left, int top, int width, int height)
 {
     widget->setObjectName(QString::fromUtf16(name));
     widget->setGeometry(Twips::rect(left, top, width, height));
@@ -49,13 +48,9 @@ W *place(W *widget, const char16_t *name, int left, int top, int width, int heig
 } // namespace
 
 FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
-    : QWidget(parent)
-    , m_settings(settings)
-    , m_storedLanguage(settings)
-    , m_journals(std::move(journals))
-    , m_ownDialogs(std::make_unique<MessageBoxDialogs>())
-    , m_dialogs(m_ownDialogs.get())
-    , m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+    : QWidget(parent), m_storedLanguage(settings), m_journals(std::move(journals)),
+      m_ownDialogs(std::make_unique<MessageBoxDialogs>()), m_dialogs(m_ownDialogs.get()),
+      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     initResources();
     setObjectName(QStringLiteral("FrmMain"));
@@ -98,11 +93,13 @@ FrmMain::~FrmMain()
 void FrmMain::createControls()
 {
     cmdTaal = place(new QPushButton(QStringLiteral("Taal"), this), u"cmdTaal", 7800, 5640, 1695, 495);
-    cmdSelectie = place(new QPushButton(QStringLiteral("Selectie aanpassen"), this), u"cmdSelectie", 7800, 5040, 1695, 495);
+    cmdSelectie =
+        place(new QPushButton(QStringLiteral("Selectie aanpassen"), this), u"cmdSelectie", 7800, 5040, 1695, 495);
 
     createFrame1();
 
-    cmdConvertFiles = place(new QPushButton(QStringLiteral("Converteer"), this), u"cmdConvertFiles", 7800, 4200, 1695, 495);
+    cmdConvertFiles =
+        place(new QPushButton(QStringLiteral("Converteer"), this), u"cmdConvertFiles", 7800, 4200, 1695, 495);
 
     Names = place(new QListView(this), u"Names", 3000, 2040, 6495, 1425);
     m_namesModel = new NamesModel(this);
@@ -126,8 +123,7 @@ void FrmMain::createControls()
     List->setContextMenuPolicy(Qt::PreventContextMenu);
 
     Filter = place(new QLineEdit(QStringLiteral("*.mp3;*.ogg;*.wma"), this), u"Filter", 1080, 3120, 1815, 285);
-    Filter->setToolTip(
-        QStringLiteral("Je mag meerdere extenties hier plaatsen gescheiden met een punt-komma (;)"));
+    Filter->setToolTip(QStringLiteral("Je mag meerdere extenties hier plaatsen gescheiden met een punt-komma (;)"));
 
     Dir1 = place(new FolderTree(this), u"Dir1", 120, 480, 2775, 2565);
     Drive = place(new DriveBox(this), u"Drive", 120, 120, 2775, 315);
@@ -155,8 +151,8 @@ void FrmMain::createFrame2()
     AantalTekensPost = place(new QLineEdit(Frame2), u"AantalTekensPost", 4080, 480, 495, 285);
     chkUnderscores = place(new QCheckBox(QStringLiteral("Underscores (_) veranderen naar spaties"), Frame2),
                            u"chkUnderscores", 120, 1920, 3975, 255);
-    chkSpaties = place(new QCheckBox(QStringLiteral("Spaties tussen de streepjes"), Frame2), u"chkSpaties", 120,
-                       2160, 3975, 255);
+    chkSpaties = place(new QCheckBox(QStringLiteral("Spaties tussen de streepjes"), Frame2), u"chkSpaties", 120, 2160,
+                       3975, 255);
     ChkHoofdletter = place(new QCheckBox(QStringLiteral("Hoofdletter aan het begin van elk woord"), Frame2),
                            u"ChkHoofdletter", 120, 2400, 3975, 255);
     ChkVoegteksttoePre = place(new QCheckBox(QStringLiteral("Voeg tekst toe aan het begin van de titel:"), Frame2),
@@ -170,8 +166,8 @@ void FrmMain::createFrame2()
     AantTekensPre = place(new QLineEdit(Frame2), u"AantTekensPre", 4080, 240, 495, 285);
     ChkAantalTekensPost = place(new QCheckBox(QStringLiteral("Verwijder aantal tekens aan het eind:"), Frame2),
                                 u"ChkAantalTekensPost", 120, 480, 3975, 255);
-    ChkRemDblSpaces = place(new QCheckBox(QStringLiteral("Haal dubbele spaties weg"), Frame2), u"ChkRemDblSpaces",
-                            120, 2640, 3975, 255);
+    ChkRemDblSpaces = place(new QCheckBox(QStringLiteral("Haal dubbele spaties weg"), Frame2), u"ChkRemDblSpaces", 120,
+                            2640, 3975, 255);
     // The count fields sit on their check boxes' rows and must stay above them to be clicked.
     AantTekensPre->raise();
     AantalTekensPost->raise();
@@ -179,12 +175,29 @@ void FrmMain::createFrame2()
 
 void FrmMain::setFocusOrder()
 {
-    const QList<QWidget *> order{Drive,          Dir1,         Filter,          List,
-                                 cmdConvert,     cmdClose,     Names,           cmdConvertFiles,
-                                 cmdSelectie,    cmdTaal,      ChkRemDblSpaces, AantalTekensPost,
-                                 ChkAantalTekensPost, AantTekensPre, ChkVerwijderPre, TekstPost,
-                                 ChkTekstPost,   TekstPre,     ChkVoegteksttoePre, ChkHoofdletter,
-                                 chkSpaties,     chkUnderscores, cmdUndo};
+    const QList<QWidget *> order{Drive,
+                                 Dir1,
+                                 Filter,
+                                 List,
+                                 cmdConvert,
+                                 cmdClose,
+                                 Names,
+                                 cmdConvertFiles,
+                                 cmdSelectie,
+                                 cmdTaal,
+                                 ChkRemDblSpaces,
+                                 AantalTekensPost,
+                                 ChkAantalTekensPost,
+                                 AantTekensPre,
+                                 ChkVerwijderPre,
+                                 TekstPost,
+                                 ChkTekstPost,
+                                 TekstPre,
+                                 ChkVoegteksttoePre,
+                                 ChkHoofdletter,
+                                 chkSpaties,
+                                 chkUnderscores,
+                                 cmdUndo};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
     for (QLabel *label : {lblFileType, Label2, Label3, lblVersion, Label4})
@@ -288,10 +301,10 @@ void FrmMain::Taal(const QString &TaalCode)
 
 void FrmMain::SetInputsEnabled(bool enabled)
 {
-    for (QWidget *input : std::initializer_list<QWidget *>{
-             Drive, Dir1, Filter, List, ChkAantalTekensPost, ChkHoofdletter, chkSpaties, ChkTekstPost,
-             chkUnderscores, ChkVerwijderPre, ChkVoegteksttoePre, TekstPost, TekstPre, AantalTekensPost,
-             AantTekensPre, ChkRemDblSpaces})
+    for (QWidget *input :
+         std::initializer_list<QWidget *>{Drive, Dir1, Filter, List, ChkAantalTekensPost, ChkHoofdletter, chkSpaties,
+                                          ChkTekstPost, chkUnderscores, ChkVerwijderPre, ChkVoegteksttoePre, TekstPost,
+                                          TekstPre, AantalTekensPost, AantTekensPre, ChkRemDblSpaces})
         input->setEnabled(enabled);
 }
 

@@ -165,7 +165,6 @@ private:
     void updateUndo();
     QString reasonText(RenameReason reason, const QString &detail) const;
 
-    QSettings &m_settings;
     StoredLanguage m_storedLanguage;
     JournalStore m_journals;
     Language m_language = Language::Nl; // the design-time texts are Dutch

@@ -183,9 +183,9 @@ void FrmMain::reportBatch(const BatchResult &result, bool isUndo)
             break;
         case RenameStatus::Rename:
             // Planned but never reached: say so rather than count it as done.
-            lines.append(text(Text::SummaryLine)
-                             .arg(FileName::display(item.fromName), FileName::display(item.toName),
-                                  text(Text::ReasonUnknown)));
+            lines.append(
+                text(Text::SummaryLine)
+                    .arg(FileName::display(item.fromName), FileName::display(item.toName), text(Text::ReasonUnknown)));
             break;
         case RenameStatus::Unchanged:
             break;
@@ -193,8 +193,7 @@ void FrmMain::reportBatch(const BatchResult &result, bool isUndo)
     }
     if (lines.isEmpty())
         return;
-    const QString summary =
-        text(isUndo ? Text::UndoText : Text::SummaryText).arg(renamed).arg(renamed + lines.size());
+    const QString summary = text(isUndo ? Text::UndoText : Text::SummaryText).arg(renamed).arg(renamed + lines.size());
     m_dialogs->inform(this, title, summary, lines);
 }
 

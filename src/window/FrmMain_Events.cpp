@@ -15,7 +15,6 @@
 #include "rules/PreviewNames.h"
 
 #include <QApplication>
-#include <QThread>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
@@ -27,6 +26,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 
 void FrmMain::Form_Load(const QString &commandLine)
 {
@@ -59,8 +59,7 @@ void FrmMain::relist()
     if (!result.listing.ok) {
         // The list is left empty; say why rather than pass an empty folder off as the truth.
         m_dialogs->inform(this, text(Text::FolderErrorTitle),
-                          text(Text::FolderErrorText)
-                              .arg(QDir::toNativeSeparators(Dir1->path()), result.listing.error),
+                          text(Text::FolderErrorText).arg(QDir::toNativeSeparators(Dir1->path()), result.listing.error),
                           {});
     } else if (!result.listing.refusedPieces.isEmpty()) {
         m_dialogs->inform(this, text(Text::PatternTitle),
@@ -122,9 +121,8 @@ void FrmMain::checkPreview(const FileList &files, const PreviewList &preview)
     }
     const quint64 generation = m_previewGeneration;
     auto plan = std::make_shared<RenamePlan>();
-    QThread *thread = QThread::create([plan, folder = Dir1->path(), files, preview] {
-        *plan = PlanRename(folder, files, preview);
-    });
+    QThread *thread =
+        QThread::create([plan, folder = Dir1->path(), files, preview] { *plan = PlanRename(folder, files, preview); });
     m_checkThreads.append(thread);
     connect(thread, &QThread::finished, this, [this, thread, plan, generation] {
         m_checkThreads.removeOne(thread);
@@ -282,7 +280,7 @@ void FrmMain::Form_Resize()
     setRect(Frame1, 120, r.frame1Top, 2775, 3495);
     setRect(Frame2, 3000, r.frame2Top, 4695, 3015);
     const std::array<QPushButton *, ResizeLayout::ButtonCount> buttons{cmdConvert, cmdConvertFiles, cmdSelectie,
-                                                                        cmdTaal, cmdClose};
+                                                                       cmdTaal, cmdClose};
     for (std::size_t i = 0; i < buttons.size(); ++i)
         setRect(buttons.at(i), r.buttonLeft, r.buttonTops.at(i), 1695, 495);
 

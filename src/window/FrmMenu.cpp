@@ -6,8 +6,7 @@
 #include <QIcon>
 #include <QMenu>
 
-FrmMenu::FrmMenu(QWidget *owner)
-    : QWidget(owner, Qt::Window)
+FrmMenu::FrmMenu(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(QStringLiteral("Form1"));

@@ -5,10 +5,7 @@
 #include <QBrush>
 #include <QColor>
 
-NamesModel::NamesModel(QObject *parent)
-    : QAbstractListModel(parent)
-{
-}
+NamesModel::NamesModel(QObject *parent) : QAbstractListModel(parent) {}
 
 void NamesModel::setNames(QStringList names)
 {

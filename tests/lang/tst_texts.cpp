@@ -95,8 +95,9 @@ void TstTexts::frenchOwnsOnlyItsThreeCaptions()
 {
     for (int key = 0; key < TextCount; ++key) {
         const bool own = !OwnText(Language::Fr, static_cast<Text>(key)).isNull();
-        const bool expected = key == static_cast<int>(Text::lblFileType)
-            || key == static_cast<int>(Text::ChkVerwijderPre) || key == static_cast<int>(Text::ChkAantalTekensPost);
+        const bool expected = key == static_cast<int>(Text::lblFileType) ||
+                              key == static_cast<int>(Text::ChkVerwijderPre) ||
+                              key == static_cast<int>(Text::ChkAantalTekensPost);
         QCOMPARE(own, expected);
     }
 }
@@ -130,15 +131,15 @@ void TstTexts::versionLabel_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<int>("revision");
     QTest::addColumn<QString>("label");
-    QTest::newRow("English, this release") << static_cast<int>(Language::En) << 2
-                                           << QStringLiteral("version 1.1 rev 0002");
+    QTest::newRow("English, this release")
+        << static_cast<int>(Language::En) << 2 << QStringLiteral("version 1.1 rev 0002");
     QTest::newRow("Dutch") << static_cast<int>(Language::Nl) << 2 << QStringLiteral("versie 1.1 rev 0002");
-    QTest::newRow("French takes the Dutch prefix") << static_cast<int>(Language::Fr) << 2
-                                                   << QStringLiteral("versie 1.1 rev 0002");
+    QTest::newRow("French takes the Dutch prefix")
+        << static_cast<int>(Language::Fr) << 2 << QStringLiteral("versie 1.1 rev 0002");
     QTest::newRow("revision 0") << static_cast<int>(Language::En) << 0 << QStringLiteral("version 1.1 rev 0000");
     QTest::newRow("four digits") << static_cast<int>(Language::En) << 1234 << QStringLiteral("version 1.1 rev 1234");
-    QTest::newRow("five digits show in full") << static_cast<int>(Language::En) << 12345
-                                              << QStringLiteral("version 1.1 rev 12345");
+    QTest::newRow("five digits show in full")
+        << static_cast<int>(Language::En) << 12345 << QStringLiteral("version 1.1 rev 12345");
 }
 
 void TstTexts::versionLabel()

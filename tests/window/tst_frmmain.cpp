@@ -96,8 +96,7 @@ struct Window
     {
         const qsizetype row = listed().indexOf(name);
         QVERIFY2(row >= 0, qPrintable(name));
-        frm->listModel()->setData(frm->listModel()->index(static_cast<int>(row)), Qt::Unchecked,
-                                  Qt::CheckStateRole);
+        frm->listModel()->setData(frm->listModel()->index(static_cast<int>(row)), Qt::Unchecked, Qt::CheckStateRole);
     }
 
     bool convertAndWait(QAbstractButton *button)
@@ -226,8 +225,8 @@ void TstFrmMain::startWithQuotedFolder()
     QTemporaryDir music;
     const QString folder = music.filePath(QStringLiteral("my album"));
     QVERIFY(QDir().mkpath(folder));
-    touch(folder, {QStringLiteral("b.ogg"), QStringLiteral("a.mp3"), QStringLiteral("notes.txt"),
-                   QStringLiteral("c.WMA")});
+    touch(folder,
+          {QStringLiteral("b.ogg"), QStringLiteral("a.mp3"), QStringLiteral("notes.txt"), QStringLiteral("c.WMA")});
     Window w;
     const QString commandLine = CommandLineFolder({QStringLiteral("velmora"), u'"' + folder + u'"'});
     w.frm->Form_Load(commandLine);
@@ -328,8 +327,7 @@ void TstFrmMain::selectionMenuOpensOnRightRelease_data()
     QTest::addColumn<bool>("checkedAfter");
     QTest::newRow("right button") << static_cast<int>(Qt::RightButton) << true << true << true;
     QTest::newRow("right button on an empty list") << static_cast<int>(Qt::RightButton) << false << true << true;
-    QTest::newRow("left button toggles the row instead") << static_cast<int>(Qt::LeftButton) << true << false
-                                                         << false;
+    QTest::newRow("left button toggles the row instead") << static_cast<int>(Qt::LeftButton) << true << false << false;
     QTest::newRow("middle button") << static_cast<int>(Qt::MiddleButton) << true << false << true;
 }
 
@@ -379,8 +377,8 @@ void TstFrmMain::selectionCommands()
     QFETCH(QList<int>, commands);
     QFETCH(QList<bool>, expected);
     QTemporaryDir music;
-    touch(music.path(), {QStringLiteral("1.mp3"), QStringLiteral("2.mp3"), QStringLiteral("3.mp3"),
-                         QStringLiteral("4.mp3")});
+    touch(music.path(),
+          {QStringLiteral("1.mp3"), QStringLiteral("2.mp3"), QStringLiteral("3.mp3"), QStringLiteral("4.mp3")});
     Window w;
     w.frm->Form_Load(music.path());
     w.uncheck(QStringLiteral("2.mp3"));
@@ -486,8 +484,8 @@ void TstFrmMain::storedLanguage()
 void TstFrmMain::convertRenamesAndRelists()
 {
     QTemporaryDir music;
-    touch(music.path(), {QStringLiteral("song title.mp3"), QStringLiteral("other_one.mp3"),
-                         QStringLiteral("Same.mp3"), QStringLiteral("skip me.mp3")});
+    touch(music.path(), {QStringLiteral("song title.mp3"), QStringLiteral("other_one.mp3"), QStringLiteral("Same.mp3"),
+                         QStringLiteral("skip me.mp3")});
     Window w;
     w.frm->Form_Load(music.path());
     w.frm->ChkHoofdletter->setChecked(true);
@@ -512,8 +510,8 @@ void TstFrmMain::convertRenamesAndRelists()
 void TstFrmMain::refusedRowsMarkedAndSummarised()
 {
     QTemporaryDir music;
-    touch(music.path(), {QStringLiteral("one_two.mp3"), QStringLiteral("one two.mp3"),
-                         QStringLiteral("three_four.mp3")});
+    touch(music.path(),
+          {QStringLiteral("one_two.mp3"), QStringLiteral("one two.mp3"), QStringLiteral("three_four.mp3")});
     Window w;
     w.frm->Form_Load(music.path());
     w.uncheck(QStringLiteral("one two.mp3")); // outside the batch, and in the way of one_two.mp3
@@ -680,8 +678,8 @@ void TstFrmMain::resizeLayout()
     QCOMPARE(w.frm->lblFileType->y(), Twips::toPixels(3120));
     QCOMPARE(w.frm->Frame1->y(), Twips::toPixels(3420));
     QCOMPARE(w.frm->Frame2->y(), Twips::toPixels(3900));
-    const QList<QPushButton *> buttons{w.frm->cmdConvert, w.frm->cmdConvertFiles, w.frm->cmdSelectie,
-                                       w.frm->cmdTaal, w.frm->cmdClose};
+    const QList<QPushButton *> buttons{w.frm->cmdConvert, w.frm->cmdConvertFiles, w.frm->cmdSelectie, w.frm->cmdTaal,
+                                       w.frm->cmdClose};
     const QList<int> tops{3990, 4575, 5205, 5790, 6420};
     for (qsizetype i = 0; i < buttons.size(); ++i)
         QCOMPARE(buttons.at(i)->geometry(), Twips::rect(7800, tops.at(i), 1695, 495));
