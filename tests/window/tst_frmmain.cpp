@@ -26,6 +26,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -549,8 +550,10 @@ void TstFrmMain::noSecondBatchWhileOneRuns()
 
     QSignalSpy finished(w.frm.get(), &FrmMain::batchFinished);
     QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
-    // Until the window has taken the result, every way to start more work is shut.
+    // Until the window has taken the result, every way to start more work is shut, and the
+    // progress shows.
     QVERIFY(w.frm->isBatchRunning());
+    QVERIFY(!w.frm->prgBatch->isHidden());
     QVERIFY(!w.frm->cmdConvertFiles->isEnabled());
     QVERIFY(!w.frm->cmdConvert->isEnabled());
     QVERIFY(!w.frm->Filter->isEnabled());
@@ -559,6 +562,7 @@ void TstFrmMain::noSecondBatchWhileOneRuns()
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(filesOnDisk(music.path()), (QStringList{QStringLiteral("xa.mp3"), QStringLiteral("xb.mp3")}));
+    QVERIFY(w.frm->prgBatch->isHidden());
 }
 
 void TstFrmMain::undoFromTheWindow_data()
@@ -603,15 +607,17 @@ void TstFrmMain::unfinishedBatchOffered_data()
     QTest::addColumn<QStringList>("after");
     const QStringList oldNames{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")};
     const QStringList newNames{QStringLiteral("A.mp3"), QStringLiteral("B.mp3"), QStringLiteral("C.mp3")};
-    QTest::newRow("finish") << 0 << newNames;
-    QTest::newRow("roll back") << 1 << oldNames;
-    QTest::newRow("later leaves it, and Convert asks again") << 2 << QStringList();
+    QTest::addColumn<bool>("atStartup");
+    QTest::newRow("finish, offered at startup") << 0 << newNames << true;
+    QTest::newRow("roll back, offered when the folder is opened") << 1 << oldNames << false;
+    QTest::newRow("later leaves it, and Convert asks again") << 2 << QStringList() << true;
 }
 
 void TstFrmMain::unfinishedBatchOffered()
 {
     QFETCH(int, answer);
     QFETCH(QStringList, after);
+    QFETCH(bool, atStartup);
     QTemporaryDir music;
     touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
     Window w;
@@ -640,7 +646,13 @@ void TstFrmMain::unfinishedBatchOffered()
     w.frm->setDialogs(&w.dialogs);
     w.dialogs.answers = {answer};
     QSignalSpy finished(w.frm.get(), &FrmMain::batchFinished);
-    w.frm->Form_Load(music.path());
+    if (atStartup) {
+        w.frm->Form_Load(music.path());
+    } else {
+        w.frm->Form_Load(w.home.path());
+        QVERIFY(w.dialogs.chooses.isEmpty());
+        QVERIFY(w.frm->Dir1->setPath(music.path()));
+    }
     QCOMPARE(w.dialogs.chooses.size(), 1);
     QVERIFY2(w.dialogs.chooses.constFirst().text.contains(QStringLiteral("3 files")),
              qPrintable(w.dialogs.chooses.constFirst().text));
