@@ -22,7 +22,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -160,8 +162,10 @@ int main(int argc, char *argv[])
     report("Preview", windowPreviewMs, "preview", previewMs);
     report("plan", planMs, "preview", previewMs); // on a worker, after Preview shows
 
+#ifdef Q_OS_UNIX
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+#endif
     return 0;
 }

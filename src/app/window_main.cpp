@@ -10,12 +10,16 @@
 int main(int argc, char *argv[])
 {
     // The command line as given: QApplication takes out the options it knows, and a folder name
-    // must not lose a word that happens to look like one.
+    // must not lose a word that happens to look like one. (On Windows the 8-bit arguments cannot
+    // hold every name, and Qt's own list comes from the wide command line.)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
     QApplication app(argc, argv);
+#ifdef Q_OS_WIN
+    arguments = QCoreApplication::arguments();
+#endif
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION_STRING));
 

@@ -47,8 +47,14 @@ void FolderTree::resizeEvent(QResizeEvent *event)
 bool FolderTree::setPath(const QString &folder)
 {
     const QFileInfo info(folder);
-    if (folder.isEmpty() || !info.isDir() || !info.isExecutable())
+    if (folder.isEmpty() || !info.isDir())
         return false;
+#ifndef Q_OS_WIN
+    // A folder that cannot be searched cannot be listed either. (Windows has no such right, and
+    // reports folders as not executable.)
+    if (!info.isExecutable())
+        return false;
+#endif
     const QDir dir(info.absoluteFilePath());
     if (!dir.isReadable())
         return false;
