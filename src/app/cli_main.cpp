@@ -268,6 +268,10 @@ int main(int argc, char **argv)
         return exitFor(result.items);
     }
 
+    // The checks before a rename read the whole folder; that read goes on meanwhile.
+    std::shared_ptr<FolderReadAhead> readAhead;
+    if (options.action == CliAction::Rename)
+        readAhead = ReadFolderAhead(options.folder);
     ListResult listing = ListFiles(options.folder, options.filter);
     if (!listing.ok) {
         printError(listing.error);
@@ -286,7 +290,8 @@ int main(int argc, char **argv)
     for (FileEntry &entry : listing.files)
         entry.checked = true;
     const PreviewList preview = PreviewNames(listing.files, options.rules);
-    RenamePlan plan = PlanRename(options.folder, listing.files, preview);
+    RenamePlan plan = readAhead ? PlanRename(options.folder, listing.files, preview, readAhead)
+                                : PlanRename(options.folder, listing.files, preview);
 
     if (options.action == CliAction::Preview) {
         printItems(options, folder, plan.items);

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 enum class RenameStatus {
@@ -75,6 +76,14 @@ using RenameProgress = std::function<void(qsizetype done, qsizetype total)>;
 // Pairs entry k of `preview` with the k-th checked row of `files` and checks every item before
 // anything touches the disk.
 RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview);
+
+// The checks read the whole folder (every entry, not only the listed files). A caller that lists
+// and previews a large folder first can start that read beforehand, on another thread, and hand
+// it to PlanRename, which then waits for it instead of reading the folder itself.
+class FolderReadAhead;
+std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder);
+RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview,
+                      const std::shared_ptr<FolderReadAhead> &readAhead);
 
 struct BatchResult
 {

@@ -212,17 +212,49 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
     return entries;
 }
 
+// The folder opened and read on a thread of its own.
+class FolderReadAhead
+{
+public:
+    explicit FolderReadAhead(const QString &path)
+    {
+        m_readable = m_folder.open(path, m_error);
+        if (m_readable)
+            m_reader = std::jthread([this] { m_readable = m_folder.scan(m_entries, m_error); });
+    }
+    // Waits for the read; false with the reason when the folder could not be read.
+    bool wait(QString &error)
+    {
+        if (m_reader.joinable())
+            m_reader.join();
+        error = m_error;
+        return m_readable;
+    }
+    RenameFs::Folder &folder() { return m_folder; }
+    FolderEntries &entries() { return m_entries; }
+
+private:
+    RenameFs::Folder m_folder;
+    FolderEntries m_entries;
+    QString m_error;
+    bool m_readable = false;
+    std::jthread m_reader; // last, so it is joined before the rest goes
+};
+
+std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder)
+{
+    return std::make_shared<FolderReadAhead>(folder);
+}
+
 RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview)
 {
     // The folder is read on a thread of its own while the items are put together.
-    RenameFs::Folder dir;
-    QString error;
-    FolderEntries entries;
-    bool readable = dir.open(folder, error);
-    std::jthread reader;
-    if (readable)
-        reader = std::jthread([&] { readable = dir.scan(entries, error); });
+    return PlanRename(folder, files, preview, ReadFolderAhead(folder));
+}
 
+RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview,
+                      const std::shared_ptr<FolderReadAhead> &readAhead)
+{
     RenamePlan plan;
     plan.folder = folder;
     plan.items.reserve(files.size());
@@ -245,15 +277,14 @@ RenamePlan PlanRename(const QString &folder, const FileList &files, const Previe
         ++k;
     }
 
-    if (reader.joinable())
-        reader.join();
-    if (!readable) {
+    QString error;
+    if (!readAhead || !readAhead->wait(error)) {
         for (RenameItem &item : plan.items) {
             if (item.status == RenameStatus::Rename)
                 refuse(item, RenameReason::SystemError, error);
         }
         return plan;
     }
-    CheckMoves(plan.items, entries, dir);
+    CheckMoves(plan.items, readAhead->entries(), readAhead->folder());
     return plan;
 }
