@@ -12,28 +12,59 @@ qsizetype charLength(const QString &s, qsizetype i)
 
 } // namespace
 
+namespace {
+
+// Upper-cases one code point at a time. Lone surrogates (the bytes of a name that is not valid
+// UTF-8) are left exactly as they are, so two names that differ in such a byte never compare equal.
+QString upperByCodePoint(const QString &s)
+{
+    QString result(s);
+    auto *q = reinterpret_cast<char16_t *>(result.data());
+    const qsizetype n = result.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = q[i];
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(q[i + 1])) {
+            const char32_t upper = QChar::toUpper(QChar::surrogateToUcs4(u, q[i + 1]));
+            if (QChar::requiresSurrogates(upper)) {
+                q[i] = QChar::highSurrogate(upper);
+                q[i + 1] = QChar::lowSurrogate(upper);
+            }
+            ++i;
+        } else if (!QChar::isSurrogate(u)) {
+            const char32_t upper = QChar::toUpper(char32_t(u));
+            if (!QChar::requiresSurrogates(upper))
+                q[i] = char16_t(upper);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
 QString foldForMatch(const QString &s)
 {
-    // Most names are ASCII: fold those without going through the Unicode tables, and share the
-    // string when it holds no upper-case letter at all.
+    // Names are compared in upper case, as the file systems that ignore letter case compare them;
+    // that also gives the listing its order ("ab" before "a_b").
+    // Most names are ASCII: those skip the Unicode tables, and the string is shared when it holds
+    // no lower-case letter at all.
     const auto *p = reinterpret_cast<const char16_t *>(s.constData());
     const qsizetype n = s.size();
     qsizetype i = 0;
     for (; i < n; ++i) {
         if (p[i] >= 0x80)
-            return s.toCaseFolded();
-        if (p[i] >= u'A' && p[i] <= u'Z')
+            return upperByCodePoint(s);
+        if (p[i] >= u'a' && p[i] <= u'z')
             break;
     }
     if (i == n)
         return s;
     QString result(s);
-    char16_t *q = reinterpret_cast<char16_t *>(result.data());
+    auto *q = reinterpret_cast<char16_t *>(result.data());
     for (; i < n; ++i) {
         if (q[i] >= 0x80)
-            return s.toCaseFolded();
-        if (q[i] >= u'A' && q[i] <= u'Z')
-            q[i] = char16_t(q[i] + (u'a' - u'A'));
+            return upperByCodePoint(s);
+        if (q[i] >= u'a' && q[i] <= u'z')
+            q[i] = char16_t(q[i] - (u'a' - u'A'));
     }
     return result;
 }

@@ -4,7 +4,8 @@
 
 // Wildcard matching of a file name against one filter piece: "*" is any run of characters, "?"
 // exactly one character (a surrogate pair counts once), every other character stands for itself.
-// Letter case is ignored. Both arguments must already be case-folded with foldForMatch.
+// Letter case is ignored: both sides are compared in upper case, one code point at a time.
+// matchFolded's arguments must already have gone through foldForMatch.
 namespace Wildcard {
 
 QString foldForMatch(const QString &s);

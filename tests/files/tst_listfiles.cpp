@@ -41,6 +41,7 @@ private slots:
     void filters_data();
     void filters();
     void onlyPlainVisibleFiles();
+    void orderIgnoresCase();
     void namesThatAreNotUtf8();
     void folderThatCannotBeListed_data();
     void folderThatCannotBeListed();
@@ -120,6 +121,21 @@ void TestListFiles::onlyPlainVisibleFiles()
     QVERIFY(result.ok);
     // Sorted without regard to case; two names equal but for case keep a stable order.
     QCOMPARE(names(result), (QStringList{QStringLiteral("link.mp3"), QStringLiteral("Song.mp3"), QStringLiteral("song.mp3")}));
+}
+
+void TestListFiles::orderIgnoresCase()
+{
+    // Compared in upper case: letters come before the punctuation that sits between "Z" and "a",
+    // and names that differ only in case or in an undecodable byte stay next to each other.
+    QTemporaryDir dir;
+    for (const char *name : {"a_b.mp3", "ab.mp3", "aZ.mp3", "a[1].mp3", "ab\xe9.mp3", "AB\xe8.mp3", "ab\xe8.mp3"})
+        touch(dir, name);
+    const ListResult result = ListFiles(dir.path(), QStringLiteral("*"));
+    QVERIFY(result.ok);
+    QList<QByteArray> raw;
+    for (const FileEntry &e : result.files)
+        raw.append(e.rawName);
+    QCOMPARE(raw, (QList<QByteArray>{"ab.mp3", "AB\xe8.mp3", "ab\xe8.mp3", "ab\xe9.mp3", "aZ.mp3", "a[1].mp3", "a_b.mp3"}));
 }
 
 void TestListFiles::namesThatAreNotUtf8()

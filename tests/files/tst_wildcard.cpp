@@ -1,3 +1,4 @@
+#include "files/FileName.h"
 #include "files/Wildcard.h"
 
 #include <QTest>
@@ -34,6 +35,12 @@ void TestWildcard::match_data()
     QTest::newRow("several stars backtrack") << QStringLiteral("*a*b*c") << QStringLiteral("xxaxxbxxbxc") << true;
     QTest::newRow("several stars fail cleanly") << QStringLiteral("*a*b*c") << QStringLiteral("xxaxxbxxbx") << false;
     QTest::newRow("empty pattern matches only empty name") << QString() << QStringLiteral("a") << false;
+    // Names that are not valid UTF-8 carry their odd bytes as lone surrogates: case is still
+    // ignored around them, and a different byte is a different name.
+    const auto raw = [](const char *bytes) { return FileName::decode(QByteArray(bytes)); };
+    QTest::newRow("case ignored around an undecodable byte") << raw("AB\xe8.mp3") << raw("ab\xe8.mp3") << true;
+    QTest::newRow("a different undecodable byte does not match") << raw("AB\xe8.mp3") << raw("Ab\xe9.mp3") << false;
+    QTest::newRow("star around an undecodable byte") << raw("*\xe9*") << raw("X\xe9Y.mp3") << true;
     QTest::newRow("many stars on a long name stay quick")
         << QStringLiteral("*a*a*a*a*a*a*a*a*b") << QString(200, u'a') << false;
 }
