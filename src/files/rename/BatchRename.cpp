@@ -12,9 +12,11 @@
 
 #include <algorithm>
 
+// The user's data folder for "velmora", named outright rather than taken from the running program's
+// application and organisation names, so the window and velmora-cli can never look in two places.
 JournalStore JournalStore::standard()
 {
-    return {QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)};
+    return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/velmora")};
 }
 
 namespace {

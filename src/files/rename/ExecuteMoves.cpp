@@ -160,8 +160,9 @@ private:
                 failed(k, blocked);
             return;
         }
+        // No sync here: the temporary name follows from the journal, which was made durable before
+        // the first move, so recovery finds a parked file by looking for that name.
         m_journal.setStatus(first, EntryStatus::InTemp);
-        m_journal.sync(); // a file under a temporary name is never left to chance
 
         for (qsizetype k = first + 1; k < end; ++k) {
             if (move(entry(k).from, entry(k).to, failure)) {
@@ -196,7 +197,6 @@ private:
             failed(first, why, EntryStatus::Restored);
         else
             stranded(first, temp, back);
-        m_journal.sync();
     }
 
     RenameFs::Folder &m_folder;
