@@ -40,6 +40,7 @@ private:
         return run(m_bin + QStringLiteral("/velmora-cli"), args, killAfter);
     }
     void expectNames(const QMap<QByteArray, QByteArray> &expected) const;
+    void forgetProgress() const;
 
     QString m_bin;
     QString m_pairsFile;
@@ -129,18 +130,39 @@ void TestRenameCrash::expectNames(const QMap<QByteArray, QByteArray> &expected) 
     QVERIFY(actual == expected);
 }
 
+// What a power cut can do that a kill cannot: the moves reached the disk, the journal's records of
+// them did not. Every entry of the folder's journal goes back to "not done".
+void TestRenameCrash::forgetProgress() const
+{
+    const QDir journals(m_data->path() + QStringLiteral("/velmora"));
+    const QStringList files = journals.entryList({QStringLiteral("*.journal")});
+    QCOMPARE(files.size(), 1);
+    QFile f(journals.filePath(files.first()));
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray text = f.readAll();
+    const qsizetype status = text.lastIndexOf("\nstatus ") + 8;
+    QVERIFY(status > 8);
+    for (qsizetype i = status; i < text.size() - 1; ++i)
+        text[i] = '.';
+    QVERIFY(f.seek(0));
+    QCOMPARE(f.write(text), text.size());
+}
+
 // killAfter counts moves on disk, temporary steps included: move 1 parks the first cycle's file,
 // move 2 is the first cycle's second step.
 void TestRenameCrash::killedThenRecovered_data()
 {
     QTest::addColumn<qint64>("killAfter");
     QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("recordsLost");
 
     for (const QString &mode : {QStringLiteral("finish"), QStringLiteral("rollback")}) {
-        QTest::addRow("killed with a file parked, %s", qPrintable(mode)) << qint64(1) << mode;
-        QTest::addRow("killed inside a cycle, %s", qPrintable(mode)) << qint64(2) << mode;
-        QTest::addRow("killed halfway, %s", qPrintable(mode)) << qint64(1700) << mode;
-        QTest::addRow("killed before the last move, %s", qPrintable(mode)) << qint64(3299) << mode;
+        QTest::addRow("killed with a file parked, %s", qPrintable(mode)) << qint64(1) << mode << false;
+        QTest::addRow("killed inside a cycle, %s", qPrintable(mode)) << qint64(2) << mode << false;
+        QTest::addRow("killed halfway, %s", qPrintable(mode)) << qint64(1700) << mode << false;
+        QTest::addRow("killed before the last move, %s", qPrintable(mode)) << qint64(3299) << mode << false;
+        QTest::addRow("cut halfway, records lost, %s", qPrintable(mode)) << qint64(1700) << mode << true;
+        QTest::addRow("cut inside a cycle, records lost, %s", qPrintable(mode)) << qint64(3) << mode << true;
     }
 }
 
@@ -148,11 +170,14 @@ void TestRenameCrash::killedThenRecovered()
 {
     QFETCH(qint64, killAfter);
     QFETCH(QString, mode);
+    QFETCH(bool, recordsLost);
     QVERIFY(killAfter < m_moves);
     const QString folder = m_dir->path();
 
     const Run killed = run(m_bin + QStringLiteral("/rename_helper"), {folder, m_pairsFile}, killAfter);
     QVERIFY2(killed.crashed, killed.err.constData());
+    if (recordsLost)
+        forgetProgress();
     if (killAfter == 1)
         QVERIFY(anyTemporaryName(folder));
 

@@ -236,12 +236,17 @@ std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const Journ
 namespace {
 
 // The status of every entry as the folder shows it now. The journal is exact up to its last
-// recording; a kill can leave at most the move after it unrecorded, a power cut a few more, so
-// every entry not known to be finished is read off the folder, from the last entry back: a file
-// whose old name is gone (or taken by a later move of the batch) and whose new name is there
-// has moved.
+// recording: a kill leaves at most the move after it unrecorded, a power cut possibly more. So
+// every entry not known to be finished is read off the folder. Where the system gives files an
+// identity, the file itself is looked for: under its new name it has moved, under its old name
+// it has not. Otherwise the names tell, read from the last entry back: a file whose old name is
+// gone (or taken by a later move of the batch) and whose new name is there has moved.
 QByteArray reconcile(const Journal &journal, const FolderEntries &entries)
 {
+    auto idAt = [&](const QByteArray &name) -> quint64 {
+        const qsizetype i = entries.find(name);
+        return i >= 0 && entries.onDisk(i) ? entries.id(i) : 0;
+    };
     const qsizetype n = journal.size();
     QByteArray status(n, EntryStatus::Pending);
     QSet<QByteArray> refilled;
@@ -251,18 +256,22 @@ QByteArray reconcile(const Journal &journal, const FolderEntries &entries)
         if (entries.contains(journal.tempName(i))) {
             s = EntryStatus::InTemp;
         } else if (s == EntryStatus::Pending || s == EntryStatus::InTemp) {
-            const bool fromGone = !entries.contains(e.from) || refilled.contains(e.from);
-            if (fromGone && entries.contains(e.to))
+            const char notMoved = s == EntryStatus::InTemp ? EntryStatus::Restored : EntryStatus::Pending;
+            if (e.fileId != 0 && idAt(e.to) == e.fileId) {
                 s = EntryStatus::Done;
-            else if (s == EntryStatus::InTemp)
-                s = EntryStatus::Restored; // out of its temporary name, and not under its new one
+            } else if (e.fileId != 0 && idAt(e.from) == e.fileId) {
+                s = notMoved;
+            } else {
+                const bool fromGone = !entries.contains(e.from) || refilled.contains(e.from);
+                s = fromGone && entries.contains(e.to) ? EntryStatus::Done : notMoved;
+            }
         }
         if (s == EntryStatus::Done)
             refilled.insert(e.to);
         status[i] = s;
     }
     // A cycle with a failed member was being moved back when the batch stopped: a member whose old
-    // name is there again has been moved back.
+    // name holds it again has been moved back.
     for (qsizetype first = 0; first < n;) {
         qsizetype end = first + 1;
         if (journal.entries().at(first).group == 'c') {
@@ -271,8 +280,12 @@ QByteArray reconcile(const Journal &journal, const FolderEntries &entries)
             const bool broken = std::any_of(status.cbegin() + first, status.cbegin() + end,
                                             [](char s) { return s == EntryStatus::Failed; });
             for (qsizetype k = first + 1; broken && k < end; ++k) {
+                const JournalEntry &e = journal.entries().at(k);
+                if (status.at(k) != EntryStatus::Done)
+                    continue;
                 const bool nextMoved = k + 1 < end && status.at(k + 1) == EntryStatus::Done;
-                if (status.at(k) == EntryStatus::Done && entries.contains(journal.entries().at(k).from) && !nextMoved)
+                const bool back = e.fileId != 0 ? idAt(e.from) == e.fileId : entries.contains(e.from) && !nextMoved;
+                if (back)
                     status[k] = EntryStatus::Restored;
             }
         }
