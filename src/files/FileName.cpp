@@ -86,42 +86,55 @@ QString decode(const QByteArray &bytes)
     return result;
 }
 
-QByteArray encode(const QString &name)
+namespace {
+
+// Writes the bytes of `name` to `out`, which has room for 3 bytes per UTF-16 unit; returns how
+// many were written.
+qsizetype encodeTo(const QString &name, char *out)
 {
-    QByteArray result;
-    result.reserve(name.size() * 3);
+    const auto *p = reinterpret_cast<const char16_t *>(name.constData());
     const qsizetype n = name.size();
+    qsizetype o = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = name.at(i);
-        const char16_t u = c.unicode();
+        const char16_t u = p[i];
         char32_t code = u;
         if (u < 0x80) {
-            result.append(char(u));
+            out[o++] = char(u);
             continue;
         }
-        if (c.isHighSurrogate() && i + 1 < n && name.at(i + 1).isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(c, name.at(i + 1));
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            code = QChar::surrogateToUcs4(u, p[i + 1]);
             ++i;
-        } else if (isEscape(c)) {
-            result.append(char(u - escapeBase));
+        } else if (isEscape(QChar(u))) {
+            out[o++] = char(u - escapeBase);
             continue;
-        } else if (c.isSurrogate()) {
+        } else if (QChar::isSurrogate(u)) {
             code = 0xFFFD; // a lone surrogate that carries no byte has no UTF-8 form
         }
         if (code < 0x800) {
-            result.append(char(0xC0 | (code >> 6)));
-            result.append(char(0x80 | (code & 0x3F)));
+            out[o++] = char(0xC0 | (code >> 6));
+            out[o++] = char(0x80 | (code & 0x3F));
         } else if (code < 0x10000) {
-            result.append(char(0xE0 | (code >> 12)));
-            result.append(char(0x80 | ((code >> 6) & 0x3F)));
-            result.append(char(0x80 | (code & 0x3F)));
+            out[o++] = char(0xE0 | (code >> 12));
+            out[o++] = char(0x80 | ((code >> 6) & 0x3F));
+            out[o++] = char(0x80 | (code & 0x3F));
         } else {
-            result.append(char(0xF0 | (code >> 18)));
-            result.append(char(0x80 | ((code >> 12) & 0x3F)));
-            result.append(char(0x80 | ((code >> 6) & 0x3F)));
-            result.append(char(0x80 | (code & 0x3F)));
+            out[o++] = char(0xF0 | (code >> 18));
+            out[o++] = char(0x80 | ((code >> 12) & 0x3F));
+            out[o++] = char(0x80 | ((code >> 6) & 0x3F));
+            out[o++] = char(0x80 | (code & 0x3F));
         }
     }
+    return o;
+}
+
+} // namespace
+
+QByteArray encode(const QString &name)
+{
+    // A surrogate pair (2 units) gives 4 bytes, every other unit at most 3.
+    QByteArray result(name.size() * 3, Qt::Uninitialized);
+    result.truncate(encodeTo(name, result.data()));
     return result;
 }
 

@@ -5,7 +5,7 @@
 #include "files/Wildcard.h"
 
 #include <algorithm>
-#include <numeric>
+#include <string_view>
 #include <vector>
 
 QString DefaultFilter()
@@ -51,19 +51,33 @@ ListResult ListFiles(const QString &folder, const QString &filterText)
         names[i] = FileName::decode(raw.at(i));
         folded[i] = Wildcard::foldForMatch(names.at(i));
     }
-    std::vector<qsizetype> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int c = QString::compare(folded.at(a), folded.at(b), Qt::CaseSensitive);
+    // The sort works on plain views of the keys, side by side in one array: a hundred thousand
+    // names take well over a million comparisons, and each should be a short inlined loop.
+    struct SortKey
+    {
+        std::u16string_view key;
+        qsizetype index;
+    };
+    std::vector<SortKey> order;
+    order.reserve(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString &key = folded.at(i);
+        order.push_back({std::u16string_view(reinterpret_cast<const char16_t *>(key.constData()),
+                                             static_cast<size_t>(key.size())),
+                         i});
+    }
+    std::sort(order.begin(), order.end(), [&](const SortKey &a, const SortKey &b) {
+        const int c = a.key.compare(b.key);
         if (c != 0)
             return c < 0;
-        return raw.at(a) < raw.at(b);
+        return raw.at(a.index) < raw.at(b.index);
     });
 
+    result.files.reserve(n);
     for (const Wildcard::Pattern &pattern : patterns) {
-        for (qsizetype i : order) {
-            if (pattern.matchesFolded(folded.at(i)))
-                result.files.append(FileEntry{names.at(i), raw.at(i), false});
+        for (const SortKey &k : order) {
+            if (pattern.matchesFolded(folded.at(k.index)))
+                result.files.append(FileEntry{names.at(k.index), raw.at(k.index), false});
         }
     }
     return result;

@@ -23,7 +23,10 @@ QString upperByCodePoint(const QString &s)
     const qsizetype n = result.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = q[i];
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(q[i + 1])) {
+        if (u < 0x80) {
+            if (u >= u'a' && u <= u'z')
+                q[i] = char16_t(u - (u'a' - u'A'));
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(q[i + 1])) {
             const char32_t upper = QChar::toUpper(QChar::surrogateToUcs4(u, q[i + 1]));
             if (QChar::requiresSurrogates(upper)) {
                 q[i] = QChar::highSurrogate(upper);
