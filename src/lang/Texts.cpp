@@ -49,6 +49,7 @@ constexpr Entry english[] = {
 
     {Text::RefusedMark, u"Will not be renamed: %1"},
     {Text::Progress, u"Renaming %v of %m"},
+    {Text::ClosingAfterBatch, u"Renaming %v of %m; closing when done"},
     {Text::SummaryTitle, u"Not every file was renamed"},
     {Text::SummaryText, u"%1 of %2 files were renamed. These files were not:"},
     {Text::SummaryLine, u"%1 \u2192 %2: %3"},
@@ -109,6 +110,7 @@ constexpr Entry dutch[] = {
 
     {Text::RefusedMark, u"Wordt niet hernoemd: %1"},
     {Text::Progress, u"Hernoemen: %v van %m"},
+    {Text::ClosingAfterBatch, u"Hernoemen: %v van %m; sluit daarna"},
     {Text::SummaryTitle, u"Niet elk bestand is hernoemd"},
     {Text::SummaryText, u"%1 van %2 bestanden zijn hernoemd. Deze bestanden niet:"},
     {Text::SummaryLine, u"%1 \u2192 %2: %3"},

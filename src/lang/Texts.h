@@ -51,6 +51,7 @@ enum class Text {
     // Marks, progress, summaries, undo, recovery, folder errors.
     RefusedMark,
     Progress,
+    ClosingAfterBatch,
     SummaryTitle,
     SummaryText,
     SummaryLine,

@@ -17,7 +17,9 @@ FolderTree::FolderTree(QWidget *parent)
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &FolderTree::onCurrentChanged);
+    // A folder is opened by a double click or Enter; moving the highlight only selects, so going
+    // down the tree with the arrow keys does not list every folder on the way.
+    connect(this, &QAbstractItemView::activated, this, &FolderTree::onActivated);
     // The model reads folders in the background: once the folders on the way to the current one
     // are read, show it again, or it stays scrolled out of sight.
     connect(m_model, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
@@ -78,7 +80,7 @@ void FolderTree::showPath()
     scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
-void FolderTree::onCurrentChanged(const QModelIndex &current)
+void FolderTree::onActivated(const QModelIndex &current)
 {
     if (!current.isValid())
         return;

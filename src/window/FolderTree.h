@@ -28,7 +28,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void onCurrentChanged(const QModelIndex &current);
+    void onActivated(const QModelIndex &current);
     void showPath();
 
     QFileSystemModel *m_model = nullptr;

@@ -141,6 +141,11 @@ void FrmMain::createControls()
     prgBatch->setObjectName(QStringLiteral("prgBatch"));
     prgBatch->setTextVisible(true);
     prgBatch->hide();
+    // The program's own controls start in the design-time language too, so a stored code that
+    // changes nothing still leaves them with a text.
+    cmdUndo->setText(text(Text::UndoButton));
+    cmdUndo->setToolTip(text(Text::UndoTip));
+    prgBatch->setFormat(text(Text::Progress));
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(100);
 }

@@ -179,9 +179,12 @@ private:
     quint64 m_previewGeneration = 0;
     struct PendingCheck
     {
+        QString folder;
         FileList files;
         PreviewList preview;
+        quint64 generation = 0; // the preview the check belongs to
     };
+    void startCheck(const PendingCheck &check);
     std::unique_ptr<PendingCheck> m_pendingCheck;
     bool m_loading = false;
     bool m_inResize = false;

@@ -115,21 +115,25 @@ void FrmMain::checkPreview(const FileList &files, const PreviewList &preview)
     // the folder, which on a big folder takes longer than the preview itself, so it runs on a
     // worker thread and the marks follow the names a moment later. One check runs at a time;
     // a preview made meanwhile waits for it, and only the newest is checked.
+    startCheck(PendingCheck{Dir1->path(), files, preview, m_previewGeneration});
+}
+
+void FrmMain::startCheck(const PendingCheck &check)
+{
     if (!m_checkThreads.isEmpty()) {
-        m_pendingCheck = std::make_unique<PendingCheck>(PendingCheck{files, preview});
+        m_pendingCheck = std::make_unique<PendingCheck>(check);
         return;
     }
-    const quint64 generation = m_previewGeneration;
+    const quint64 generation = check.generation;
     auto plan = std::make_shared<RenamePlan>();
-    QThread *thread =
-        QThread::create([plan, folder = Dir1->path(), files, preview] { *plan = PlanRename(folder, files, preview); });
+    QThread *thread = QThread::create([plan, check] { *plan = PlanRename(check.folder, check.files, check.preview); });
     m_checkThreads.append(thread);
     connect(thread, &QThread::finished, this, [this, thread, plan, generation] {
         m_checkThreads.removeOne(thread);
         thread->deleteLater();
         if (m_pendingCheck) {
             const std::unique_ptr<PendingCheck> next = std::move(m_pendingCheck);
-            checkPreview(next->files, next->preview);
+            startCheck(*next);
             return;
         }
         if (generation != m_previewGeneration || isBatchRunning())
@@ -200,8 +204,10 @@ void FrmMain::closeEvent(QCloseEvent *event)
 {
     if (isBatchRunning()) {
         // Renames in flight cannot be stopped half-way without leaving work for recovery: the
-        // window closes as soon as the batch ends.
+        // window closes as soon as the batch ends, and says so meanwhile.
         m_closeRequested = true;
+        prgBatch->setFormat(text(Text::ClosingAfterBatch));
+        cmdClose->setEnabled(false);
         event->ignore();
         return;
     }
