@@ -201,6 +201,23 @@ QString recoverHint(const QString &folder, const UnfinishedBatch &batch)
         .arg(batch.total);
 }
 
+// A journal that cannot be read may be the only record of a file under a temporary name: nothing
+// is done in the folder until a person has looked, and they are told where to look.
+QString damagedHint(const QString &folder, const UnfinishedBatch &batch)
+{
+    QString text = QStringLiteral("the journal of the last batch in %1 is damaged (%2); nothing is previewed, "
+                                  "renamed, undone or recovered there until it is dealt with. The journal is %3: "
+                                  "check the folder, give any file under a temporary name (%4*) its name back, "
+                                  "then move the journal aside")
+                       .arg(QDir::toNativeSeparators(folder), batch.problem,
+                            QDir::toNativeSeparators(batch.journalPath), QLatin1StringView(".velmora-tmp-"));
+    if (!batch.temporaries.isEmpty())
+        text += QStringLiteral("\nvelmora-cli: the folder holds %1 such file(s): %2")
+                    .arg(batch.temporaries.size())
+                    .arg(batch.temporaries.join(QStringLiteral(", ")));
+    return text;
+}
+
 // Everything is written and the journal is closed: a hundred thousand names need not be freed
 // one by one just before the process ends.
 int quickExit(int status)
@@ -237,6 +254,10 @@ int main(int argc, char **argv)
     const JournalStore store = JournalStore::standard();
     const QString folder = QDir(options.folder).absolutePath();
     const std::optional<UnfinishedBatch> unfinished = FindUnfinished(options.folder, store);
+    if (unfinished && unfinished->damaged) {
+        printError(damagedHint(folder, *unfinished));
+        return exitUsage;
+    }
 
     if (options.action == CliAction::Undo || options.action == CliAction::RecoverFinish ||
         options.action == CliAction::RecoverRollback) {

@@ -53,26 +53,50 @@ struct Session
         return true;
     }
 
-    // The folder's journal, when it has one.
+    // The folder's journal, when it has one. A journal that is there but cannot be read is an
+    // error, never the same as none: it may be the only record of a file under a temporary name.
     bool load(Journal &journal, QString &error) const
     {
         if (!QFileInfo::exists(journalPath))
             return false;
-        return journal.load(journalPath, false, error);
+        QString problem;
+        if (journal.load(journalPath, false, problem))
+            return true;
+        error = damagedMessage(journalPath, problem);
+        return false;
     }
 
-    bool unfinished() const
+    // Why no new batch may start here (an unfinished batch, a damaged journal), or empty.
+    QString blocked() const
     {
         JournalKind kind;
         char state = 0;
-        return Journal::peek(journalPath, kind, state) && state == JournalState::Running;
+        QString problem;
+        switch (Journal::inspect(journalPath, kind, state, problem)) {
+        case Journal::Health::Missing:
+            return {};
+        case Journal::Health::Damaged:
+            return damagedMessage(journalPath, problem);
+        case Journal::Health::Sound:
+            break;
+        }
+        return state == JournalState::Running ? unfinishedMessage() : QString();
+    }
+
+    static QString unfinishedMessage()
+    {
+        return QStringLiteral("an unfinished batch in this folder must be finished or rolled back first");
+    }
+
+    static QString damagedMessage(const QString &path, const QString &problem)
+    {
+        return QStringLiteral("the journal of this folder, %1, is damaged (%2); nothing is renamed, undone or "
+                              "recovered here until it is dealt with. Look in the folder for files named %3*, "
+                              "which an interrupted batch may have left, give them back their names, then move "
+                              "the journal aside")
+            .arg(QDir::toNativeSeparators(path), problem, QLatin1StringView(TempPrefix));
     }
 };
-
-QString unfinishedMessage()
-{
-    return QStringLiteral("an unfinished batch in this folder must be finished or rolled back first");
-}
 
 RenameItem itemFor(const JournalEntry &e, const QByteArray &from, const QByteArray &to)
 {
@@ -83,31 +107,78 @@ RenameItem itemFor(const JournalEntry &e, const QByteArray &from, const QByteArr
     item.fromName = FileName::decode(from);
     item.toName = FileName::decode(to);
     item.fileId = e.fileId;
+    item.stamp = e.stamp;
     item.status = from == to ? RenameStatus::Unchanged : RenameStatus::Rename;
     return item;
 }
 
 // Runs the items marked Rename under a new journal of `kind`. Entries in `done` are written to the
 // journal as already done, so that an undo later covers them too.
+// `parked` (empty, or one flag per item) marks files an interrupted batch left under a temporary
+// name; `origins` then gives each item's name before that batch. A parked file the checks refused
+// still gets an entry, moving it back to its origin, so the journal never loses sight of it.
+// `groups` are cycles an interrupted batch left open, taken over as they stand (see Recover):
+// `groupItems` gives each entry's item, `groupStatus` its status.
+struct OpenCycles
+{
+    QList<JournalEntry> entries;
+    QList<qsizetype> items;
+    QByteArray status;
+};
+
 bool runUnderJournal(Session &session, JournalKind kind, QList<RenameItem> &items, QList<JournalEntry> done,
-                     const QList<QByteArray> &origins, char finalState, const RenameProgress &progress, QString &error)
+                     const QList<QByteArray> &origins, char finalState, const RenameProgress &progress, QString &error,
+                     const QList<bool> &parked = {}, const OpenCycles &cycles = {})
 {
     QList<qsizetype> itemOf;
-    QList<JournalEntry> moves = OrderMoves(items, itemOf);
+    QList<JournalEntry> moves = OrderMoves(items, itemOf, parked);
+    for (qsizetype k = 0; k < cycles.entries.size(); ++k) {
+        RenameItem &item = items[cycles.items.at(k)];
+        item.status = cycles.status.at(k) == EntryStatus::Done ? RenameStatus::Renamed : RenameStatus::Rename;
+    }
+    QList<qsizetype> sentBack;
+    for (qsizetype i = 0; i < parked.size(); ++i) {
+        const RenameItem &item = items.at(i);
+        if (!parked.at(i) || item.status != RenameStatus::Refused)
+            continue;
+        moves.append({item.row, 'p', item.fileId, item.from, origins.at(i), origins.at(i), item.stamp});
+        itemOf.append(i);
+        sentBack.append(i);
+    }
     if (!origins.isEmpty()) {
         for (qsizetype k = 0; k < moves.size(); ++k)
             moves[k].origin = origins.at(itemOf.at(k));
     }
     QByteArray status(done.size(), EntryStatus::Done);
+    status += cycles.status;
     status += QByteArray(moves.size(), EntryStatus::Pending);
     QList<qsizetype> itemOfAll(done.size(), -1);
+    itemOfAll += cycles.items;
     itemOfAll += itemOf;
+    done += cycles.entries;
     done += moves;
 
     Journal journal;
     if (!journal.create(session.journalPath, kind, session.canonical, done, status, error))
         return false;
-    ExecuteMoves(session.folder, journal, items, itemOfAll, progress);
+    QList<RenameItem> refusals;
+    for (const qsizetype i : std::as_const(sentBack))
+        refusals.append(items.at(i));
+    const bool clean = ExecuteMoves(session.folder, journal, items, itemOfAll, progress);
+    // A parked file that went back to its old name is still not renamed: say why.
+    for (qsizetype k = 0; k < sentBack.size(); ++k) {
+        RenameItem &item = items[sentBack.at(k)];
+        if (item.status == RenameStatus::Renamed) {
+            item.status = RenameStatus::Failed;
+            item.reason = refusals.at(k).reason;
+            item.detail = refusals.at(k).detail;
+        }
+    }
+    // A file left under a temporary name keeps the batch unfinished, so it is offered again.
+    if (!clean) {
+        journal.sync();
+        return true;
+    }
     // A batch in which nothing moved leaves nothing to undo.
     bool moved = false;
     for (qsizetype i = 0; i < journal.size() && !moved; ++i)
@@ -144,10 +215,9 @@ BatchResult RunRename(RenamePlan &&plan, const JournalStore &store, const Rename
     Session session;
     if (!session.open(plan.folder, store, result.error))
         return result;
-    if (session.unfinished()) {
-        result.error = unfinishedMessage();
+    result.error = session.blocked();
+    if (!result.error.isEmpty())
         return result;
-    }
     result.ok = runUnderJournal(session, JournalKind::Rename, result.items, {}, {}, JournalState::Complete, progress,
                                 result.error);
     return result;
@@ -158,7 +228,9 @@ bool HasUndo(const QString &folder, const JournalStore &store)
     const QString canonical = RenameFs::canonicalFolder(folder);
     JournalKind kind;
     char state = 0;
-    return !canonical.isEmpty() && Journal::peek(Journal::pathFor(store, canonical), kind, state) &&
+    QString problem;
+    return !canonical.isEmpty() &&
+           Journal::inspect(Journal::pathFor(store, canonical), kind, state, problem) == Journal::Health::Sound &&
            kind == JournalKind::Rename && state == JournalState::Complete;
 }
 
@@ -175,7 +247,7 @@ BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, cons
         return result;
     }
     if (last.state() == JournalState::Running) {
-        result.error = unfinishedMessage();
+        result.error = Session::unfinishedMessage();
         return result;
     }
     if (last.kind() != JournalKind::Rename || last.state() != JournalState::Complete) {
@@ -187,17 +259,32 @@ BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, cons
         return result;
 
     // Back in reverse order, each file from its new name to its old one; a file that no longer has
-    // the name the batch gave it (renamed, replaced or deleted since) is left alone.
+    // the name the batch gave it (renamed, replaced or deleted since) is left alone. Where the file
+    // system gives no identity, the file's size and time stand in for it; where the journal has
+    // neither, the file under the new name might be anybody's, and is left alone too.
     for (qsizetype i = last.size() - 1; i >= 0; --i) {
         if (last.status(i) != EntryStatus::Done)
             continue;
         const JournalEntry &e = last.entries().at(i);
         RenameItem item = itemFor(e, e.to, e.origin);
         const qsizetype found = entries.find(e.to);
-        if (found < 0 || !entries.onDisk(found) ||
-            (e.fileId != 0 && entries.id(found) != 0 && entries.id(found) != e.fileId)) {
+        bool changed = false;
+        QString why; // when the file's name alone does not say it
+        if (found < 0 || !entries.onDisk(found)) {
+            changed = true;
+        } else if (e.fileId != 0 && entries.id(found) != 0) {
+            changed = entries.id(found) != e.fileId;
+        } else if (e.stamp.isValid()) {
+            changed = session.folder.stamp(e.to) != e.stamp;
+            why = QStringLiteral("its size or modification time differs from when it was renamed");
+        } else {
+            changed = true;
+            why = QStringLiteral("this file system gives no way to confirm it is still the file that was renamed");
+        }
+        if (changed) {
             item.status = RenameStatus::Refused;
             item.reason = RenameReason::ChangedSince;
+            item.detail = why;
         }
         result.items.append(item);
     }
@@ -216,13 +303,30 @@ std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const Journ
     const QString path = Journal::pathFor(store, canonical);
     JournalKind kind;
     char state = 0;
-    if (!Journal::peek(path, kind, state) || state != JournalState::Running)
-        return std::nullopt;
+    QString problem;
     Journal journal;
-    QString error;
-    if (!journal.load(path, false, error))
+    const Journal::Health health = Journal::inspect(path, kind, state, problem);
+    if (health == Journal::Health::Missing || (health == Journal::Health::Sound && state != JournalState::Running))
         return std::nullopt;
     UnfinishedBatch batch;
+    batch.folder = canonical;
+    if (health == Journal::Health::Damaged || !journal.load(path, false, problem)) {
+        batch.damaged = true;
+        batch.journalPath = path;
+        batch.problem = problem;
+        // What the journal can no longer say, the folder may: files under our temporary names.
+        RenameFs::Folder dir;
+        FolderEntries entries;
+        QString error;
+        if (dir.open(canonical, error) && dir.scan(entries, error)) {
+            for (qsizetype i = 0; i < entries.size(); ++i) {
+                if (entries.name(i).startsWith(TempPrefix))
+                    batch.temporaries.append(FileName::decode(entries.name(i).toByteArray()));
+            }
+        }
+        batch.temporaries.sort();
+        return batch;
+    }
     batch.folder = journal.folder();
     batch.total = journal.size();
     for (qsizetype i = 0; i < journal.size(); ++i) {
@@ -235,13 +339,20 @@ std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const Journ
 
 namespace {
 
-// The status of every entry as the folder shows it now. The journal is exact up to its last
-// recording: a kill leaves at most the move after it unrecorded, a power cut possibly more. So
-// every entry not known to be finished is read off the folder. Where the system gives files an
-// identity, the file itself is looked for: under its new name it has moved, under its old name
-// it has not. Otherwise the names tell, read from the last entry back: a file whose old name is
-// gone (or taken by a later move of the batch) and whose new name is there has moved.
-QByteArray reconcile(const Journal &journal, const FolderEntries &entries)
+bool isCycleHead(char group)
+{
+    return group == 'c' || group == 'p';
+}
+
+// The status of every entry as the folder shows it now. The journal's marks are not taken on
+// trust: a kill leaves at most the move after the last one unrecorded, but after a power cut the
+// marks can reach the disk before the renames they record, or not at all. Where the file system
+// gives files a stable identity, each file is looked for: under its new name it has moved, under
+// its old name it has not, back under its origin it was moved back, nowhere it is gone.
+// Otherwise the names tell, read from the last entry back: a file whose old name is gone (or taken
+// by a later move of the batch) and whose new name is there has moved; a mark of "done" is
+// believed unless the new name is missing and the old one is there.
+QByteArray reconcile(const Journal &journal, const FolderEntries &entries, bool identities)
 {
     auto idAt = [&](const QByteArray &name) -> quint64 {
         const qsizetype i = entries.find(name);
@@ -253,18 +364,28 @@ QByteArray reconcile(const Journal &journal, const FolderEntries &entries)
     for (qsizetype i = n - 1; i >= 0; --i) {
         const JournalEntry &e = journal.entries().at(i);
         char s = journal.status(i);
-        if (entries.contains(journal.tempName(i))) {
+        const bool ownTemp = e.group == 'c' || e.group == 'x';
+        if (ownTemp && entries.contains(journal.tempName(i))) {
             s = EntryStatus::InTemp;
+        } else if (identities && e.fileId != 0) {
+            const quint64 id = e.fileId;
+            if (idAt(e.to) == id)
+                s = EntryStatus::Done;
+            else if (idAt(e.from) == id)
+                s = s == EntryStatus::Failed                                 ? EntryStatus::Failed
+                    : s == EntryStatus::Restored || s == EntryStatus::InTemp ? EntryStatus::Restored
+                                                                             : EntryStatus::Pending;
+            else if (e.origin != e.from && idAt(e.origin) == id)
+                s = EntryStatus::Restored;
+            else
+                s = EntryStatus::Failed; // the file is nowhere the batch could have put it
+        } else if (s == EntryStatus::Done) {
+            if (!entries.contains(e.to) && entries.contains(e.from) && !refilled.contains(e.from))
+                s = EntryStatus::Pending;
         } else if (s == EntryStatus::Pending || s == EntryStatus::InTemp) {
             const char notMoved = s == EntryStatus::InTemp ? EntryStatus::Restored : EntryStatus::Pending;
-            if (e.fileId != 0 && idAt(e.to) == e.fileId) {
-                s = EntryStatus::Done;
-            } else if (e.fileId != 0 && idAt(e.from) == e.fileId) {
-                s = notMoved;
-            } else {
-                const bool fromGone = !entries.contains(e.from) || refilled.contains(e.from);
-                s = fromGone && entries.contains(e.to) ? EntryStatus::Done : notMoved;
-            }
+            const bool fromGone = !entries.contains(e.from) || refilled.contains(e.from);
+            s = fromGone && entries.contains(e.to) ? EntryStatus::Done : notMoved;
         }
         if (s == EntryStatus::Done)
             refilled.insert(e.to);
@@ -274,17 +395,23 @@ QByteArray reconcile(const Journal &journal, const FolderEntries &entries)
     // name holds it again has been moved back.
     for (qsizetype first = 0; first < n;) {
         qsizetype end = first + 1;
-        if (journal.entries().at(first).group == 'c') {
+        const JournalEntry &head = journal.entries().at(first);
+        if (isCycleHead(head.group)) {
             while (end < n && journal.entries().at(end).group == 'm')
                 ++end;
             const bool broken = std::any_of(status.cbegin() + first, status.cbegin() + end,
                                             [](char s) { return s == EntryStatus::Failed; });
+            const bool known = identities && head.fileId != 0;
+            if (broken && head.group == 'p' && status.at(first) == EntryStatus::Done && !known &&
+                entries.contains(head.origin))
+                status[first] = EntryStatus::Restored;
             for (qsizetype k = first + 1; broken && k < end; ++k) {
                 const JournalEntry &e = journal.entries().at(k);
                 if (status.at(k) != EntryStatus::Done)
                     continue;
                 const bool nextMoved = k + 1 < end && status.at(k + 1) == EntryStatus::Done;
-                const bool back = e.fileId != 0 ? idAt(e.from) == e.fileId : entries.contains(e.from) && !nextMoved;
+                const bool back =
+                    identities && e.fileId != 0 ? idAt(e.from) == e.fileId : entries.contains(e.from) && !nextMoved;
                 if (back)
                     status[k] = EntryStatus::Restored;
             }
@@ -299,13 +426,24 @@ bool inBrokenCycle(const Journal &journal, const QByteArray &status, qsizetype i
     qsizetype first = i;
     while (first > 0 && journal.entries().at(first).group == 'm')
         --first;
-    if (journal.entries().at(first).group != 'c')
+    if (!isCycleHead(journal.entries().at(first).group))
         return false;
     for (qsizetype k = first; k < journal.size() && (k == first || journal.entries().at(k).group == 'm'); ++k) {
         if (status.at(k) == EntryStatus::Failed)
             return true;
     }
     return false;
+}
+
+// An undo made by UndoLastBatch (or the finishing of one) takes each file from the name a batch
+// gave it back to the one before: rolled back, that batch stands again and can be undone later.
+// A rollback of a recovery also journals as an undo, but each of its entries ends where it began.
+bool undoOfABatch(const Journal &journal)
+{
+    if (journal.kind() != JournalKind::Undo)
+        return false;
+    return std::all_of(journal.entries().cbegin(), journal.entries().cend(),
+                       [](const JournalEntry &e) { return e.to != e.origin; });
 }
 
 } // namespace
@@ -325,25 +463,72 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
     FolderEntries entries;
     if (!session.folder.scan(entries, result.error))
         return result;
-    const QByteArray status = reconcile(journal, entries);
+    const QByteArray status = reconcile(journal, entries, session.folder.stableIdentities());
 
     // Every file gets the name it should end with: its new name when finishing (except the files
     // the batch had already given up on, and a cycle that was being moved back), its old name when
-    // rolling back. The moves that takes run as a batch of their own, under a journal of their own.
+    // rolling back. The moves that takes run as a batch of their own, under a journal of their own,
+    // of the same kind as the batch when finishing it: a finished undo leaves nothing to undo.
     const bool finish = mode == RecoverMode::Finish;
+    const bool restore = !finish && undoOfABatch(journal);
+
+    // A cycle cut short with its first file parked, none of it failed: finishing takes it over as
+    // it stands, the parked file at its head and the moves already made kept as made, so that if
+    // it still cannot close, every move of it is undone and the parked file goes back.
+    OpenCycles openCycles;
+    QList<bool> inOpenCycle(journal.size(), false);
+    for (qsizetype first = 0; finish && first < journal.size();) {
+        qsizetype end = first + 1;
+        const JournalEntry &head = journal.entries().at(first);
+        if (!isCycleHead(head.group)) {
+            first = end;
+            continue;
+        }
+        while (end < journal.size() && journal.entries().at(end).group == 'm')
+            ++end;
+        const QByteArray parkedAt = head.group == 'c' ? journal.tempName(first) : head.from;
+        const bool headParked =
+            entries.contains(parkedAt) &&
+            (head.group == 'c' ? status.at(first) == EntryStatus::InTemp : status.at(first) == EntryStatus::Pending);
+        const bool membersOpen = std::all_of(status.cbegin() + first + 1, status.cbegin() + end, [](char s) {
+            return s == EntryStatus::Done || s == EntryStatus::Pending;
+        });
+        if (headParked && membersOpen) {
+            for (qsizetype k = first; k < end; ++k) {
+                const JournalEntry &e = journal.entries().at(k);
+                JournalEntry taken = e;
+                if (k == first) {
+                    taken.group = 'p';
+                    taken.from = parkedAt;
+                }
+                openCycles.entries.append(taken);
+                openCycles.items.append(k);
+                openCycles.status.append(k == first ? EntryStatus::Pending : status.at(k));
+                inOpenCycle[k] = true;
+            }
+        }
+        first = end;
+    }
+
     QList<JournalEntry> alreadyDone;
     QList<QByteArray> origins;
     QList<bool> wantsOld;
+    QList<bool> parked;
     for (qsizetype i = 0; i < journal.size(); ++i) {
         const JournalEntry &e = journal.entries().at(i);
         const char s = status.at(i);
-        const QByteArray current = s == EntryStatus::Done     ? e.to
-                                   : s == EntryStatus::InTemp ? journal.tempName(i)
-                                                              : e.from;
+        const QByteArray current = s == EntryStatus::Done                         ? e.to
+                                   : s == EntryStatus::InTemp                     ? journal.tempName(i)
+                                   : s == EntryStatus::Restored && e.group == 'p' ? e.origin
+                                                                                  : e.from;
         const bool keepOld =
             !finish || s == EntryStatus::Failed || s == EntryStatus::Restored || inBrokenCycle(journal, status, i);
         RenameItem item = itemFor(e, current, keepOld ? e.origin : e.to);
-        if (finish && s == EntryStatus::Done) {
+        if (inOpenCycle.at(i)) {
+            // Run as it stands, outside the checks and the ordering (see above).
+            item.from = openCycles.entries.at(openCycles.items.indexOf(i)).from;
+            item.status = RenameStatus::Unchanged;
+        } else if (finish && s == EntryStatus::Done) {
             JournalEntry kept = e;
             kept.group = 's';
             alreadyDone.append(kept);
@@ -352,15 +537,23 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
             item.status = RenameStatus::Failed;
             item.reason = RenameReason::SystemError;
             item.detail = QStringLiteral("not renamed: it failed before the batch was cut short");
+        } else if (restore && item.status == RenameStatus::Unchanged) {
+            // Never undone: it stands as the batch left it.
+            alreadyDone.append({e.row, 's', e.fileId, e.to, e.origin, e.to, e.stamp});
         }
         result.items.append(item);
-        origins.append(e.origin);
+        // Rolling back an undo puts the batch back; each file's name before that batch is then
+        // where the undo was taking it.
+        origins.append(restore ? e.to : e.origin);
         wantsOld.append(keepOld);
+        parked.append(!inOpenCycle.at(i) && current.startsWith(TempPrefix) && !e.origin.startsWith(TempPrefix));
     }
     CheckMoves(result.items, entries, session.folder);
-    result.ok =
-        runUnderJournal(session, finish ? JournalKind::Rename : JournalKind::Undo, result.items, alreadyDone, origins,
-                        finish ? JournalState::Complete : JournalState::Closed, progress, result.error);
+    const JournalKind kind = finish ? journal.kind() : restore ? JournalKind::Rename : JournalKind::Undo;
+    const char finalState =
+        kind == JournalKind::Rename && (finish || restore) ? JournalState::Complete : JournalState::Closed;
+    result.ok = runUnderJournal(session, kind, result.items, alreadyDone, origins, finalState, progress, result.error,
+                                parked, openCycles);
 
     // Reported as the batch's own items: old name and new name when finishing, the other way round
     // when rolling back.
@@ -410,7 +603,9 @@ QString RenameReasonText(RenameReason reason, const QString &detail)
     case RenameReason::SystemError:
         return detail.isEmpty() ? QStringLiteral("the system refused") : detail;
     case RenameReason::ChangedSince:
-        return QStringLiteral("the file no longer has the name the batch gave it");
+        return detail.isEmpty()
+                   ? QStringLiteral("the file no longer has the name the batch gave it")
+                   : QStringLiteral("the file under the name the batch gave it is left alone: %1").arg(detail);
     }
     return detail;
 }

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,16 @@ enum class RenameReason {
     ChangedSince,    // undo: the file no longer has the name the batch gave it
 };
 
+// A file's size and modification time, which a rename keeps: where the file system gives no
+// trustworthy identity, they tell whether the file under a name is still the one the batch moved.
+struct FileStamp
+{
+    qint64 size = -1;    // -1: not known
+    qint64 modified = 0; // nanoseconds since the epoch
+    bool isValid() const { return size >= 0; }
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
 struct RenameItem
 {
     qsizetype row = -1; // the row in the FileList this item came from
@@ -53,6 +64,7 @@ struct RenameItem
     RenameReason reason = RenameReason::None;
     QString detail;            // what the reason refers to: the other file's name, the system's message
     quint64 fileId = 0;        // the file's identity on disk when planned (0: the system gives none)
+    FileStamp stamp;           // its size and time when planned, taken where there is no identity
     bool viaTemporary = false; // the file system sees both names as one file (a case-only change on a
                                // case-insensitive file system): renamed through a temporary name
 };
@@ -109,6 +121,12 @@ struct UnfinishedBatch
     qsizetype total = 0; // items the batch meant to rename
     qsizetype done = 0;  // items already renamed
     bool isUndo = false; // the unfinished batch was itself an undo
+    // The folder's journal cannot be read (cut short, overwritten): nothing can be renamed, undone or
+    // recovered in the folder until a person has looked at it. total and done are then 0.
+    bool damaged = false;
+    QString journalPath;     // where the journal is, for the person to look at
+    QString problem;         // what is wrong with it
+    QStringList temporaries; // names in the folder that a batch cut short may have left a file under
 };
 std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const JournalStore &store);
 

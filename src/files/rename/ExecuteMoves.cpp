@@ -2,6 +2,7 @@
 #include "files/rename/RenameEngine.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <csignal>
 #include <cstdlib>
@@ -35,7 +36,8 @@ public:
         qsizetype reported = 0;
         for (qsizetype i = 0; i < n;) {
             qsizetype end = i + 1;
-            if (m_journal.entries().at(i).group == 'c') {
+            const char group = m_journal.entries().at(i).group;
+            if (group == 'c' || group == 'p') {
                 while (end < n && m_journal.entries().at(end).group == 'm')
                     ++end;
                 if (m_journal.status(i) == EntryStatus::Pending)
@@ -51,6 +53,40 @@ public:
         }
         if (m_progress)
             m_progress(n, n);
+    }
+
+    // Every file that may still be under a temporary name is looked for there; one found goes
+    // back to its name before the batch, or is reported as left under the temporary name.
+    bool sweep()
+    {
+        bool clean = true;
+        for (qsizetype i = 0; i < m_journal.size(); ++i) {
+            const JournalEntry &e = entry(i);
+            const char s = m_journal.status(i);
+            QByteArray temp;
+            if (e.group == 'c' || e.group == 'x')
+                temp = m_journal.tempName(i);
+            else if (e.group == 'p' && s != EntryStatus::Done && s != EntryStatus::Restored)
+                temp = e.from;
+            else
+                continue;
+            if (!m_folder.exists(temp))
+                continue;
+            Failure back;
+            if (move(temp, e.origin, back)) {
+                RenameItem &it = item(i);
+                const bool keepReason =
+                    it.status == RenameStatus::Failed && it.reason != RenameReason::None && !m_stranded.contains(i);
+                const Failure why =
+                    keepReason ? Failure{it.reason, it.detail}
+                               : Failure{RenameReason::SystemError, QStringLiteral("moved back to its old name")};
+                failed(i, why, EntryStatus::Restored);
+            } else {
+                stranded(i, temp, back);
+                clean = false;
+            }
+        }
+        return clean;
     }
 
 private:
@@ -115,6 +151,7 @@ private:
     // it is said so, with the name, rather than hidden.
     void stranded(qsizetype i, const QByteArray &temp, const Failure &failure)
     {
+        m_stranded.insert(i);
         RenameItem &it = item(i);
         it.status = RenameStatus::Failed;
         it.reason = RenameReason::SystemError;
@@ -148,23 +185,38 @@ private:
             stranded(i, temp, back);
     }
 
+    // Where the head of a cycle waits while the others move, and where it goes back to when the
+    // cycle cannot close. A 'p' head was parked by an earlier, interrupted batch.
+    QByteArray parkedName(qsizetype first) const
+    {
+        return entry(first).group == 'p' ? entry(first).from : m_journal.tempName(first);
+    }
+    const QByteArray &homeName(qsizetype first) const
+    {
+        return entry(first).group == 'p' ? entry(first).origin : entry(first).from;
+    }
+
     void runCycle(qsizetype first, qsizetype end)
     {
         const JournalEntry &head = entry(first);
-        const QByteArray temp = m_journal.tempName(first);
+        const QByteArray temp = parkedName(first);
         Failure failure;
-        if (!move(head.from, temp, failure)) {
-            failed(first, failure);
-            const Failure blocked{RenameReason::TargetExists, FileName::display(item(first).fromName)};
-            for (qsizetype k = first + 1; k < end; ++k)
-                failed(k, blocked);
-            return;
+        if (head.group == 'c') {
+            if (!move(head.from, temp, failure)) {
+                failed(first, failure);
+                const Failure blocked{RenameReason::TargetExists, FileName::display(item(first).fromName)};
+                for (qsizetype k = first + 1; k < end; ++k)
+                    failed(k, blocked);
+                return;
+            }
+            // No sync here: the temporary name follows from the journal, which was made durable
+            // before the first move, so recovery finds a parked file by looking for that name.
+            m_journal.setStatus(first, EntryStatus::InTemp);
         }
-        // No sync here: the temporary name follows from the journal, which was made durable before
-        // the first move, so recovery finds a parked file by looking for that name.
-        m_journal.setStatus(first, EntryStatus::InTemp);
 
         for (qsizetype k = first + 1; k < end; ++k) {
+            if (m_journal.status(k) == EntryStatus::Done)
+                continue; // moved by the interrupted batch this one finishes
             if (move(entry(k).from, entry(k).to, failure)) {
                 done(k);
             } else if (failure.reason == RenameReason::SourceMissing) {
@@ -184,6 +236,11 @@ private:
     // Moves the members first+1 .. upTo-1 of a cycle back in reverse order, then the parked file.
     void rollBack(qsizetype first, qsizetype upTo, const Failure &why)
     {
+        // The members after the one that failed are not tried: the cycle cannot close.
+        for (qsizetype k = upTo; k < m_journal.size() && entry(k).group == 'm'; ++k) {
+            if (m_journal.status(k) == EntryStatus::Pending)
+                failed(k, why);
+        }
         for (qsizetype k = upTo - 1; k > first; --k) {
             if (m_journal.status(k) != EntryStatus::Done)
                 continue;
@@ -191,9 +248,9 @@ private:
             if (move(entry(k).to, entry(k).from, back))
                 failed(k, why, EntryStatus::Restored);
         }
-        const QByteArray temp = m_journal.tempName(first);
+        const QByteArray temp = parkedName(first);
         Failure back;
-        if (move(temp, entry(first).from, back))
+        if (move(temp, homeName(first), back))
             failed(first, why, EntryStatus::Restored);
         else
             stranded(first, temp, back);
@@ -205,14 +262,17 @@ private:
     const QList<qsizetype> &m_itemOf;
     const RenameProgress &m_progress;
     QHash<QByteArray, qsizetype> m_stuck; // names still held by a file that could not move away
+    QSet<qsizetype> m_stranded;           // entries reported as left under a temporary name
     qint64 m_killAfter;
     qint64 m_moves = 0;
 };
 
 } // namespace
 
-void ExecuteMoves(RenameFs::Folder &folder, Journal &journal, QList<RenameItem> &items,
+bool ExecuteMoves(RenameFs::Folder &folder, Journal &journal, QList<RenameItem> &items,
                   const QList<qsizetype> &itemOfEntry, const RenameProgress &progress)
 {
-    Executor(folder, journal, items, itemOfEntry, progress).run();
+    Executor executor(folder, journal, items, itemOfEntry, progress);
+    executor.run();
+    return executor.sweep();
 }

@@ -13,21 +13,41 @@
 
 // The file, in order (names are exact bytes, each written as <length>:<bytes>, so any byte may be
 // in a name):
-//   velmora-journal 2
+//   velmora-journal 3
 //   state <R|C|X>                 at a fixed place, so the state is read without the rest
 //   kind <r|u>
 //   batch <hex>
 //   folder <name>
 //   entries <count>
-//   <group> <row + 1> <file id> <from> <head> <tail> <middle> <origin or "=">     one line per entry
+//   <group> <row + 1> <file id> <stamp> <from> <head> <tail> <middle> <origin or "=">   one line per entry
 //   status <one character per entry>
+// <stamp> is "-" or <size>/<modification time in ns>; journals of version 2 have none.
 // The new name is stored as what it shares with the old one: the first <head> and the last <tail>
 // bytes of `from` around <middle>, which keeps the journal of a large batch small.
 
 namespace {
 
-constexpr char magic[] = "velmora-journal 2\n";
+constexpr char magic[] = "velmora-journal 3\n";
+constexpr char magicWithoutStamps[] = "velmora-journal 2\n";
 constexpr qsizetype magicSize = sizeof(magic) - 1;
+static_assert(sizeof(magic) == sizeof(magicWithoutStamps));
+
+bool knownGroup(char group, char previous)
+{
+    if (group == 'm')
+        return previous == 'c' || previous == 'p' || previous == 'm';
+    return group == 's' || group == 'x' || group == 'c' || group == 'p';
+}
+
+bool knownState(char state)
+{
+    return state == JournalState::Running || state == JournalState::Complete || state == JournalState::Closed;
+}
+
+bool knownKind(char kind)
+{
+    return kind == char(JournalKind::Rename) || kind == char(JournalKind::Undo);
+}
 constexpr qsizetype stateAt = magicSize + 6; // "state X"
 
 void appendName(QByteArray &text, QByteArrayView name)
@@ -132,6 +152,19 @@ private:
     qsizetype m_pos = 0;
 };
 
+// "<size>/<time> " or "- ".
+bool readStamp(Reader &r, FileStamp &stamp)
+{
+    if (r.literal("- "))
+        return true;
+    qint64 size = 0;
+    qint64 time = 0;
+    if (!r.number(size) || !r.literal("/") || !r.number(time) || !r.literal(" "))
+        return false;
+    stamp = {size, time};
+    return true;
+}
+
 } // namespace
 
 Journal::~Journal()
@@ -185,6 +218,14 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
         out.number(quint64(e.row + 1)); // rows from 1, so a row of -1 (none) is 0
         out.put(' ');
         out.number(e.fileId);
+        out.put(' ');
+        if (e.stamp.isValid() && e.stamp.modified >= 0) {
+            out.number(quint64(e.stamp.size));
+            out.put('/');
+            out.number(quint64(e.stamp.modified));
+        } else {
+            out.put('-');
+        }
         out.put(' ');
         out.name(e.from);
         const qsizetype shortest = std::min(e.from.size(), e.to.size());
@@ -263,11 +304,52 @@ bool Journal::peek(const QString &path, JournalKind &kind, char &state)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(stateAt + 16);
-    if (!head.startsWith(magic) || head.size() < stateAt + 9 || head.mid(stateAt + 1, 6) != "\nkind ")
+    if ((!head.startsWith(magic) && !head.startsWith(magicWithoutStamps)) || head.size() < stateAt + 9 ||
+        head.mid(stateAt + 1, 6) != "\nkind " || !knownState(head.at(stateAt)) || !knownKind(head.at(stateAt + 7)))
         return false;
     state = head.at(stateAt);
     kind = JournalKind(head.at(stateAt + 7));
     return true;
+}
+
+Journal::Health Journal::inspect(const QString &path, JournalKind &kind, char &state, QString &problem)
+{
+    QFile file(path);
+    if (!file.exists())
+        return Health::Missing;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+        return Health::Damaged;
+    }
+    const QByteArray text = file.readAll();
+    Reader r(text);
+    char stateChar = 0;
+    char kindChar = 0;
+    QByteArray batch;
+    QByteArray folder;
+    qint64 count = 0;
+    if (!(r.literal(magic) || r.literal(magicWithoutStamps)) || !r.literal("state ") || !r.character(stateChar) ||
+        !knownState(stateChar) || !r.literal("\nkind ") || !r.character(kindChar) || !knownKind(kindChar) ||
+        !r.literal("\nbatch ") || !r.word(batch) || !r.literal("\nfolder ") || !r.name(folder) ||
+        !r.literal("\nentries ") || !r.number(count) || !r.literal("\n") || count < 0 || count > r.left()) {
+        problem = QStringLiteral("its header cannot be read");
+        return Health::Damaged;
+    }
+    // The status line is the last one, and holds one known character per entry.
+    const qsizetype statusAt = text.size() - count - 1;
+    if (!text.endsWith('\n') || statusAt - 7 < r.pos() || text.mid(statusAt - 8, 8) != "\nstatus ") {
+        problem = QStringLiteral("it is cut short");
+        return Health::Damaged;
+    }
+    for (qsizetype i = statusAt; i < text.size() - 1; ++i) {
+        if (!EntryStatus::isKnown(text.at(i))) {
+            problem = QStringLiteral("its status line is not one this program writes");
+            return Health::Damaged;
+        }
+    }
+    state = stateChar;
+    kind = JournalKind(kindChar);
+    return Health::Sound;
 }
 
 bool Journal::load(const QString &path, bool writable, QString &error)
@@ -280,7 +362,7 @@ bool Journal::load(const QString &path, bool writable, QString &error)
     m_readOnly = m_file.readAll();
     Reader r(m_readOnly);
     auto bad = [&](const char *what) {
-        error = QStringLiteral("the journal %1 is damaged (%2)").arg(path, QLatin1StringView(what));
+        error = QStringLiteral("its %1 cannot be read").arg(QLatin1StringView(what));
         m_entries.clear();
         return false;
     };
@@ -288,12 +370,13 @@ bool Journal::load(const QString &path, bool writable, QString &error)
     char kind = 0;
     QByteArray folder;
     qint64 count = 0;
-    if (!r.literal(magic) || !r.literal("state ") || !r.character(state) || !r.literal("\nkind ") ||
-        !r.character(kind) || !r.literal("\nbatch ") || !r.word(m_batch) || !r.literal("\nfolder ") ||
-        !r.name(folder) || !r.literal("\nentries ") || !r.number(count) || !r.literal("\n") || count < 0 ||
-        count > r.left())
+    const bool stamps = r.literal(magic);
+    if ((!stamps && !r.literal(magicWithoutStamps)) || !r.literal("state ") || !r.character(state) ||
+        !knownState(state) || !r.literal("\nkind ") || !r.character(kind) || !r.literal("\nbatch ") ||
+        !r.word(m_batch) || !r.literal("\nfolder ") || !r.name(folder) || !r.literal("\nentries ") ||
+        !r.number(count) || !r.literal("\n") || count < 0 || count > r.left())
         return bad("header");
-    if (kind != char(JournalKind::Rename) && kind != char(JournalKind::Undo))
+    if (!knownKind(kind))
         return bad("kind");
     m_kind = JournalKind(kind);
     m_folder = FileName::decode(folder);
@@ -305,10 +388,11 @@ bool Journal::load(const QString &path, bool writable, QString &error)
         qint64 tail = 0;
         QByteArray middle;
         qint64 row = 0;
-        if (!r.character(e.group) || !r.literal(" ") || !r.number(row) || !r.literal(" ") ||
-            !r.unsignedNumber(e.fileId) || !r.literal(" ") || !r.name(e.from) || !r.literal(" ") || !r.number(head) ||
-            !r.literal(" ") || !r.number(tail) || !r.literal(" ") || !r.name(middle) || !r.literal(" ") ||
-            head + tail > e.from.size())
+        const char previous = m_entries.isEmpty() ? 0 : m_entries.last().group;
+        if (!r.character(e.group) || !knownGroup(e.group, previous) || !r.literal(" ") || !r.number(row) ||
+            !r.literal(" ") || !r.unsignedNumber(e.fileId) || !r.literal(" ") || (stamps && !readStamp(r, e.stamp)) ||
+            !r.name(e.from) || !r.literal(" ") || !r.number(head) || !r.literal(" ") || !r.number(tail) ||
+            !r.literal(" ") || !r.name(middle) || !r.literal(" ") || head + tail > e.from.size())
             return bad("entry");
         e.row = row - 1;
         e.to = e.from.left(head) + middle + e.from.right(tail);
@@ -320,9 +404,13 @@ bool Journal::load(const QString &path, bool writable, QString &error)
             return bad("entry");
         m_entries.append(e);
     }
-    if (!r.literal("status ") || r.left() != count + 1)
+    if (!r.literal("status ") || r.left() != count + 1 || !m_readOnly.endsWith('\n'))
         return bad("status");
     m_statusOffset = r.pos();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!EntryStatus::isKnown(m_readOnly.at(m_statusOffset + i)))
+            return bad("status");
+    }
     if (writable) {
         m_readOnly.clear();
         return mapStatus(error);

@@ -20,12 +20,15 @@ struct JournalEntry
     qsizetype row = -1; // the list row the file came from
     char group = 's';   // 's': a move of its own; 'x': through a temporary name (the same file under both
                         // names); 'c': the first move of a cycle, which parks the file under a temporary
-                        // name; 'm': a further move of that cycle
+                        // name; 'm': a further move of that cycle; 'p': the first move of a cycle whose
+                        // file an interrupted batch left parked: `from` is that temporary name, and if the
+                        // cycle cannot close the file goes back to `origin`
     quint64 fileId = 0; // identity of the file when planned, 0 when unknown
     QByteArray from;    // the name the move starts from
     QByteArray to;      // the name it gives
     QByteArray origin;  // the file's name before the batch (differs from `from` only when an interrupted
                         // batch left the file under a temporary name)
+    FileStamp stamp;    // size and time of the file when planned, where it has no identity
 };
 
 namespace EntryStatus {
@@ -34,6 +37,10 @@ constexpr char InTemp = 't'; // parked under its temporary name
 constexpr char Done = 'd';
 constexpr char Failed = 'f';
 constexpr char Restored = 'b'; // moved back to its old name because its cycle could not close
+inline bool isKnown(char s)
+{
+    return s == Pending || s == InTemp || s == Done || s == Failed || s == Restored;
+}
 } // namespace EntryStatus
 
 namespace JournalState {
@@ -64,6 +71,11 @@ public:
     bool load(const QString &path, bool writable, QString &error);
     // Reads only the kind and state of the journal at `path`: false when there is none.
     static bool peek(const QString &path, JournalKind &kind, char &state);
+
+    // Whether the journal at `path` can be read, without reading every entry: its header, its
+    // status line and every status character. Cheap enough to run before each batch.
+    enum class Health { Missing, Sound, Damaged };
+    static Health inspect(const QString &path, JournalKind &kind, char &state, QString &problem);
 
     JournalKind kind() const { return m_kind; }
     const QString &folder() const { return m_folder; }

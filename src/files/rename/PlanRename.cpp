@@ -142,6 +142,10 @@ void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs
         if (item.status != RenameStatus::Rename)
             continue;
         item.fileId = entries.id(fromEntry.at(i));
+        // Without an identity, undo needs another way to know the file later: its size and time.
+        // One call per file, only on file systems that give no identities.
+        if (item.fileId == 0)
+            item.stamp = folder.stamp(item.from);
         // A case-only change where the folder already answers to the new name, though no entry
         // is spelt that way: the file system ignores case, and sees one file under both names.
         if (item.fromName.size() == item.toName.size() &&
@@ -150,7 +154,7 @@ void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs
     }
 }
 
-QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> &itemOfEntry)
+QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> &itemOfEntry, const QList<bool> &parked)
 {
     QList<qsizetype> renames;
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -182,7 +186,7 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
     QList<qsizetype> path;
     auto place = [&](qsizetype i, char group) {
         const RenameItem &item = items.at(i);
-        entries.append({item.row, group, item.fileId, item.from, item.to, item.from});
+        entries.append({item.row, group, item.fileId, item.from, item.to, item.from, item.stamp});
         itemOfEntry.append(i);
         mark[i] = Placed;
     };
@@ -203,6 +207,12 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
             // and it takes its new name last.
             place(path.last(), 'c');
             for (qsizetype k = path.size() - 2; k >= 0; --k)
+                place(path.at(k), 'm');
+        } else if (!parked.isEmpty() && parked.at(path.first())) {
+            // A chain that ends at a file an interrupted batch left parked is the rest of that
+            // batch's cycle: run as a cycle, so the parked file goes back if the chain cannot close.
+            place(path.first(), 'p');
+            for (qsizetype k = path.size() - 1; k >= 1; --k)
                 place(path.at(k), 'm');
         } else {
             for (qsizetype k = path.size() - 1; k >= 0; --k)

@@ -14,12 +14,18 @@ void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs
 
 // The items still marked Rename as journal entries, in an order where every name is free when
 // a file moves onto it: a chain from its free end, a cycle through one temporary name.
-// `itemOfEntry` receives, for each entry, the index of its item.
-QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> &itemOfEntry);
+// `itemOfEntry` receives, for each entry, the index of its item. `parked` (empty, or one flag per
+// item) marks the files an interrupted batch left under a temporary name: a chain ending at one
+// becomes a cycle group headed by it ('p'), so it goes back to its old name if the chain fails.
+QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> &itemOfEntry,
+                               const QList<bool> &parked = {});
 
 // Runs the pending entries of `journal` in order and gives each item its final status. Never
 // stops at a failure; a cycle that cannot close is moved back, so no file keeps a temporary name.
-void ExecuteMoves(RenameFs::Folder &folder, Journal &journal, QList<RenameItem> &items,
+// Afterwards every entry whose file may still be under a temporary name is checked on disk; such a
+// file is moved back to its origin or, failing that, reported with the temporary name it keeps.
+// Returns false when a file is left under a temporary name.
+bool ExecuteMoves(RenameFs::Folder &folder, Journal &journal, QList<RenameItem> &items,
                   const QList<qsizetype> &itemOfEntry, const RenameProgress &progress);
 
 // The name as a person reads it.

@@ -3,6 +3,7 @@
 // What renaming needs from the file system, behind one small interface: the POSIX and Windows
 // versions live in RenameFs_posix.cpp and RenameFs_win.cpp, so the batch logic has no #ifdef.
 
+#include "files/rename/BatchRename.h"
 #include "files/rename/FolderEntries.h"
 
 #include <QByteArray>
@@ -45,6 +46,14 @@ public:
     bool exists(const QByteArray &name) const;
     // The identity of the entry `name` resolves to, 0 when there is none.
     quint64 identity(const QByteArray &name) const;
+    // The size and modification time of `name`, invalid when it cannot be read.
+    FileStamp stamp(const QByteArray &name) const;
+
+    // True when this file system gives every file a number of its own that a rename keeps. Where it
+    // does not (FAT and exFAT through FUSE give every file the same one, network file systems may
+    // reuse them), scan() reports no identities, so nothing matches a file by a number that does
+    // not tell files apart.
+    bool stableIdentities() const { return m_stableIds; }
 
 private:
     MoveResult moveByPlaceholder(const QByteArray &from, const QByteArray &to, QString &message);
@@ -52,6 +61,7 @@ private:
     qintptr m_handle = -1; // the open folder (POSIX); 0 once opened (Windows, which keeps m_path)
     QString m_path;
     int m_fallback = 0; // 0: atomic no-replace rename works; 1: link then unlink; 2: placeholder
+    bool m_stableIds = false;
 };
 
 // The folder's path with links resolved, for naming its journal; empty when it cannot be resolved.

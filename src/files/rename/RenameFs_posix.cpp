@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace RenameFs {
@@ -22,6 +23,35 @@ namespace {
 int fdOf(qintptr handle)
 {
     return static_cast<int>(handle);
+}
+
+// File systems whose inode numbers belong to one file for its whole life, renames included. Any
+// other (FAT and exFAT through FUSE, network and overlay file systems) is matched by names only.
+bool keepsInodeNumbers(int fd)
+{
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53UL:     // ext2, ext3, ext4
+    case 0x58465342UL: // xfs
+    case 0x9123683EUL: // btrfs
+    case 0x01021994UL: // tmpfs
+    case 0xF2F52010UL: // f2fs
+    case 0x2FC12FC1UL: // zfs
+    case 0x52654973UL: // reiserfs
+    case 0x3153464AUL: // jfs
+    case 0xCA451A4EUL: // bcachefs
+        return true;
+    default:
+        return false;
+    }
+}
+
+// 0 and all ones (what a file system without inode numbers reports for every file) tell nothing.
+quint64 meaningfulId(quint64 id)
+{
+    return id == 0xFFFFFFFFULL || id == ~quint64(0) ? 0 : id;
 }
 
 } // namespace
@@ -45,6 +75,7 @@ bool Folder::open(const QString &path, QString &error)
         return false;
     }
     m_handle = fd;
+    m_stableIds = keepsInodeNumbers(fd);
     return true;
 }
 
@@ -78,7 +109,7 @@ bool Folder::scan(FolderEntries &entries, QString &error) const
         const char *name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
-        entries.add(QByteArrayView(name), static_cast<quint64>(entry->d_ino));
+        entries.add(QByteArrayView(name), m_stableIds ? meaningfulId(static_cast<quint64>(entry->d_ino)) : 0);
     }
     ::closedir(dir);
     entries.finish();
@@ -94,9 +125,17 @@ bool Folder::exists(const QByteArray &name) const
 quint64 Folder::identity(const QByteArray &name) const
 {
     struct stat st;
-    if (::fstatat(fdOf(m_handle), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!m_stableIds || ::fstatat(fdOf(m_handle), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return 0;
-    return static_cast<quint64>(st.st_ino);
+    return meaningfulId(static_cast<quint64>(st.st_ino));
+}
+
+FileStamp Folder::stamp(const QByteArray &name) const
+{
+    struct stat st;
+    if (::fstatat(fdOf(m_handle), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    return {static_cast<qint64>(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec)};
 }
 
 MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &message)

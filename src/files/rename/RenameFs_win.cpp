@@ -94,6 +94,16 @@ quint64 Folder::identity(const QByteArray &name) const
     return id;
 }
 
+FileStamp Folder::stamp(const QByteArray &name) const
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(pathOf(m_path, name).c_str(), GetFileExInfoStandard, &data))
+        return {};
+    const quint64 size = (quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    const quint64 time = (quint64(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    return {static_cast<qint64>(size), static_cast<qint64>(time) * 100}; // 100 ns units, from 1601
+}
+
 // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing target, atomically, within one
 // volume; a case-only change of the same file is allowed by the system itself.
 MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &message)

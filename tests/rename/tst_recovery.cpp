@@ -1,0 +1,423 @@
+// Recovery after a batch cut short, where the journal and the folder disagree: a cycle that cannot
+// close, a parked file whose name was taken meanwhile, journals that are damaged or whose marks ran
+// ahead of the renames, and an undo cut short. Small folders, real processes, killed for real.
+
+#include "RenameTestUtil.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <pwd.h>
+
+using namespace RenameTest;
+
+namespace {
+
+struct Run
+{
+    bool crashed = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+} // namespace
+
+class TestRecovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cycleWithAMemberThatCannotMove_data();
+    void cycleWithAMemberThatCannotMove();
+    void parkedFileWhoseNameIsTaken_data();
+    void parkedFileWhoseNameIsTaken();
+    void damagedJournalRefusesEverything_data();
+    void damagedJournalRefusesEverything();
+    void marksAheadOfTheFolder_data();
+    void marksAheadOfTheFolder();
+    void interruptedUndo_data();
+    void interruptedUndo();
+
+private:
+    Run run(const QStringList &command, qint64 killAfter, bool asNobody) const;
+    Run helper(const QByteArray &pairs, qint64 killAfter = -1, bool asNobody = false) const;
+    Run cli(const QStringList &args, qint64 killAfter = -1, bool asNobody = false) const;
+    JournalStore store() const { return {m_data->path() + QStringLiteral("/velmora")}; }
+    QString journalPath() const;
+    QStringList state() const;
+    void setStatusLine(const QByteArray &marks) const;
+
+    QString m_bin;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<QTemporaryDir> m_pairs;
+};
+
+void TestRecovery::initTestCase()
+{
+    m_bin = qEnvironmentVariable("VELMORA_BIN_DIR");
+    QVERIFY2(QFile::exists(m_bin + QStringLiteral("/rename_helper")), "VELMORA_BIN_DIR must hold rename_helper");
+}
+
+void TestRecovery::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_data = std::make_unique<QTemporaryDir>();
+    m_pairs = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid() && m_data->isValid() && m_pairs->isValid());
+}
+
+void TestRecovery::cleanup()
+{
+    m_dir.reset();
+    m_data.reset();
+    m_pairs.reset();
+}
+
+// Runs a program with the journals in the test's data folder; as the user nobody (through
+// setpriv) when asked, so that files owned by root in a sticky folder cannot be moved.
+Run TestRecovery::run(const QStringList &command, qint64 killAfter, bool asNobody) const
+{
+    QStringList args = command;
+    QString program = args.takeFirst();
+    if (asNobody) {
+        args.prepend(program);
+        args.prepend(QStringLiteral("XDG_DATA_HOME=") + m_data->path());
+        if (killAfter > 0)
+            args.prepend(QStringLiteral("VELMORA_TEST_KILL_AFTER=") + QString::number(killAfter));
+        args = QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                           QStringLiteral("--clear-groups"), QStringLiteral("env")} +
+               args;
+        program = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_data->path());
+    env.remove(QStringLiteral("VELMORA_TEST_KILL_AFTER"));
+    if (killAfter > 0)
+        env.insert(QStringLiteral("VELMORA_TEST_KILL_AFTER"), QString::number(killAfter));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return {p.exitStatus() == QProcess::CrashExit, p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+Run TestRecovery::helper(const QByteArray &pairs, qint64 killAfter, bool asNobody) const
+{
+    const QString file = m_pairs->path() + QStringLiteral("/pairs");
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(pairs) != pairs.size())
+        return {};
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
+    return run({m_bin + QStringLiteral("/rename_helper"), m_dir->path(), file}, killAfter, asNobody);
+}
+
+Run TestRecovery::cli(const QStringList &args, qint64 killAfter, bool asNobody) const
+{
+    return run(QStringList{m_bin + QStringLiteral("/velmora-cli")} + args, killAfter, asNobody);
+}
+
+QString TestRecovery::journalPath() const
+{
+    const QDir journals(store().directory);
+    const QStringList files = journals.entryList({QStringLiteral("*.journal")});
+    return files.size() == 1 ? journals.filePath(files.first()) : QString();
+}
+
+// "name=content" for every entry of the folder, temporary names included.
+QStringList TestRecovery::state() const
+{
+    QStringList names;
+    const QMap<QByteArray, QByteArray> contents = contentsIn(m_dir->path());
+    for (auto it = contents.cbegin(); it != contents.cend(); ++it)
+        names.append(QString::fromUtf8(it.key() + '=' + it.value()));
+    return names;
+}
+
+// Replaces the journal's marks, as a power cut can leave them: written, but not the renames.
+void TestRecovery::setStatusLine(const QByteArray &marks) const
+{
+    QFile f(journalPath());
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray text = f.readAll();
+    const qsizetype at = text.lastIndexOf("\nstatus ") + 8;
+    QVERIFY(at > 8);
+    QCOMPARE(text.size() - at - 1, marks.size());
+    text.replace(at, marks.size(), marks);
+    QVERIFY(f.seek(0));
+    QCOMPARE(f.write(text), text.size());
+}
+
+// A four-file cycle A->B->C->D->A in which B belongs to root in a sticky folder, so the batch,
+// run as nobody, can never move it: the cycle cannot close. The batch parks D, moves C to D,
+// fails on B, moves C back and D back: it is killed after each of those moves, then recovered.
+void TestRecovery::cycleWithAMemberThatCannotMove_data()
+{
+    QTest::addColumn<qint64>("killAfter");
+    QTest::addColumn<QString>("mode");
+    for (const char *mode : {"finish", "rollback"}) {
+        QTest::addRow("killed with D parked, %s", mode) << qint64(1) << QString::fromLatin1(mode);
+        QTest::addRow("killed with C moved onto D, %s", mode) << qint64(2) << QString::fromLatin1(mode);
+        QTest::addRow("killed while moving the cycle back, %s", mode) << qint64(3) << QString::fromLatin1(mode);
+        QTest::addRow("killed after the cycle was moved back, %s", mode) << qint64(4) << QString::fromLatin1(mode);
+    }
+}
+
+void TestRecovery::cycleWithAMemberThatCannotMove()
+{
+    QFETCH(qint64, killAfter);
+    QFETCH(QString, mode);
+    if (::geteuid() != 0)
+        QSKIP("a file the batch cannot move needs root: the batch runs as nobody through setpriv");
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        QSKIP("setpriv is not installed");
+    const passwd *nobody = ::getpwnam("nobody");
+    QVERIFY(nobody);
+    const QString dir = m_dir->path();
+    QVERIFY(::chmod(QFile::encodeName(dir).constData(), 01777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_data->path()).constData(), 0777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_pairs->path()).constData(), 0755) == 0);
+    for (const char *name : {"A", "B", "C", "D"}) {
+        QVERIFY(makeFile(dir, name));
+        if (QByteArray(name) != "B")
+            QVERIFY(::chown(pathOf(dir, name).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+    }
+
+    const Run killed = helper("A\tB\nB\tC\nC\tD\nD\tA\n", killAfter, true);
+    QVERIFY2(killed.crashed, killed.err.constData());
+    QVERIFY(FindUnfinished(dir, store()));
+
+    const Run recovered = cli({QStringLiteral("--recover"), mode, dir}, -1, true);
+    QVERIFY2(!recovered.crashed && recovered.exitCode != 2, recovered.err.constData());
+    QCOMPARE(state(), list({"A=A", "B=B", "C=C", "D=D"}));
+    QVERIFY(!FindUnfinished(dir, store()));
+    QCOMPARE(cli({QStringLiteral("--recover"), mode, dir}).exitCode, 2); // nothing left to recover
+}
+
+// The batch is killed with d parked (a four-file cycle), and another program then creates a file
+// called d: the parked file can neither close its cycle nor go back. Recovery says so, names the
+// temporary name, and keeps the batch unfinished; once d is out of the way, it completes. Finishing
+// had found the cycle cannot close, so its files keep their old names.
+void TestRecovery::parkedFileWhoseNameIsTaken_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("exitCode"); // of the recovery that completes
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("finish") << QStringLiteral("finish") << 1 << list({"a=a", "b=b", "c=c", "d=d", "d.other=other"});
+    QTest::newRow("rollback") << QStringLiteral("rollback") << 0 << list({"a=a", "b=b", "c=c", "d=d", "d.other=other"});
+}
+
+void TestRecovery::parkedFileWhoseNameIsTaken()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, after);
+    const QString dir = m_dir->path();
+    for (const char *name : {"a", "b", "c", "d"})
+        QVERIFY(makeFile(dir, name));
+    QVERIFY(helper("a\tb\nb\tc\nc\td\nd\ta\n", 1).crashed);
+    QVERIFY(anyTemporaryName(dir));
+    QVERIFY(makeFile(dir, "d", "other"));
+
+    const Run stuck = cli({QStringLiteral("--recover"), mode, dir});
+    QCOMPARE(stuck.exitCode, 1);
+    QVERIFY2(stuck.out.contains("left as .velmora-tmp-"), stuck.out.constData());
+    QVERIFY(anyTemporaryName(dir));
+    const std::optional<UnfinishedBatch> unfinished = FindUnfinished(dir, store());
+    QVERIFY(unfinished && !unfinished->damaged); // not marked complete: it is offered again
+
+    QVERIFY(QFile::rename(dir + QStringLiteral("/d"), dir + QStringLiteral("/d.other")));
+    const Run done = cli({QStringLiteral("--recover"), mode, dir});
+    QVERIFY2(done.exitCode == exitCode, QByteArray(done.out + done.err).constData());
+    QVERIFY(!anyTemporaryName(dir));
+    QCOMPARE(state(), after);
+    QVERIFY(!FindUnfinished(dir, store()));
+}
+
+// A journal that cannot be read may be the only record of a parked file: every command refuses,
+// with exit status 2, names the journal and the temporary names in the folder, and moves nothing.
+void TestRecovery::damagedJournalRefusesEverything_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("parked"); // the batch was killed with a file parked
+
+    QTest::newRow("cut short in its entries") << QStringLiteral("half") << true;
+    QTest::newRow("cut short in its header") << QStringLiteral("header") << true;
+    QTest::newRow("empty") << QStringLiteral("empty") << true;
+    QTest::newRow("random bytes") << QStringLiteral("random") << true;
+    QTest::newRow("a status character it never writes") << QStringLiteral("status") << true;
+    QTest::newRow("a state it never writes") << QStringLiteral("state") << true;
+    QTest::newRow("finished batch's journal cut short") << QStringLiteral("half") << false;
+}
+
+void TestRecovery::damagedJournalRefusesEverything()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, parked);
+    const QString dir = m_dir->path();
+    for (const char *name : {"a", "b", "c"})
+        QVERIFY(makeFile(dir, name));
+    const Run batch = helper("a\tb\nb\tc\nc\ta\n", parked ? 1 : -1);
+    QCOMPARE(batch.crashed, parked);
+    QCOMPARE(anyTemporaryName(dir), parked);
+
+    const QString journal = journalPath();
+    QVERIFY(!journal.isEmpty());
+    QFile f(journal);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray text = f.readAll();
+    if (damage == QLatin1StringView("half"))
+        text.truncate(text.size() / 2);
+    else if (damage == QLatin1StringView("header"))
+        text.truncate(20);
+    else if (damage == QLatin1StringView("empty"))
+        text.clear();
+    else if (damage == QLatin1StringView("random"))
+        for (char &c : text)
+            c = char(QRandomGenerator::global()->bounded(256));
+    else if (damage == QLatin1StringView("status"))
+        text[text.size() - 2] = 'z';
+    else if (damage == QLatin1StringView("state"))
+        text[text.indexOf("state ") + 6] = 'Q';
+    QVERIFY(f.resize(0) && f.write(text) == text.size());
+    f.close();
+
+    const QStringList before = state();
+    const std::optional<UnfinishedBatch> found = FindUnfinished(dir, store());
+    QVERIFY(found && found->damaged);
+    QCOMPARE(found->journalPath, journal);
+    QCOMPARE(!found->temporaries.isEmpty(), parked);
+
+    const QList<QStringList> commands = {{},
+                                         {QStringLiteral("--rename"), QStringLiteral("--capitalise")},
+                                         {QStringLiteral("--undo")},
+                                         {QStringLiteral("--recover"), QStringLiteral("finish")},
+                                         {QStringLiteral("--recover"), QStringLiteral("rollback")}};
+    for (const QStringList &command : commands) {
+        const Run refused = cli(command + QStringList{dir});
+        QVERIFY2(refused.exitCode == 2, qPrintable(command.join(u' ')));
+        QVERIFY2(refused.err.contains("damaged") && refused.err.contains(QFile::encodeName(journal)),
+                 refused.err.constData());
+        QCOMPARE(refused.err.contains(".velmora-tmp-") && refused.err.contains("such file"), parked);
+        QCOMPARE(state(), before);
+    }
+
+    // The engine itself refuses too, whoever calls it.
+    const BatchResult renamed = RunRename(PlanRename(dir, checkedList({"a"}), list({"renamed"})), store());
+    QVERIFY(!renamed.ok && renamed.error.contains(journal));
+    QVERIFY(!UndoLastBatch(dir, store()).ok);
+    for (const RecoverMode mode : {RecoverMode::Finish, RecoverMode::Rollback}) {
+        const BatchResult recovered = Recover(dir, store(), mode);
+        QVERIFY(!recovered.ok && recovered.error.contains(journal));
+    }
+    QVERIFY(!HasUndo(dir, store()));
+    QCOMPARE(state(), before);
+    QCOMPARE(QFile(journal).size(), text.size()); // left for a person to look at
+}
+
+// After a power cut the journal's marks can say "done" for renames that never reached the disk.
+// Recovery goes by the folder: a file still under its old name has not moved, whatever the mark.
+void TestRecovery::marksAheadOfTheFolder_data()
+{
+    QTest::addColumn<QByteArray>("pairs");
+    QTest::addColumn<QByteArray>("marks");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("after");
+
+    // The cycle is killed with c parked; the parked file is then put back by hand.
+    const QByteArray cycle = "a\tb\nb\tc\nc\ta\n";
+    QTest::newRow("cycle never run but marked done, rollback")
+        << cycle << QByteArray("ddd") << QStringLiteral("rollback") << list({"a=a", "b=b", "c=c"});
+    QTest::newRow("cycle never run but marked done, finish")
+        << cycle << QByteArray("ddd") << QStringLiteral("finish") << list({"a=c", "b=a", "c=b"});
+    // The chain moved b to c, then was killed: a's move is marked done but never happened.
+    const QByteArray chain = "a\tb\nb\tc\n";
+    QTest::newRow("chain half run, marked done, rollback")
+        << chain << QByteArray("dd") << QStringLiteral("rollback") << list({"a=a", "b=b"});
+    QTest::newRow("chain half run, marked done, finish")
+        << chain << QByteArray("dd") << QStringLiteral("finish") << list({"b=a", "c=b"});
+}
+
+void TestRecovery::marksAheadOfTheFolder()
+{
+    QFETCH(QByteArray, pairs);
+    QFETCH(QByteArray, marks);
+    QFETCH(QString, mode);
+    QFETCH(QStringList, after);
+    const QString dir = m_dir->path();
+    for (const QByteArray &line : pairs.split('\n')) {
+        if (!line.isEmpty())
+            QVERIFY(makeFile(dir, line.left(line.indexOf('\t'))));
+    }
+    QVERIFY(helper(pairs, 1).crashed);
+    for (const QByteArray &name : namesIn(dir)) {
+        if (name.startsWith(".velmora-tmp-"))
+            QVERIFY(QFile::rename(dir + u'/' + QString::fromUtf8(name), dir + QStringLiteral("/c")));
+    }
+    setStatusLine(marks);
+
+    const Run recovered = cli({QStringLiteral("--recover"), mode, dir});
+    QVERIFY2(recovered.exitCode == 0, QByteArray(recovered.out + recovered.err).constData());
+    QCOMPARE(state(), after);
+}
+
+// An undo cut short: finished, it leaves nothing more to undo; rolled back, the batch it was
+// undoing stands again and can be undone.
+void TestRecovery::interruptedUndo_data()
+{
+    QTest::addColumn<qint64>("killAfter");
+    QTest::addColumn<QString>("mode");
+    // The undo takes five moves: y and d back, then the swap through a parked file.
+    for (const char *mode : {"finish", "rollback"}) {
+        QTest::addRow("killed after its first move, %s", mode) << qint64(1) << QString::fromLatin1(mode);
+        QTest::addRow("killed with a file parked, %s", mode) << qint64(3) << QString::fromLatin1(mode);
+        QTest::addRow("killed inside the swap, %s", mode) << qint64(4) << QString::fromLatin1(mode);
+    }
+}
+
+void TestRecovery::interruptedUndo()
+{
+    QFETCH(qint64, killAfter);
+    QFETCH(QString, mode);
+    const QString dir = m_dir->path();
+    for (const char *name : {"a", "b", "c", "x"})
+        QVERIFY(makeFile(dir, name));
+    const QStringList before = state();
+    QCOMPARE(helper("a\tb\nb\ta\nc\td\nx\ty\n").exitCode, 0);
+    const QStringList renamed = state();
+    QCOMPARE(renamed, list({"a=b", "b=a", "d=c", "y=x"}));
+
+    QVERIFY(cli({QStringLiteral("--undo"), dir}, killAfter).crashed);
+    const std::optional<UnfinishedBatch> unfinished = FindUnfinished(dir, store());
+    QVERIFY(unfinished && unfinished->isUndo);
+
+    const Run recovered = cli({QStringLiteral("--recover"), mode, dir});
+    QVERIFY2(recovered.exitCode == 0, QByteArray(recovered.out + recovered.err).constData());
+    QVERIFY(!FindUnfinished(dir, store()));
+    if (mode == QLatin1StringView("finish")) {
+        QCOMPARE(state(), before);
+        QVERIFY(!HasUndo(dir, store()));
+        const Run again = cli({QStringLiteral("--undo"), dir});
+        QCOMPARE(again.exitCode, 2);
+        QCOMPARE(state(), before);
+    } else {
+        QCOMPARE(state(), renamed);
+        QVERIFY(HasUndo(dir, store()));
+        const Run undone = cli({QStringLiteral("--undo"), dir});
+        QVERIFY2(undone.exitCode == 0, QByteArray(undone.out + undone.err).constData());
+        QCOMPARE(state(), before);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRecovery)
+#include "tst_recovery.moc"
