@@ -67,6 +67,10 @@ constexpr Entry english[] = {
     {Text::RecoverFinish, u"Finish"},
     {Text::RecoverRollback, u"Roll back"},
     {Text::RecoverLater, u"Later"},
+    {Text::RecoverDamagedText, u"The record of the last rename in %1 is damaged, so it cannot be finished, rolled "
+                               u"back or undone, and nothing is renamed in this folder until it is dealt with.\n\n"
+                               u"Look in the folder for files whose names start with .velmora-tmp- and give them "
+                               u"their names back, then move the record aside. It is:\n%2"},
     {Text::FolderErrorTitle, u"Folder"},
     {Text::FolderErrorText, u"The folder %1 cannot be listed: %2"},
     {Text::PatternTitle, u"Extensions"},
@@ -128,6 +132,11 @@ constexpr Entry dutch[] = {
     {Text::RecoverFinish, u"Afmaken"},
     {Text::RecoverRollback, u"Terugdraaien"},
     {Text::RecoverLater, u"Later"},
+    {Text::RecoverDamagedText, u"De registratie van de laatste hernoeming in %1 is beschadigd. Die kan daarom niet "
+                               u"worden afgemaakt, teruggedraaid of ongedaan gemaakt, en in deze map wordt niets "
+                               u"hernoemd tot dit is opgelost.\n\nZoek in de map naar bestanden waarvan de naam "
+                               u"begint met .velmora-tmp- en geef ze hun naam terug; zet daarna de registratie "
+                               u"opzij. Die staat hier:\n%2"},
     {Text::FolderErrorTitle, u"Map"},
     {Text::FolderErrorText, u"De map %1 kan niet worden gelezen: %2"},
     {Text::PatternTitle, u"Extenties"},

@@ -67,6 +67,7 @@ enum class Text {
     RecoverFinish,
     RecoverRollback,
     RecoverLater,
+    RecoverDamagedText,
     FolderErrorTitle,
     FolderErrorText,
     PatternTitle,

@@ -76,6 +76,14 @@ bool FrmMain::offerRecovery()
     const std::optional<UnfinishedBatch> unfinished = FindUnfinished(folder, m_journals);
     if (!unfinished)
         return true;
+    if (unfinished->damaged) {
+        // Nothing can be done with the folder's batches until a person has looked: say where.
+        m_dialogs->inform(this, text(Text::RecoverTitle),
+                          text(Text::RecoverDamagedText)
+                              .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(unfinished->journalPath)),
+                          unfinished->temporaries);
+        return false;
+    }
     // How far it got is not shown: the journal records progress cheaply, and after a crash its
     // count can lag behind what is on disk.
     const QString message = text(unfinished->isUndo ? Text::RecoverUndoText : Text::RecoverText)

@@ -14,6 +14,7 @@
 #include "window/Twips.h"
 
 #include "files/FileName.h"
+#include "files/rename/Journal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -143,6 +144,7 @@ private slots:
     void undoFromTheWindow();
     void unfinishedBatchOffered_data();
     void unfinishedBatchOffered();
+    void damagedJournalReported();
     void resizeLayout();
     void minimisedWindowLeftAlone();
     void aboutLinks();
@@ -671,6 +673,36 @@ void TstFrmMain::unfinishedBatchOffered()
     QCOMPARE(filesOnDisk(music.path()), after);
     QCOMPARE(w.listed(), after);
     QVERIFY(w.dialogs.informs.isEmpty());
+}
+
+// A journal that cannot be read is not offered for finishing: the window says where it is, names
+// the temporary names in the folder, and starts nothing there.
+void TstFrmMain::damagedJournalReported()
+{
+    QTemporaryDir music;
+    touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral(".velmora-tmp-1-0")});
+    Window w;
+    const JournalStore store{w.home.filePath(QStringLiteral("journals"))};
+    const QString journal = Journal::pathFor(store, QFileInfo(music.path()).canonicalFilePath());
+    QVERIFY(QDir().mkpath(store.directory));
+    QFile f(journal);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("velmora-journal 3\nstate R\nkind r\nbat") > 0);
+    f.close();
+    const QStringList before = filesOnDisk(music.path());
+
+    w.frm->Form_Load(music.path());
+    QVERIFY(w.dialogs.chooses.isEmpty());
+    QCOMPARE(w.dialogs.informs.size(), 1);
+    QVERIFY2(w.dialogs.informs.constFirst().text.contains(QDir::toNativeSeparators(journal)),
+             qPrintable(w.dialogs.informs.constFirst().text));
+    QCOMPARE(w.dialogs.informs.constFirst().lines, QStringList{QStringLiteral(".velmora-tmp-1-0")});
+
+    w.frm->ChkHoofdletter->setChecked(true);
+    QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+    QCOMPARE(w.dialogs.informs.size(), 2);
+    QVERIFY(w.dialogs.chooses.isEmpty());
+    QVERIFY(!w.frm->isBatchRunning());
+    QCOMPARE(filesOnDisk(music.path()), before);
 }
 
 void TstFrmMain::resizeLayout()
