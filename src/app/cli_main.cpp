@@ -314,6 +314,14 @@ int main(int argc, char **argv)
     RenamePlan plan = readAhead ? PlanRename(options.folder, listing.files, preview, readAhead)
                                 : PlanRename(options.folder, listing.files, preview);
 
+    // Without an unfinished batch to account for them, files under our temporary names are strays
+    // (a journal deleted by hand, a batch of another machine): the person should know of them.
+    if (!unfinished && !plan.temporaries.isEmpty())
+        printError(QStringLiteral("the folder holds %1 file(s) under a temporary name that an interrupted batch may "
+                                  "have left: %2; give each its name back by hand")
+                       .arg(plan.temporaries.size())
+                       .arg(plan.temporaries.join(QStringLiteral(", "))));
+
     if (options.action == CliAction::Preview) {
         printItems(options, folder, plan.items);
         return exitFor(plan.items);

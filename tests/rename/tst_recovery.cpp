@@ -45,6 +45,8 @@ private slots:
     void marksAheadOfTheFolder();
     void interruptedUndo_data();
     void interruptedUndo();
+    void strayTemporaryNamesWarned_data();
+    void strayTemporaryNamesWarned();
 
 private:
     Run run(const QStringList &command, qint64 killAfter, bool asNobody) const;
@@ -417,6 +419,29 @@ void TestRecovery::interruptedUndo()
         QVERIFY2(undone.exitCode == 0, QByteArray(undone.out + undone.err).constData());
         QCOMPARE(state(), before);
     }
+}
+
+// A file under a temporary name with no journal to account for it (the journal deleted by hand):
+// velmora-cli names it, and neither lists nor touches it.
+void TestRecovery::strayTemporaryNamesWarned_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("preview") << list({"--capitalise"}) << list({".velmora-tmp-5-0=parked", "a.mp3=a.mp3"});
+    QTest::newRow("rename") << list({"--capitalise", "--rename"}) << list({".velmora-tmp-5-0=parked", "A.mp3=a.mp3"});
+}
+
+void TestRecovery::strayTemporaryNamesWarned()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, after);
+    QVERIFY(makeFile(m_dir->path(), "a.mp3"));
+    QVERIFY(makeFile(m_dir->path(), ".velmora-tmp-5-0", "parked"));
+    const Run run = cli(args + QStringList{m_dir->path()});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.err.contains("temporary name") && run.err.contains(".velmora-tmp-5-0"), run.err.constData());
+    QVERIFY(!run.out.contains(".velmora-tmp-"));
+    QCOMPARE(state(), after);
 }
 
 QTEST_GUILESS_MAIN(TestRecovery)

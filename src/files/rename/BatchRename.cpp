@@ -319,10 +319,8 @@ std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const Journ
         FolderEntries entries;
         QString error;
         if (dir.open(canonical, error) && dir.scan(entries, error)) {
-            for (qsizetype i = 0; i < entries.size(); ++i) {
-                if (entries.name(i).startsWith(TempPrefix))
-                    batch.temporaries.append(FileName::decode(entries.name(i).toByteArray()));
-            }
+            for (const qsizetype i : entries.temporaries())
+                batch.temporaries.append(FileName::decode(entries.name(i).toByteArray()));
         }
         batch.temporaries.sort();
         return batch;

@@ -73,6 +73,9 @@ struct RenamePlan
 {
     QString folder;
     QList<RenameItem> items; // one per checked row, in list order: item k pairs with preview entry k
+    // Names in the folder under which a batch cut short may have left a file (found while the folder
+    // was read for the checks): worth a warning, since the person may not know where they came from.
+    QStringList temporaries;
 };
 
 // Where journals live: one folder shared by the window and velmora-cli (in use: the application's

@@ -9,6 +9,9 @@
 #include <QByteArrayView>
 #include <QList>
 
+// The prefix of every temporary name a batch gives.
+inline constexpr char TempPrefix[] = ".velmora-tmp-";
+
 class FolderEntries
 {
 public:
@@ -18,6 +21,8 @@ public:
 
     void add(QByteArrayView name, quint64 id)
     {
+        if (!name.isEmpty() && name.front() == '.' && name.startsWith(QByteArrayView(TempPrefix)))
+            m_temporaries.append(size());
         m_start.append(m_blob.size());
         m_blob.append(name.data(), name.size());
         m_ids.append(id);
@@ -54,6 +59,8 @@ public:
         return QByteArrayView(m_blob).sliced(m_start.at(i), m_start.at(i + 1) - m_start.at(i));
     }
     quint64 id(qsizetype i) const { return m_ids.at(i); }
+    // The entries read from the folder whose names have the prefix of the batch's temporary names.
+    const QList<qsizetype> &temporaries() const { return m_temporaries; }
 
     // The index of the entry called `name`, or -1.
     qsizetype find(QByteArrayView name) const { return find(name, NameTable::hash(name)); }
@@ -72,5 +79,6 @@ private:
     QList<qsizetype> m_start;
     QList<quint64> m_ids;
     qsizetype m_onDisk = 0;
+    QList<qsizetype> m_temporaries;
     NameTable m_table;
 };

@@ -8,6 +8,7 @@
 // Only a power cut can lose the last recordings; recovery then reads the folder to find out.
 
 #include "files/rename/BatchRename.h"
+#include "files/rename/FolderEntries.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -108,6 +109,3 @@ private:
     uchar *m_status = nullptr;
     QByteArray m_readOnly; // the file's text when not opened for recording
 };
-
-// The prefix of every temporary name the batch gives.
-inline constexpr char TempPrefix[] = ".velmora-tmp-";

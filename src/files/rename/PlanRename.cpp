@@ -295,6 +295,10 @@ RenamePlan PlanRename(const QString &folder, const FileList &files, const Previe
         }
         return plan;
     }
+    const FolderEntries &entries = readAhead->entries();
+    for (const qsizetype i : entries.temporaries())
+        plan.temporaries.append(FileName::decode(entries.name(i).toByteArray()));
+    plan.temporaries.sort();
     CheckMoves(plan.items, readAhead->entries(), readAhead->folder());
     return plan;
 }
