@@ -20,13 +20,20 @@ cc -O2 -o "$work/list_readdir" "$root/bench/listing/c/list_readdir.c"
 cc -O2 -o "$work/preview_rules" "$root/bench/listing/c/preview_rules.c"
 
 now() { date +%s%N; }
+# velmora-cli's preview exits 1 when it would refuse some files (the generated names include
+# clashes); only a status above 1 is a failure here.
+run_quiet() {
+    local rc=0
+    "$@" >/dev/null 2>&1 || rc=$?
+    [ "$rc" -le 1 ] || { echo "error: $1 exited with $rc" >&2; exit 1; }
+}
 # median wall time in ms of N runs of a command
 median_ms() {
     local n=$1; shift
     local times=()
     for _ in $(seq "$n"); do
         local a b
-        a=$(now); "$@" >/dev/null; b=$(now)
+        a=$(now); run_quiet "$@"; b=$(now)
         times+=($(( (b - a) / 1000 )))
     done
     printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)]/1000}'
@@ -43,7 +50,8 @@ for count in 10000 100000; do
     [ "$c_n" = "$v_n" ] || echo "warning: match counts differ: C $c_n, velmora $v_n" >&2
     c_ms=$(median_ms 5 "$work/preview_rules" "$folder")
     v_ms=$(median_ms 5 "$build/bin/velmora-cli" "${rules[@]}" "$folder")
-    peak_kb=$( { /usr/bin/time -f '%M' "$build/bin/velmora-cli" "${rules[@]}" "$folder" >/dev/null; } 2>&1 | tail -n 1)
+    /usr/bin/time -f '%M' -o "$work/peak" "$build/bin/velmora-cli" "${rules[@]}" "$folder" >/dev/null 2>&1 || true
+    peak_kb=$(tail -n 1 "$work/peak")
     echo "== $count files ($v_n listed)"
     echo "listing:  velmora $(awk -v u="$v_us" 'BEGIN{printf "%.1f", u/1000}') ms, readdir+fnmatch $(awk -v u="$c_us" 'BEGIN{printf "%.1f", u/1000}') ms, ratio $(ratio "$v_us" "$c_us") (target <= 1.5)"
     echo "preview:  velmora-cli $v_ms ms, C $c_ms ms, ratio $(ratio "$v_ms" "$c_ms") (target <= 2)"
