@@ -132,8 +132,20 @@ qsizetype encodeTo(const QString &name, char *out)
 
 QByteArray encode(const QString &name)
 {
-    // A surrogate pair (2 units) gives 4 bytes, every other unit at most 3.
-    QByteArray result(name.size() * 3, Qt::Uninitialized);
+    // Sized exactly: a batch keeps a new name for every file, and three bytes a unit would leave
+    // most of each buffer unused. A surrogate pair (2 units) gives 4 bytes, every other unit at most 3.
+    const auto *p = reinterpret_cast<const char16_t *>(name.constData());
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = p[i];
+        if (u < 0x80 || isEscape(QChar(u)))
+            length += 1;
+        else if (u < 0x800)
+            length += 2;
+        else
+            length += 3; // a pair counts 3 + 3 here and writes 4, which the room below covers
+    }
+    QByteArray result(length, Qt::Uninitialized);
     result.truncate(encodeTo(name, result.data()));
     return result;
 }

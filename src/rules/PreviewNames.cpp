@@ -20,6 +20,12 @@ Counts readCounts(const RuleSettings &s)
 
 QString applyRules(QString name, const RuleSettings &s, const Counts &counts)
 {
+    // One buffer of the final size for the rules that lengthen a name, rather than one that
+    // grows (and keeps its slack) at each of them: a preview holds every new name at once.
+    const qsizetype growth = (s.addPrefix ? s.prefixText.size() : 0) + (s.addSuffix ? s.suffixText.size() : 0) +
+                             (s.spaceAroundDash ? 2 : 0);
+    if (growth > 0)
+        name.reserve(name.size() + growth);
     if (s.removeLeading)
         name = Rules::rule1RemoveLeading(std::move(name), counts.leading);
     if (s.removeTrailing)

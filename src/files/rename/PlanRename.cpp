@@ -47,14 +47,11 @@ void checkName(RenameItem &item)
         return refuse(item, RenameReason::TooLong, QString::number(item.to.size()));
 }
 
-// The exact bytes of a new name; names with no carried bytes (nearly all) take the quick way.
+// The exact bytes of a new name, in a buffer of its own size (toUtf8 keeps three bytes a
+// character, which a batch of a hundred thousand names would carry to the end).
 QByteArray encodeName(const QString &name)
 {
-    for (const QChar c : name) {
-        if (c.isSurrogate())
-            return FileName::encode(name);
-    }
-    return name.toUtf8();
+    return FileName::encode(name);
 }
 
 } // namespace
