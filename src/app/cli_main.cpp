@@ -289,10 +289,9 @@ int main(int argc, char **argv)
         return exitFor(result.items);
     }
 
-    // The checks before a rename read the whole folder; that read goes on meanwhile.
-    std::shared_ptr<FolderReadAhead> readAhead;
-    if (options.action == CliAction::Rename)
-        readAhead = ReadFolderAhead(options.folder);
+    // The checks read the whole folder, for a preview as for a rename; that read goes on beside
+    // the listing.
+    const std::shared_ptr<FolderReadAhead> readAhead = ReadFolderAhead(options.folder);
     ListResult listing = ListFiles(options.folder, options.filter);
     if (!listing.ok) {
         printError(listing.error);
@@ -311,8 +310,7 @@ int main(int argc, char **argv)
     for (FileEntry &entry : listing.files)
         entry.checked = true;
     const PreviewList preview = PreviewNames(listing.files, options.rules);
-    RenamePlan plan = readAhead ? PlanRename(options.folder, listing.files, preview, readAhead)
-                                : PlanRename(options.folder, listing.files, preview);
+    RenamePlan plan = PlanRename(options.folder, listing.files, preview, readAhead);
 
     // Without an unfinished batch to account for them, files under our temporary names are strays
     // (a journal deleted by hand, a batch of another machine): the person should know of them.
