@@ -4,7 +4,7 @@
 
 namespace Rules {
 
-qsizetype characterCount(const QString &s)
+qsizetype characterCount(QStringView s)
 {
     qsizetype count = 0;
     const qsizetype n = s.size();
@@ -15,7 +15,7 @@ qsizetype characterCount(const QString &s)
     return count;
 }
 
-qsizetype unitIndexOfCharacter(const QString &s, qsizetype chars)
+qsizetype unitIndexOfCharacter(QStringView s, qsizetype chars)
 {
     const qsizetype n = s.size();
     qsizetype i = 0;
@@ -61,7 +61,7 @@ QString rule1RemoveLeading(QString name, double count)
 QString rule2RemoveTrailing(QString name, double count)
 {
     const qsizetype end = titleEnd(name);
-    const QString title = name.left(end);
+    const QStringView title = QStringView(name).left(end);
     const qsizetype titleLength = characterCount(title);
     const qint64 k = RoundHalfEven(static_cast<double>(titleLength) - count);
     if (k >= titleLength)
@@ -136,15 +136,13 @@ QString rule7CapitaliseWords(QString name)
 {
     if (name.isEmpty())
         return name;
+    // The first character, and every character just after a space; a space at the very end has
+    // nothing after it.
     upperCaseAt(name, 0);
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype space = name.indexOf(u' ', start);
-        if (space < 0)
-            break;
-        if (space + 1 < name.size())
-            upperCaseAt(name, space + 1);
-        start = space + 1;
+    const qsizetype n = name.size();
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (name.constData()[i] == u' ')
+            upperCaseAt(name, i + 1);
     }
     return name;
 }

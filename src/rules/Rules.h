@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // The eight name rules, each a pure function of one name. Characters are counted as code points:
 // a surrogate pair (an emoji, say) is one character and is never cut in two.
@@ -22,8 +23,8 @@ QString rule7CapitaliseWords(QString name);
 QString rule8CollapseDoubleSpaces(QString name);
 
 // Number of characters (code points) in s, a surrogate pair counting once.
-qsizetype characterCount(const QString &s);
+qsizetype characterCount(QStringView s);
 // Index in UTF-16 units where character number `chars` (0-based) starts; s.size() past the end.
-qsizetype unitIndexOfCharacter(const QString &s, qsizetype chars);
+qsizetype unitIndexOfCharacter(QStringView s, qsizetype chars);
 
 } // namespace Rules
