@@ -4,6 +4,7 @@
 #include "RenameTestUtil.h"
 
 #include "files/rename/BatchRename.h"
+#include "files/rename/RenameFs.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +56,9 @@ void TestUndo::undo_data()
     QTest::newRow("file replaced by another of the same name")
         << QStringLiteral("replace f") << list({"renamed", "renamed", "renamed", "refused:ChangedSince", "renamed"})
         << list({"a=a", "b=b", "c=c", "f=new f", "x=x"});
+    QTest::newRow("file deleted and made anew under its new name")
+        << QStringLiteral("recreate f") << list({"renamed", "renamed", "renamed", "refused:ChangedSince", "renamed"})
+        << list({"a=a", "b=b", "c=c", "f=new f", "x=x"});
     QTest::newRow("old name taken since")
         << QStringLiteral("create c") << list({"renamed", "renamed", "refused:TargetExists", "renamed", "renamed"})
         << list({"a=a", "b=b", "c=new c", "d=c", "e=e", "x=x"});
@@ -86,6 +90,14 @@ void TestUndo::undo()
         // Made before the old one goes, so it cannot get the same identity back.
         QVERIFY(makeFile(m_dir->path(), "f.new", "new f"));
         QCOMPARE(std::rename(qPrintable(path("f.new")), qPrintable(path("f"))), 0);
+    }
+    if (meddle == QLatin1StringView("recreate f")) {
+        // The file system may hand the freed number straight to the new file, so the number
+        // alone cannot tell them apart; its birth time can, where the file system keeps one.
+        QVERIFY(QFile::remove(path("f")));
+        QVERIFY(makeFile(m_dir->path(), "f", "new f"));
+        if (RenameFs::BirthTimeOf(path("f")) < 0)
+            QSKIP("this file system keeps no birth times");
     }
     if (meddle == QLatin1StringView("create c"))
         QVERIFY(makeFile(m_dir->path(), "c", "new c"));

@@ -257,6 +257,8 @@ BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, cons
     FolderEntries entries;
     if (!session.folder.scan(entries, result.error))
         return result;
+    // The journal was written just before the batch's first rename.
+    const qint64 batchBegan = RenameFs::BirthTimeOf(session.journalPath);
 
     // Back in reverse order, each file from its new name to its old one; a file that no longer has
     // the name the batch gave it (renamed, replaced or deleted since) is left alone. Where the file
@@ -274,6 +276,12 @@ BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, cons
             changed = true;
         } else if (e.fileId != 0 && entries.id(found) != 0) {
             changed = entries.id(found) != e.fileId;
+            // A file deleted since and made anew under the same name can get the same number
+            // back; one born after the batch began is not the file the batch renamed.
+            if (!changed && batchBegan >= 0 && session.folder.birthTime(e.to) > batchBegan) {
+                changed = true;
+                why = QStringLiteral("it was made after the rename, in place of the renamed file");
+            }
         } else if (e.stamp.isValid()) {
             changed = session.folder.stamp(e.to) != e.stamp;
             why = QStringLiteral("its size or modification time differs from when it was renamed");

@@ -48,6 +48,9 @@ public:
     quint64 identity(const QByteArray &name) const;
     // The size and modification time of `name`, invalid when it cannot be read.
     FileStamp stamp(const QByteArray &name) const;
+    // When the file `name` was created, in nanoseconds on the same clock as BirthTimeOf, or -1
+    // where the file system does not say.
+    qint64 birthTime(const QByteArray &name) const;
 
     // True when this file system gives every file a number of its own that a rename keeps. Where it
     // does not (FAT and exFAT through FUSE give every file the same one, network file systems may
@@ -87,5 +90,8 @@ bool replaceFile(const QString &from, const QString &to, QString &error);
 
 // The system's message for the last error number.
 QString systemMessage(int error);
+
+// When the file at `path` was created (see Folder::birthTime), or -1.
+qint64 BirthTimeOf(const QString &path);
 
 } // namespace RenameFs

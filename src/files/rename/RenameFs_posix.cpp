@@ -138,6 +138,28 @@ FileStamp Folder::stamp(const QByteArray &name) const
     return {static_cast<qint64>(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec)};
 }
 
+namespace {
+
+qint64 birthTimeAt(int directory, const char *name)
+{
+    struct statx sx;
+    if (::statx(directory, name, AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
+        return -1;
+    return qint64(sx.stx_btime.tv_sec) * 1000000000 + qint64(sx.stx_btime.tv_nsec);
+}
+
+} // namespace
+
+qint64 Folder::birthTime(const QByteArray &name) const
+{
+    return birthTimeAt(fdOf(m_handle), name.constData());
+}
+
+qint64 BirthTimeOf(const QString &path)
+{
+    return birthTimeAt(AT_FDCWD, FileName::encode(path).constData());
+}
+
 MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &message)
 {
     const int fd = fdOf(m_handle);

@@ -104,6 +104,18 @@ FileStamp Folder::stamp(const QByteArray &name) const
     return {static_cast<qint64>(size), static_cast<qint64>(time) * 100}; // 100 ns units, from 1601
 }
 
+// Windows keeps a creation time, but may hand a deleted file's time to a new file of the same
+// name made soon after; undo does not lean on it there.
+qint64 Folder::birthTime(const QByteArray &) const
+{
+    return -1;
+}
+
+qint64 BirthTimeOf(const QString &)
+{
+    return -1;
+}
+
 // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing target, atomically, within one
 // volume; a case-only change of the same file is allowed by the system itself.
 MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &message)
