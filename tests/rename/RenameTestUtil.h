@@ -25,6 +25,15 @@
 
 namespace RenameTest {
 
+// What a program run by a test did: killed by a signal, or its exit status and output.
+struct Run
+{
+    bool crashed = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
 inline QByteArray pathOf(const QString &dir, const QByteArray &name)
 {
     return FileName::encode(dir) + '/' + name;

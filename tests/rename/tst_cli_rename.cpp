@@ -12,17 +12,6 @@
 
 using namespace RenameTest;
 
-namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-} // namespace
-
 class TestCliRename : public QObject
 {
     Q_OBJECT
@@ -51,8 +40,8 @@ Run TestCliRename::cli(const QStringList &args) const
     p.start(qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli"), args);
     if (!p.waitForFinished(60000))
         return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    const bool crashed = p.exitStatus() != QProcess::NormalExit;
+    return {crashed, crashed ? -1 : p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
 void TestCliRename::init()

@@ -15,18 +15,6 @@
 
 using namespace RenameTest;
 
-namespace {
-
-struct Run
-{
-    bool crashed = false;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-} // namespace
-
 class TestRecovery : public QObject
 {
     Q_OBJECT

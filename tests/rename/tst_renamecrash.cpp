@@ -10,18 +10,6 @@
 
 using namespace RenameTest;
 
-namespace {
-
-struct Run
-{
-    bool crashed = false;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-} // namespace
-
 class TestRenameCrash : public QObject
 {
     Q_OBJECT
