@@ -1,5 +1,6 @@
 #include "files/DirectoryReader.h"
 
+#include "files/DirectoryEntries_posix.h"
 #include "files/FileName.h"
 
 #include <cerrno>
@@ -19,34 +20,21 @@ bool ReadPlainFileNames(const QString &folder, QList<QByteArray> &names, QString
         error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        ::close(fd);
-        return false;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(dir);
-        if (!entry) {
-            if (errno != 0) {
-                error = QString::fromLocal8Bit(std::strerror(errno));
-                ::closedir(dir);
-                return false;
-            }
-            break;
-        }
-        const char *name = entry->d_name;
+    const int failure = ForEachDirectoryEntry(fd, [&](const dirent &entry) {
+        const char *name = entry.d_name;
         if (name[0] == '.')
-            continue; // hidden, and "." and ".."
-        bool plain = entry->d_type == DT_REG;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            return; // hidden, and "." and ".."
+        bool plain = entry.d_type == DT_REG;
+        if (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN) {
             struct stat st;
             plain = ::fstatat(fd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
         }
         if (plain)
             names.append(QByteArray(name));
+    });
+    if (failure != 0) {
+        error = QString::fromLocal8Bit(std::strerror(failure));
+        return false;
     }
-    ::closedir(dir);
     return true;
 }

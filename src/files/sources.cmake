@@ -10,7 +10,7 @@ target_sources(velmora_core PRIVATE
 if(WIN32)
     target_sources(velmora_core PRIVATE files/DirectoryReader_win.cpp)
 else()
-    target_sources(velmora_core PRIVATE files/DirectoryReader_posix.cpp)
+    target_sources(velmora_core PRIVATE files/DirectoryEntries_posix.h files/DirectoryReader_posix.cpp)
 endif()
 
 # Batch renaming: plan, journal, run, undo, recover.

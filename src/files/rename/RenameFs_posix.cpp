@@ -1,5 +1,6 @@
 #include "files/rename/RenameFs.h"
 
+#include "files/DirectoryEntries_posix.h"
 #include "files/FileName.h"
 
 #include <QFile>
@@ -88,30 +89,20 @@ bool Folder::scan(FolderEntries &entries, QString &error) const
 {
     // A descriptor of its own, so reading does not move the batch's one.
     const int fd = ::openat(fdOf(m_handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!dir) {
+    if (fd < 0) {
         error = systemMessage(errno);
-        if (fd >= 0)
-            ::close(fd);
         return false;
     }
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(dir);
-        if (!entry) {
-            if (errno != 0) {
-                error = systemMessage(errno);
-                ::closedir(dir);
-                return false;
-            }
-            break;
-        }
-        const char *name = entry->d_name;
+    const int failure = ForEachDirectoryEntry(fd, [&](const dirent &entry) {
+        const char *name = entry.d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
-        entries.add(QByteArrayView(name), m_stableIds ? meaningfulId(static_cast<quint64>(entry->d_ino)) : 0);
+            return;
+        entries.add(QByteArrayView(name), m_stableIds ? meaningfulId(static_cast<quint64>(entry.d_ino)) : 0);
+    });
+    if (failure != 0) {
+        error = systemMessage(failure);
+        return false;
     }
-    ::closedir(dir);
     entries.finish();
     return true;
 }
