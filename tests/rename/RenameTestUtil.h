@@ -92,6 +92,16 @@ inline QMap<QByteArray, QByteArray> contentsIn(const QString &dir)
 
 // Empties a folder of plain files by exact bytes: QTemporaryDir cannot remove names that are not
 // UTF-8, because it does not see them.
+// "name=content" for every entry of the folder, in name order, temporary names included.
+inline QStringList contentLines(const QString &dir)
+{
+    QStringList lines;
+    const QMap<QByteArray, QByteArray> contents = contentsIn(dir);
+    for (auto it = contents.cbegin(); it != contents.cend(); ++it)
+        lines.append(QString::fromUtf8(it.key() + '=' + it.value()));
+    return lines;
+}
+
 inline void removeAllIn(const QString &dir)
 {
     for (const QByteArray &name : namesIn(dir))

@@ -127,11 +127,7 @@ QString TestRecovery::journalPath() const
 // "name=content" for every entry of the folder, temporary names included.
 QStringList TestRecovery::state() const
 {
-    QStringList names;
-    const QMap<QByteArray, QByteArray> contents = contentsIn(m_dir->path());
-    for (auto it = contents.cbegin(); it != contents.cend(); ++it)
-        names.append(QString::fromUtf8(it.key() + '=' + it.value()));
-    return names;
+    return contentLines(m_dir->path());
 }
 
 // Replaces the journal's marks, as a power cut can leave them: written, but not the renames.

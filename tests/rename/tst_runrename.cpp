@@ -106,11 +106,7 @@ void TestRunRename::runs()
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(statusTexts(result.items), statuses);
 
-    QStringList actual;
-    const QMap<QByteArray, QByteArray> contents = contentsIn(m_dir->path());
-    for (auto it = contents.cbegin(); it != contents.cend(); ++it)
-        actual.append(QString::fromUtf8(it.key() + '=' + it.value()));
-    QCOMPARE(actual, after);
+    QCOMPARE(contentLines(m_dir->path()), after);
     QVERIFY(!FindUnfinished(m_dir->path(), store()));
 }
 

@@ -105,11 +105,7 @@ void TestUndo::undo()
     const BatchResult result = UndoLastBatch(m_dir->path(), store());
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(statusTexts(result.items), statuses);
-    QStringList actual;
-    const QMap<QByteArray, QByteArray> contents = contentsIn(m_dir->path());
-    for (auto it = contents.cbegin(); it != contents.cend(); ++it)
-        actual.append(QString::fromUtf8(it.key() + '=' + it.value()));
-    QCOMPARE(actual, after);
+    QCOMPARE(contentLines(m_dir->path()), after);
     QVERIFY(!HasUndo(m_dir->path(), store()));
     QVERIFY(!FindUnfinished(m_dir->path(), store()));
 }
