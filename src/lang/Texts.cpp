@@ -37,7 +37,7 @@ constexpr Entry english[] = {
     {Text::ReasonEmptyName, u"The new name would be empty."},
     {Text::ReasonDotName, u"\".\" and \"..\" cannot be file names."},
     {Text::ReasonPathSeparator, u"The new name holds a character a file name cannot hold, such as \"/\"."},
-    {Text::ReasonTooLong, u"The new name is longer than the file system allows."},
+    {Text::ReasonTooLong, u"The new name is longer than the file system of this folder allows (%1, at most %2)."},
     {Text::ReasonDuplicateTarget, u"\"%1\" gets the same new name; it keeps it."},
     {Text::ReasonTargetExists, u"Another file in this folder already has the new name."},
     {Text::ReasonListedTwice, u"This file is listed twice; it is renamed once, by its first row."},
@@ -45,6 +45,11 @@ constexpr Entry english[] = {
     {Text::ReasonTargetAppeared, u"Another file took the new name in the meantime."},
     {Text::ReasonSystemError, u"The system refused: %1"},
     {Text::ReasonChangedSince, u"The file was renamed again since; it is left alone."},
+    {Text::ReasonUnstorable, u"The new name holds %1, which the file system of this folder (FAT, exFAT or NTFS) cannot store."},
+    {Text::ReasonBadEnding, u"The new name ends in a dot or a space, which Windows cannot open on this file system."},
+    {Text::ReasonNotFound, u"The file is under neither its old name nor its new name (renamed or deleted since); it is left alone."},
+    {Text::ReasonFailedBeforeCut, u"Not renamed: its rename had failed before the batch was cut short."},
+    {Text::ReasonCycleNotClosed, u"Not renamed: another file it had to trade names with could not move, so it got its old name back."},
     {Text::ReasonUnknown, u"Not renamed."},
 
     {Text::RefusedMark, u"Will not be renamed: %1"},
@@ -71,6 +76,7 @@ constexpr Entry english[] = {
                                u"back or undone, and nothing is renamed in this folder until it is dealt with.\n\n"
                                u"Look in the folder for files whose names start with .velmora-tmp- and give them "
                                u"their names back, then move the record aside. It is:\n%2"},
+    {Text::RecoverBusyText, u"A rename in %1 is running right now, in another window or program (%2 of %3 files done). Wait for it to end."},
     {Text::FolderErrorTitle, u"Folder"},
     {Text::FolderErrorText, u"The folder %1 cannot be listed: %2"},
     {Text::PatternTitle, u"Extensions"},
@@ -102,7 +108,7 @@ constexpr Entry dutch[] = {
     {Text::ReasonEmptyName, u"De nieuwe naam zou leeg zijn."},
     {Text::ReasonDotName, u"\".\" en \"..\" kunnen geen bestandsnaam zijn."},
     {Text::ReasonPathSeparator, u"De nieuwe naam bevat een teken dat niet in een bestandsnaam mag, zoals \"/\"."},
-    {Text::ReasonTooLong, u"De nieuwe naam is langer dan het bestandssysteem toestaat."},
+    {Text::ReasonTooLong, u"De nieuwe naam is langer dan het bestandssysteem van deze map toestaat (%1, hoogstens %2)."},
     {Text::ReasonDuplicateTarget, u"\"%1\" krijgt dezelfde nieuwe naam en houdt die."},
     {Text::ReasonTargetExists, u"Een ander bestand in deze map heeft de nieuwe naam al."},
     {Text::ReasonListedTwice, u"Dit bestand staat twee keer in de lijst; het wordt één keer hernoemd, via de eerste regel."},
@@ -110,6 +116,11 @@ constexpr Entry dutch[] = {
     {Text::ReasonTargetAppeared, u"Een ander bestand kreeg intussen de nieuwe naam."},
     {Text::ReasonSystemError, u"Het systeem weigerde: %1"},
     {Text::ReasonChangedSince, u"Het bestand is sindsdien opnieuw hernoemd en blijft zoals het is."},
+    {Text::ReasonUnstorable, u"De nieuwe naam bevat %1, dat het bestandssysteem van deze map (FAT, exFAT of NTFS) niet kan opslaan."},
+    {Text::ReasonBadEnding, u"De nieuwe naam eindigt op een punt of een spatie; zo'n bestand kan Windows op dit bestandssysteem niet openen."},
+    {Text::ReasonNotFound, u"Het bestand staat niet onder zijn oude en niet onder zijn nieuwe naam (intussen hernoemd of verwijderd); het blijft zoals het is."},
+    {Text::ReasonFailedBeforeCut, u"Niet hernoemd: het hernoemen was al mislukt voordat de reeks werd afgebroken."},
+    {Text::ReasonCycleNotClosed, u"Niet hernoemd: een ander bestand waarmee het van naam moest ruilen kon niet worden verplaatst, dus het kreeg zijn oude naam terug."},
     {Text::ReasonUnknown, u"Niet hernoemd."},
 
     {Text::RefusedMark, u"Wordt niet hernoemd: %1"},
@@ -137,6 +148,7 @@ constexpr Entry dutch[] = {
                                u"hernoemd tot dit is opgelost.\n\nZoek in de map naar bestanden waarvan de naam "
                                u"begint met .velmora-tmp- en geef ze hun naam terug; zet daarna de registratie "
                                u"opzij. Die staat hier:\n%2"},
+    {Text::RecoverBusyText, u"Er loopt op dit moment een hernoeming in %1, in een ander venster of programma (%2 van %3 bestanden klaar). Wacht tot die klaar is."},
     {Text::FolderErrorTitle, u"Map"},
     {Text::FolderErrorText, u"De map %1 kan niet worden gelezen: %2"},
     {Text::PatternTitle, u"Extenties"},

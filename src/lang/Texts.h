@@ -46,6 +46,11 @@ enum class Text {
     ReasonTargetAppeared,
     ReasonSystemError,
     ReasonChangedSince,
+    ReasonUnstorable,
+    ReasonBadEnding,
+    ReasonNotFound,
+    ReasonFailedBeforeCut,
+    ReasonCycleNotClosed,
     ReasonUnknown,
 
     // Marks, progress, summaries, undo, recovery, folder errors.
@@ -68,6 +73,7 @@ enum class Text {
     RecoverRollback,
     RecoverLater,
     RecoverDamagedText,
+    RecoverBusyText,
     FolderErrorTitle,
     FolderErrorText,
     PatternTitle,

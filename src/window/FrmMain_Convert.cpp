@@ -76,6 +76,16 @@ bool FrmMain::offerRecovery()
     const std::optional<UnfinishedBatch> unfinished = FindUnfinished(folder, m_journals);
     if (!unfinished)
         return true;
+    if (unfinished->running) {
+        // Not cut short: another window or velmora-cli is running it now.
+        m_dialogs->inform(this, text(Text::RecoverTitle),
+                          text(Text::RecoverBusyText)
+                              .arg(QDir::toNativeSeparators(folder))
+                              .arg(unfinished->done)
+                              .arg(unfinished->total),
+                          {});
+        return false;
+    }
     if (unfinished->damaged) {
         // Nothing can be done with the folder's batches until a person has looked: say where.
         m_dialogs->inform(this, text(Text::RecoverTitle),
@@ -219,8 +229,21 @@ QString FrmMain::reasonText(RenameReason reason, const QString &detail) const
         return text(Text::ReasonDotName);
     case RenameReason::PathSeparator:
         return text(Text::ReasonPathSeparator);
-    case RenameReason::TooLong:
-        return text(Text::ReasonTooLong);
+    case RenameReason::TooLong: {
+        // "<length> <limit> bytes|units"
+        const QStringList parts = detail.split(u' ');
+        return text(Text::ReasonTooLong).arg(parts.value(0), parts.value(1));
+    }
+    case RenameReason::Unstorable:
+        return text(Text::ReasonUnstorable).arg(detail.size() == 1 ? u'"' + detail + u'"' : detail);
+    case RenameReason::BadEnding:
+        return text(Text::ReasonBadEnding);
+    case RenameReason::NotFound:
+        return text(Text::ReasonNotFound);
+    case RenameReason::FailedBeforeCut:
+        return text(Text::ReasonFailedBeforeCut);
+    case RenameReason::CycleNotClosed:
+        return text(Text::ReasonCycleNotClosed);
     case RenameReason::DuplicateTarget:
         return text(Text::ReasonDuplicateTarget).arg(FileName::display(detail));
     case RenameReason::TargetExists:

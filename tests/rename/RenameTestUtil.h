@@ -185,7 +185,12 @@ inline QString statusText(const RenameItem &item)
                                           "SourceMissing",
                                           "TargetAppeared",
                                           "SystemError",
-                                          "ChangedSince"};
+                                          "ChangedSince",
+                                          "NotFound",
+                                          "FailedBeforeCut",
+                                          "CycleNotClosed",
+                                          "Unstorable",
+                                          "BadEnding"};
     QString text = QString::fromLatin1(statuses[static_cast<int>(item.status)]);
     if (item.reason != RenameReason::None)
         text += u':' + QString::fromLatin1(reasons[static_cast<int>(item.reason)]);

@@ -133,11 +133,12 @@ void TestCliRename::jsonCarriesStatusReasonAndSummary()
         if (problem)
             QVERIFY(!e.value(QStringLiteral("reason")).toString().isEmpty());
     }
-    // *.mp3 twice lists each mp3 twice: the second rows are refused as already handled.
-    QCOMPARE(statuses, list({"renamed", "renamed", "unchanged", "renamed", "refused", "refused", "refused"}));
+    // *.mp3 twice lists each mp3 twice: the second rows of renamed files are refused as already
+    // handled; the second row of the file whose name stays is unchanged as well.
+    QCOMPARE(statuses, list({"renamed", "renamed", "unchanged", "renamed", "refused", "refused", "unchanged"}));
     const QJsonObject summary = doc.value(QStringLiteral("summary")).toObject();
     QCOMPARE(summary.value(QStringLiteral("renamed")).toInt(), 3);
-    QCOMPARE(summary.value(QStringLiteral("refused")).toInt(), 3);
+    QCOMPARE(summary.value(QStringLiteral("refused")).toInt(), 2);
     QCOMPARE(summary.value(QStringLiteral("unchanged")).toInt(), 1);
     QCOMPARE(summary.value(QStringLiteral("failed")).toInt(), 0);
 }

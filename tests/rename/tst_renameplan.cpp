@@ -80,6 +80,8 @@ void TestRenamePlan::checks_data()
                                       << list({"rename", "rename", "rename"});
     QTest::newRow("listed twice, first row renames")
         << QStringList() << list({"a.mp3>x.mp3", "a.mp3>x.mp3"}) << list({"rename", "refused:ListedTwice"});
+    QTest::newRow("an unchanged file listed twice stays unchanged")
+        << QStringList() << list({"a.mp3>a.mp3", "a.mp3>a.mp3"}) << list({"unchanged", "unchanged"});
     QTest::newRow("file gone since listing")
         << QStringList() << list({"?a.mp3>b.mp3"}) << list({"refused:SourceMissing"});
     QTest::newRow("case only") << QStringList() << list({"song.mp3>Song.mp3"}) << list({"rename"});

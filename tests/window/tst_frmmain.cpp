@@ -683,7 +683,7 @@ void TstFrmMain::damagedJournalReported()
     touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral(".velmora-tmp-1-0")});
     Window w;
     const JournalStore store{w.home.filePath(QStringLiteral("journals"))};
-    const QString journal = Journal::pathFor(store, QFileInfo(music.path()).canonicalFilePath());
+    const QString journal = JournalPathOf(music.path(), store);
     QVERIFY(QDir().mkpath(store.directory));
     QFile f(journal);
     QVERIFY(f.open(QIODevice::WriteOnly) && f.write("velmora-journal 3\nstate R\nkind r\nbat") > 0);

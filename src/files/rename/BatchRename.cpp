@@ -8,6 +8,9 @@
 #include <QLockFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <atomic>
 #include <cstdio>
 
 #include <algorithm>
@@ -16,21 +19,57 @@
 // application and organisation names, so the window and velmora-cli can never look in two places.
 JournalStore JournalStore::standard()
 {
-    return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/velmora")};
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // A relative data folder would put the journals wherever the program happens to be started
+    // (inside the music folder, say); the base-directory rules say to ignore it, as the default does.
+    if (QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return {base + QStringLiteral("/velmora")};
 }
 
 namespace {
+
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+// Why the lock of a folder could not be taken. Only a lock held by a live process means another
+// batch; anything else is the journal folder refusing, and the system's reason is given.
+QString lockProblem(const QLockFile &lock, const QString &lockPath)
+{
+    if (lock.error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (lock.getLockInfo(&pid, &host, &application) && pid > 0)
+            return QStringLiteral("another rename is running in this folder (process %1)").arg(pid);
+        return QStringLiteral("another rename is running in this folder");
+    }
+    QString why;
+    QTemporaryFile probe(QFileInfo(lockPath).absolutePath() + QStringLiteral("/.probe-XXXXXX"));
+    if (!probe.open() || probe.write(QByteArray(64, 'x')) != 64 || !probe.flush())
+        why = probe.errorString();
+    else if (lock.error() == QLockFile::PermissionError)
+        why = QStringLiteral("permission denied");
+    else
+        why = QStringLiteral("the system refused");
+    return QStringLiteral("cannot make the lock file %1: %2").arg(QDir::toNativeSeparators(lockPath), why);
+}
 
 // What every operation on a folder's batches starts with: the folder opened, its journal found,
 // and the folder's lock taken so the window and velmora-cli never run two batches in it at once.
 struct Session
 {
     QString canonical;
-    QString journalPath;
+    QByteArray identity;   // the folder's identity on disk, empty where it has none that lasts
+    QString journalPath;   // where the folder's journal is written
+    QString readPath;      // where it is read: journalPath, or a journal of an older version, kept by path
+    QString previousPath;  // the last batch that can be undone, kept aside while a new batch runs
+    QString lockPath;
     RenameFs::Folder folder;
     std::unique_ptr<QLockFile> lock;
 
-    bool open(const QString &path, const JournalStore &store, QString &error)
+    // Without `takeLock` the folder is only looked at: nothing in the journal folder is changed.
+    bool open(const QString &path, const JournalStore &store, QString &error, bool takeLock = true)
     {
         canonical = RenameFs::canonicalFolder(path);
         if (canonical.isEmpty() || !folder.open(canonical, error)) {
@@ -38,17 +77,35 @@ struct Session
                 error = QStringLiteral("the folder %1 cannot be opened").arg(QDir::toNativeSeparators(path));
             return false;
         }
+        identity = folder.identity();
+        journalPath = Journal::pathFor(store, canonical, identity);
+        previousPath = journalPath + QStringLiteral(".previous");
+        lockPath = Journal::lockPathFor(store, canonical, identity);
+        readPath = journalPath;
+        if (!identity.isEmpty() && !QFileInfo::exists(journalPath)) {
+            // A journal written before journals were kept by the folder's identity.
+            const QString byPath = Journal::pathFor(store, canonical, {});
+            if (Journal::version(byPath) == 3 || Journal::version(byPath) == 2)
+                readPath = byPath;
+        }
+        if (!takeLock)
+            return true;
         if (!QDir().mkpath(store.directory)) {
             error =
                 QStringLiteral("cannot create the journal folder %1").arg(QDir::toNativeSeparators(store.directory));
             return false;
         }
-        journalPath = Journal::pathFor(store, canonical);
-        lock = std::make_unique<QLockFile>(Journal::lockPathFor(store, canonical));
+        lock = std::make_unique<QLockFile>(lockPath);
         lock->setStaleLockTime(0); // a lock is stale only when its process is gone
         if (!lock->tryLock(0)) {
-            error = QStringLiteral("another rename is running in this folder");
+            error = lockProblem(*lock, lockPath);
             return false;
+        }
+        // Cut short between keeping the last batch aside and writing the new journal: it is still
+        // the last batch.
+        if (!QFileInfo::exists(readPath) && QFileInfo::exists(previousPath)) {
+            QString ignored;
+            RenameFs::replaceFile(previousPath, journalPath, ignored);
         }
         return true;
     }
@@ -57,12 +114,12 @@ struct Session
     // error, never the same as none: it may be the only record of a file under a temporary name.
     bool load(Journal &journal, QString &error) const
     {
-        if (!QFileInfo::exists(journalPath))
+        if (!QFileInfo::exists(readPath))
             return false;
         QString problem;
-        if (journal.load(journalPath, false, problem))
+        if (journal.load(readPath, false, problem))
             return true;
-        error = damagedMessage(journalPath, problem);
+        error = damagedMessage(readPath, problem);
         return false;
     }
 
@@ -72,15 +129,40 @@ struct Session
         JournalKind kind;
         char state = 0;
         QString problem;
-        switch (Journal::inspect(journalPath, kind, state, problem)) {
+        switch (Journal::inspect(readPath, kind, state, problem)) {
         case Journal::Health::Missing:
             return {};
         case Journal::Health::Damaged:
-            return damagedMessage(journalPath, problem);
+            return damagedMessage(readPath, problem);
         case Journal::Health::Sound:
             break;
         }
         return state == JournalState::Running ? unfinishedMessage() : QString();
+    }
+
+    // Before a new journal replaces the folder's: the last batch that can still be undone is kept
+    // aside, so that a batch in which nothing moves leaves it undoable.
+    void keepPrevious() const
+    {
+        JournalKind kind;
+        char state = 0;
+        QString problem;
+        if (Journal::inspect(readPath, kind, state, problem) == Journal::Health::Sound &&
+            kind == JournalKind::Rename && state == JournalState::Complete) {
+            QString ignored;
+            RenameFs::replaceFile(readPath, previousPath, ignored);
+        }
+    }
+    // After the batch: the kept batch comes back, or goes.
+    void settlePrevious(bool restore) const
+    {
+        if (!QFileInfo::exists(previousPath))
+            return;
+        QString ignored;
+        if (restore)
+            RenameFs::replaceFile(previousPath, journalPath, ignored);
+        else
+            QFile::remove(previousPath);
     }
 
     static QString unfinishedMessage()
@@ -126,12 +208,25 @@ struct OpenCycles
     QByteArray status;
 };
 
+// What becomes of the last undoable batch, kept aside while this one runs.
+enum class Previous {
+    BackIfNothingMoved, // this batch becomes the last one, unless it moved nothing
+    Back,               // it is the last one again (a rollback puts the folder back as it left it)
+};
+
 bool runUnderJournal(Session &session, JournalKind kind, QList<RenameItem> &items, QList<JournalEntry> done,
-                     const QList<QByteArray> &origins, char finalState, const RenameProgress &progress, QString &error,
-                     const QList<bool> &parked = {}, const OpenCycles &cycles = {})
+                     const QList<QByteArray> &origins, char finalState, const RenameProgress &progress,
+                     BatchResult &result, const QList<bool> &parked = {}, const OpenCycles &cycles = {},
+                     Previous previous = Previous::BackIfNothingMoved)
 {
+    QString &error = result.error;
+    if (stopRequested.load()) {
+        // Stopped before anything moved: there is nothing to finish or roll back.
+        result.stopped = true;
+        return true;
+    }
     QList<qsizetype> itemOf;
-    QList<JournalEntry> moves = OrderMoves(items, itemOf, parked);
+    QList<JournalEntry> moves = OrderMoves(items, itemOf, parked, session.folder.nameRules().ignoresCase);
     for (qsizetype k = 0; k < cycles.entries.size(); ++k) {
         RenameItem &item = items[cycles.items.at(k)];
         item.status = cycles.status.at(k) == EntryStatus::Done ? RenameStatus::Renamed : RenameStatus::Rename;
@@ -158,13 +253,19 @@ bool runUnderJournal(Session &session, JournalKind kind, QList<RenameItem> &item
     done += cycles.entries;
     done += moves;
 
+    session.keepPrevious();
     Journal journal;
-    if (!journal.create(session.journalPath, kind, session.canonical, done, status, error))
+    if (!journal.create(session.journalPath, kind, session.canonical, session.identity, done, status, error)) {
+        session.settlePrevious(true);
         return false;
+    }
+    if (session.readPath != session.journalPath)
+        QFile::remove(session.readPath); // a journal of an older version, now replaced
     QList<RenameItem> refusals;
     for (const qsizetype i : std::as_const(sentBack))
         refusals.append(items.at(i));
-    const bool clean = ExecuteMoves(session.folder, journal, items, itemOfAll, progress);
+    bool stopped = false;
+    const bool clean = ExecuteMoves(session.folder, journal, items, itemOfAll, progress, &stopRequested, stopped);
     // A parked file that went back to its old name is still not renamed: say why.
     for (qsizetype k = 0; k < sentBack.size(); ++k) {
         RenameItem &item = items[sentBack.at(k)];
@@ -174,17 +275,28 @@ bool runUnderJournal(Session &session, JournalKind kind, QList<RenameItem> &item
             item.detail = refusals.at(k).detail;
         }
     }
-    // A file left under a temporary name keeps the batch unfinished, so it is offered again.
-    if (!clean) {
+    for (qsizetype i = done.size() - moves.size(); i < journal.size(); ++i) {
+        if (journal.status(i) == EntryStatus::Done)
+            ++result.moved;
+    }
+    // A file left under a temporary name, or a stop on request, keeps the batch unfinished, so it
+    // is offered again.
+    if (!clean || stopped) {
+        result.stopped = stopped;
         journal.sync();
         return true;
     }
-    // A batch in which nothing moved leaves nothing to undo.
+    // A batch in which nothing moved leaves nothing to undo, and the batch before stays the one
+    // to undo.
     bool moved = false;
     for (qsizetype i = 0; i < journal.size() && !moved; ++i)
         moved = journal.status(i) == EntryStatus::Done;
     journal.setState(moved ? finalState : JournalState::Closed);
-    journal.sync();
+    if (!journal.sync()) {
+        error = QStringLiteral("the journal could not be made durable");
+        return false;
+    }
+    session.settlePrevious(previous == Previous::Back || !moved);
     return true;
 }
 
@@ -218,19 +330,21 @@ BatchResult RunRename(RenamePlan &&plan, const JournalStore &store, const Rename
     result.error = session.blocked();
     if (!result.error.isEmpty())
         return result;
-    result.ok = runUnderJournal(session, JournalKind::Rename, result.items, {}, {}, JournalState::Complete, progress,
-                                result.error);
+    result.ok =
+        runUnderJournal(session, JournalKind::Rename, result.items, {}, {}, JournalState::Complete, progress, result);
     return result;
 }
 
 bool HasUndo(const QString &folder, const JournalStore &store)
 {
-    const QString canonical = RenameFs::canonicalFolder(folder);
+    Session session;
+    QString error;
+    if (!session.open(folder, store, error, false))
+        return false;
     JournalKind kind;
     char state = 0;
     QString problem;
-    return !canonical.isEmpty() &&
-           Journal::inspect(Journal::pathFor(store, canonical), kind, state, problem) == Journal::Health::Sound &&
+    return Journal::inspect(session.readPath, kind, state, problem) == Journal::Health::Sound &&
            kind == JournalKind::Rename && state == JournalState::Complete;
 }
 
@@ -258,7 +372,7 @@ BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, cons
     if (!session.folder.scan(entries, result.error))
         return result;
     // The journal was written just before the batch's first rename.
-    const qint64 batchBegan = RenameFs::BirthTimeOf(session.journalPath);
+    const qint64 batchBegan = RenameFs::BirthTimeOf(session.readPath);
 
     // Back in reverse order, each file from its new name to its old one; a file that no longer has
     // the name the batch gave it (renamed, replaced or deleted since) is left alone. Where the file
@@ -297,18 +411,22 @@ BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, cons
         result.items.append(item);
     }
     CheckMoves(result.items, entries, session.folder);
-    result.ok =
-        runUnderJournal(session, JournalKind::Undo, result.items, {}, {}, JournalState::Closed, progress, result.error);
+    result.ok = runUnderJournal(session, JournalKind::Undo, result.items, {}, {}, JournalState::Closed, progress, result);
     sortByRow(result.items);
     return result;
 }
 
+namespace {
+QByteArray reconcile(const Journal &journal, const FolderEntries &entries, bool identities);
+}
+
 std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const JournalStore &store)
 {
-    const QString canonical = RenameFs::canonicalFolder(folder);
-    if (canonical.isEmpty())
+    Session session;
+    QString error;
+    if (!session.open(folder, store, error, false))
         return std::nullopt;
-    const QString path = Journal::pathFor(store, canonical);
+    const QString &path = session.readPath;
     JournalKind kind;
     char state = 0;
     QString problem;
@@ -317,29 +435,44 @@ std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const Journ
     if (health == Journal::Health::Missing || (health == Journal::Health::Sound && state != JournalState::Running))
         return std::nullopt;
     UnfinishedBatch batch;
-    batch.folder = canonical;
+    batch.folder = session.canonical;
     if (health == Journal::Health::Damaged || !journal.load(path, false, problem)) {
         batch.damaged = true;
         batch.journalPath = path;
         batch.problem = problem;
         // What the journal can no longer say, the folder may: files under our temporary names.
-        RenameFs::Folder dir;
         FolderEntries entries;
-        QString error;
-        if (dir.open(canonical, error) && dir.scan(entries, error)) {
+        if (session.folder.scan(entries, error)) {
             for (const qsizetype i : entries.temporaries())
                 batch.temporaries.append(FileName::decode(entries.name(i).toByteArray()));
         }
         batch.temporaries.sort();
         return batch;
     }
-    batch.folder = journal.folder();
     batch.total = journal.size();
-    for (qsizetype i = 0; i < journal.size(); ++i) {
-        if (journal.status(i) == EntryStatus::Done)
-            ++batch.done;
-    }
     batch.isUndo = journal.kind() == JournalKind::Undo;
+    batch.journalPath = path;
+    // A batch that holds the folder's lock is being run right now, not cut short.
+    {
+        QLockFile lock(session.lockPath);
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(0))
+            lock.unlock();
+        else
+            batch.running = lock.error() == QLockFile::LockFailedError;
+    }
+    // How far it got, as the folder shows it: the marks in the journal can be ahead of the moves
+    // (a cycle half done) or behind them (a power cut).
+    FolderEntries entries;
+    if (!batch.running && session.folder.scan(entries, error)) {
+        const QByteArray status = reconcile(journal, entries, session.folder.stableIdentities());
+        batch.done = std::count(status.cbegin(), status.cend(), EntryStatus::Done);
+    } else {
+        for (qsizetype i = 0; i < journal.size(); ++i) {
+            if (journal.status(i) == EntryStatus::Done)
+                ++batch.done;
+        }
+    }
     return batch;
 }
 
@@ -466,6 +599,10 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
             result.error = QStringLiteral("no unfinished batch in this folder");
         return result;
     }
+    // A move cut short between its system calls may have left an empty placeholder, or the file
+    // under both names: put that right before the folder is read.
+    if (const std::optional<JournalClaim> claim = journal.claim())
+        session.folder.settleClaim(claim->from, claim->to, claim->since);
     FolderEntries entries;
     if (!session.folder.scan(entries, result.error))
         return result;
@@ -530,7 +667,15 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
         const bool keepOld =
             !finish || s == EntryStatus::Failed || s == EntryStatus::Restored || inBrokenCycle(journal, status, i);
         RenameItem item = itemFor(e, current, keepOld ? e.origin : e.to);
-        if (inOpenCycle.at(i)) {
+        // A file that is under none of the names the batch could have given it was renamed or
+        // deleted by someone else: it is left alone, and said to be missing.
+        const bool missing = !inOpenCycle.at(i) && !entries.contains(current) &&
+                             !(s == EntryStatus::Done && entries.contains(e.to));
+        if (missing) {
+            item.status = RenameStatus::Failed;
+            item.reason = RenameReason::NotFound;
+            item.detail.clear();
+        } else if (inOpenCycle.at(i)) {
             // Run as it stands, outside the checks and the ordering (see above).
             item.from = openCycles.entries.at(openCycles.items.indexOf(i)).from;
             item.status = RenameStatus::Unchanged;
@@ -541,8 +686,8 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
             item.status = RenameStatus::Renamed;
         } else if (finish && keepOld && item.status == RenameStatus::Unchanged) {
             item.status = RenameStatus::Failed;
-            item.reason = RenameReason::SystemError;
-            item.detail = QStringLiteral("not renamed: it failed before the batch was cut short");
+            item.reason = RenameReason::FailedBeforeCut;
+            item.detail.clear();
         } else if (restore && item.status == RenameStatus::Unchanged) {
             // Never undone: it stands as the batch left it.
             alreadyDone.append({e.row, 's', e.fileId, e.to, e.origin, e.to, e.stamp});
@@ -558,8 +703,8 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
     const JournalKind kind = finish ? journal.kind() : restore ? JournalKind::Rename : JournalKind::Undo;
     const char finalState =
         kind == JournalKind::Rename && (finish || restore) ? JournalState::Complete : JournalState::Closed;
-    result.ok = runUnderJournal(session, kind, result.items, alreadyDone, origins, finalState, progress, result.error,
-                                parked, openCycles);
+    result.ok = runUnderJournal(session, kind, result.items, alreadyDone, origins, finalState, progress, result, parked,
+                                openCycles, finish ? Previous::BackIfNothingMoved : Previous::Back);
 
     // Reported as the batch's own items: old name and new name when finishing, the other way round
     // when rolling back.
@@ -572,13 +717,24 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
         item.toName = FileName::decode(item.to);
         if (finish && wantsOld.at(i) && item.status == RenameStatus::Renamed) {
             item.status = RenameStatus::Failed; // moved back: its cycle could not be closed
-            item.reason = RenameReason::SystemError;
-            item.detail =
-                QStringLiteral("not renamed: another file of its cycle failed before the batch was cut short");
+            item.reason = RenameReason::CycleNotClosed;
+            item.detail.clear();
         }
     }
     sortByRow(result.items);
     return result;
+}
+
+QString JournalPathOf(const QString &folder, const JournalStore &store)
+{
+    Session session;
+    QString error;
+    return session.open(folder, store, error, false) ? session.journalPath : QString();
+}
+
+void RequestBatchStop()
+{
+    stopRequested.store(true);
 }
 
 QString RenameReasonText(RenameReason reason, const QString &detail)
@@ -593,9 +749,23 @@ QString RenameReasonText(RenameReason reason, const QString &detail)
     case RenameReason::PathSeparator:
         return QStringLiteral("the new name holds %1, which a file name may not hold")
             .arg(detail.size() == 1 ? QStringLiteral("\"%1\"").arg(detail) : detail);
-    case RenameReason::TooLong:
+    case RenameReason::TooLong: {
+        const QStringList parts = detail.split(u' ');
+        if (parts.size() == 3 && parts.at(2) == QLatin1StringView("units"))
+            return QStringLiteral("the new name is %1 characters (UTF-16 units) long; the file system of this folder "
+                                  "allows %2")
+                .arg(parts.at(0), parts.at(1));
+        if (parts.size() == 3)
+            return QStringLiteral("the new name is %1 bytes long; the file system allows %2").arg(parts.at(0), parts.at(1));
         return QStringLiteral("the new name is %1 bytes long; the file system allows %2")
             .arg(detail, QString::number(RenameFs::maxNameLength()));
+    }
+    case RenameReason::Unstorable:
+        return QStringLiteral("the new name holds %1, which the file system of this folder cannot store")
+            .arg(detail.size() == 1 ? QStringLiteral("\"%1\"").arg(detail) : detail);
+    case RenameReason::BadEnding:
+        return QStringLiteral("the new name ends in %1, which Windows cannot open on this file system")
+            .arg(detail == QLatin1StringView(".") ? QStringLiteral("a dot") : QStringLiteral("a space"));
     case RenameReason::DuplicateTarget:
         return QStringLiteral("\"%1\", earlier in the list, gets the same new name").arg(detail);
     case RenameReason::TargetExists:
@@ -612,6 +782,15 @@ QString RenameReasonText(RenameReason reason, const QString &detail)
         return detail.isEmpty()
                    ? QStringLiteral("the file no longer has the name the batch gave it")
                    : QStringLiteral("the file under the name the batch gave it is left alone: %1").arg(detail);
+    case RenameReason::NotFound:
+        return QStringLiteral("missing: the file is under neither its old name nor its new name (renamed or deleted "
+                              "since); left alone");
+    case RenameReason::FailedBeforeCut:
+        return QStringLiteral("not renamed: its move had failed before the batch was cut short");
+    case RenameReason::CycleNotClosed:
+        return detail.isEmpty() ? QStringLiteral("not renamed: another file of its cycle could not move, so it "
+                                                 "went back to its old name")
+                                : QStringLiteral("moved back to its old name: %1").arg(detail);
     }
     return detail;
 }

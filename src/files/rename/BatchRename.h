@@ -33,7 +33,7 @@ enum class RenameReason {
     EmptyName,       // the new name is empty
     DotName,         // the new name is "." or ".."
     PathSeparator,   // the new name holds "/" (or "\" and the other characters Windows forbids)
-    TooLong,         // longer than the file system allows (255 bytes on Linux)
+    TooLong,         // longer than the file system allows; detail: "<length> <limit> bytes|units"
     DuplicateTarget, // an earlier file of the batch gets the same new name; detail: that file
     TargetExists,    // a file outside the batch already has the new name
     ListedTwice,     // the same file was listed twice; its first row renames it
@@ -41,6 +41,11 @@ enum class RenameReason {
     TargetAppeared,  // at run time: another process created the target meanwhile
     SystemError,     // at run time: the system refused; detail: its message
     ChangedSince,    // undo: the file no longer has the name the batch gave it
+    NotFound,        // recovery: the file is under none of the names the batch could have given it
+    FailedBeforeCut, // recovery: its move had failed before the batch was cut short; it keeps its name
+    CycleNotClosed,  // another file of its cycle could not move, so it went back to its old name
+    Unstorable,      // a character the folder's file system cannot store (FAT, exFAT, NTFS); detail: it
+    BadEnding,       // ends in a dot or a space, which Windows cannot open (FAT, exFAT, NTFS); detail: it
 };
 
 // A file's size and modification time, which a rename keeps: where the file system gives no
@@ -105,7 +110,15 @@ struct BatchResult
     bool ok = false;         // false when the batch could not start (the journal could not be written)
     QString error;           // why it could not start
     QList<RenameItem> items; // the plan's items with their final status
+    // Stopped on request (see RequestBatchStop) with files still to move: the batch stays
+    // unfinished, for finishing or rolling back. Items never reached keep the status Rename.
+    bool stopped = false;
+    qsizetype moved = 0; // files that were moved to their new names before the stop
 };
+
+// Asks the batch running in this process to stop at the next point where no file is under a
+// temporary name. Safe to call from a signal handler; there is no taking it back.
+void RequestBatchStop();
 
 // Journals the plan, runs it and reports each item. Refused items are left alone; the batch never
 // stops at a failure.
@@ -122,8 +135,9 @@ struct UnfinishedBatch
 {
     QString folder;
     qsizetype total = 0; // items the batch meant to rename
-    qsizetype done = 0;  // items already renamed
+    qsizetype done = 0;  // files already under their new names, as the folder shows them
     bool isUndo = false; // the unfinished batch was itself an undo
+    bool running = false; // another process is running it right now: it is not cut short, only busy
     // The folder's journal cannot be read (cut short, overwritten): nothing can be renamed, undone or
     // recovered in the folder until a person has looked at it. total and done are then 0.
     bool damaged = false;
@@ -132,6 +146,10 @@ struct UnfinishedBatch
     QStringList temporaries; // names in the folder that a batch cut short may have left a file under
 };
 std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const JournalStore &store);
+
+// Where the journal of `folder` is kept in `store` (for messages and tests); empty when the
+// folder cannot be opened.
+QString JournalPathOf(const QString &folder, const JournalStore &store);
 
 enum class RecoverMode { Finish, Rollback };
 BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMode mode,

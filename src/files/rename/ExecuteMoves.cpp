@@ -4,37 +4,38 @@
 #include <QHash>
 #include <QSet>
 
-#include <csignal>
-#include <cstdlib>
+#include <atomic>
 
 namespace {
-
-// Test hook: VELMORA_TEST_KILL_AFTER=N makes the process kill itself (SIGKILL, no clean-up) right
-// after its N-th move on disk, temporary steps included, so the crash tests can stop a batch at
-// an exact point. Unset, it costs one comparison per move.
-qint64 killAfterMoves()
-{
-    const QByteArray value = qgetenv("VELMORA_TEST_KILL_AFTER");
-    bool ok = false;
-    const qint64 n = value.toLongLong(&ok);
-    return ok && n > 0 ? n : -1;
-}
 
 class Executor
 {
 public:
     Executor(RenameFs::Folder &folder, Journal &journal, QList<RenameItem> &items, const QList<qsizetype> &itemOf,
-             const RenameProgress &progress)
-        : m_folder(folder), m_journal(journal), m_items(items), m_itemOf(itemOf), m_progress(progress),
-          m_killAfter(killAfterMoves())
+             const RenameProgress &progress, const std::atomic<bool> *stop)
+        : m_folder(folder), m_journal(journal), m_items(items), m_itemOf(itemOf), m_progress(progress), m_stop(stop)
     {
+        m_folder.setClaimLog(&m_journal);
     }
+    ~Executor() { m_folder.setClaimLog(nullptr); }
+    Executor(const Executor &) = delete;
+    Executor &operator=(const Executor &) = delete;
+
+    // True when the run stopped on request with moves still pending.
+    bool stopped() const { return m_stopped; }
 
     void run()
     {
         const qsizetype n = m_journal.size();
         qsizetype reported = 0;
         for (qsizetype i = 0; i < n;) {
+            // Between groups no file is under a temporary name: the place to stop when asked.
+            if (m_stop && m_stop->load(std::memory_order_relaxed)) {
+                for (qsizetype k = i; k < n && !m_stopped; ++k)
+                    m_stopped = m_journal.status(k) == EntryStatus::Pending;
+                if (m_stopped)
+                    break;
+            }
             qsizetype end = i + 1;
             const char group = m_journal.entries().at(i).group;
             if (group == 'c' || group == 'p') {
@@ -77,9 +78,7 @@ public:
                 RenameItem &it = item(i);
                 const bool keepReason =
                     it.status == RenameStatus::Failed && it.reason != RenameReason::None && !m_stranded.contains(i);
-                const Failure why =
-                    keepReason ? Failure{it.reason, it.detail}
-                               : Failure{RenameReason::SystemError, QStringLiteral("moved back to its old name")};
+                const Failure why = keepReason ? Failure{it.reason, it.detail} : Failure{RenameReason::CycleNotClosed, {}};
                 failed(i, why, EntryStatus::Restored);
             } else {
                 stranded(i, temp, back);
@@ -103,11 +102,8 @@ private:
     {
         QString message;
         const RenameFs::MoveResult result = m_folder.move(from, to, message);
-        if (result == RenameFs::MoveResult::Done) {
-            if (m_killAfter > 0 && ++m_moves >= m_killAfter)
-                std::raise(SIGKILL);
+        if (result == RenameFs::MoveResult::Done)
             return true;
-        }
         switch (result) {
         case RenameFs::MoveResult::TargetExists: {
             const qsizetype holder = m_stuck.value(to, -1);
@@ -263,16 +259,18 @@ private:
     const RenameProgress &m_progress;
     QHash<QByteArray, qsizetype> m_stuck; // names still held by a file that could not move away
     QSet<qsizetype> m_stranded;           // entries reported as left under a temporary name
-    qint64 m_killAfter;
-    qint64 m_moves = 0;
+    const std::atomic<bool> *m_stop;
+    bool m_stopped = false;
 };
 
 } // namespace
 
 bool ExecuteMoves(RenameFs::Folder &folder, Journal &journal, QList<RenameItem> &items,
-                  const QList<qsizetype> &itemOfEntry, const RenameProgress &progress)
+                  const QList<qsizetype> &itemOfEntry, const RenameProgress &progress, const std::atomic<bool> *stop,
+                  bool &stopped)
 {
-    Executor executor(folder, journal, items, itemOfEntry, progress);
+    Executor executor(folder, journal, items, itemOfEntry, progress, stop);
     executor.run();
+    stopped = executor.stopped();
     return executor.sweep();
 }

@@ -6,31 +6,107 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QRandomGenerator>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 
 #include <charconv>
 #include <cstring>
 
 // The file, in order (names are exact bytes, each written as <length>:<bytes>, so any byte may be
 // in a name):
-//   velmora-journal 3
+//   velmora-journal 4
 //   state <R|C|X>                 at a fixed place, so the state is read without the rest
 //   kind <r|u>
-//   batch <hex>
+//   batch <16 hex digits>
 //   folder <name>
+//   identity <name>               the folder's device and inode ("dev:ino"), or empty
 //   entries <count>
 //   <group> <row + 1> <file id> <stamp> <from> <head> <tail> <middle> <origin or "=">   one line per entry
 //   status <one character per entry>
+//   claim <flag> <time> <length> <from> <length> <to>       of fixed size, see below
 // <stamp> is "-" or <size>/<modification time in ns>; journals of version 2 have none.
 // The new name is stored as what it shares with the old one: the first <head> and the last <tail>
 // bytes of `from` around <middle>, which keeps the journal of a large batch small.
+// Journals of versions 2 and 3 have neither identity nor claim line; they are still read.
 
 namespace {
 
-constexpr char magic[] = "velmora-journal 3\n";
+constexpr char magic[] = "velmora-journal 4\n";
+constexpr char magicV3[] = "velmora-journal 3\n";
 constexpr char magicWithoutStamps[] = "velmora-journal 2\n";
 constexpr qsizetype magicSize = sizeof(magic) - 1;
-static_assert(sizeof(magic) == sizeof(magicWithoutStamps));
+static_assert(sizeof(magic) == sizeof(magicWithoutStamps) && sizeof(magic) == sizeof(magicV3));
+
+// The claim line: "claim " <'c' or '-'> ' ' <20 digits> ' ' <4 digits> ' ' <1024 bytes> ' ' <4 digits>
+// ' ' <1024 bytes> '\n'. Its fields are written in place through the memory map, the flag last.
+constexpr qsizetype claimNameRoom = 1024;
+constexpr qsizetype claimFlagAt = 6;
+constexpr qsizetype claimTimeAt = 8;
+constexpr qsizetype claimFromLengthAt = 29;
+constexpr qsizetype claimFromAt = 34;
+constexpr qsizetype claimToLengthAt = claimFromAt + claimNameRoom + 1;
+constexpr qsizetype claimToAt = claimToLengthAt + 5;
+constexpr qsizetype claimLineSize = claimToAt + claimNameRoom + 1;
+
+QByteArray emptyClaimLine()
+{
+    QByteArray line(claimLineSize, '.');
+    std::memcpy(line.data(), "claim - ", 8);
+    std::memcpy(line.data() + claimTimeAt, "00000000000000000000 0000 ", 26);
+    line[claimToLengthAt - 1] = ' ';
+    std::memcpy(line.data() + claimToLengthAt, "0000 ", 5);
+    line[claimLineSize - 1] = '\n';
+    return line;
+}
+
+bool digitsAt(QByteArrayView text, qsizetype at, qsizetype count, qint64 &value)
+{
+    value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char c = text.at(i);
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// Reads a claim line; false when it is not one this program writes.
+bool readClaimLine(QByteArrayView line, std::optional<JournalClaim> &claim)
+{
+    claim.reset();
+    qint64 time = 0;
+    qint64 fromLength = 0;
+    qint64 toLength = 0;
+    if (line.size() != claimLineSize || !line.startsWith("claim ") || line.at(claimFlagAt + 1) != ' ' ||
+        line.at(claimLineSize - 1) != '\n' || !digitsAt(line, claimTimeAt, 20, time) ||
+        !digitsAt(line, claimFromLengthAt, 4, fromLength) || !digitsAt(line, claimToLengthAt, 4, toLength) ||
+        fromLength > claimNameRoom || toLength > claimNameRoom)
+        return false;
+    const char flag = line.at(claimFlagAt);
+    if (flag == '-')
+        return true;
+    if (flag != 'c')
+        return false;
+    JournalClaim c{line.sliced(claimFromAt, fromLength).toByteArray(), line.sliced(claimToAt, toLength).toByteArray(),
+                   time};
+    if (!Journal::isPlainName(c.from) || !Journal::isPlainName(c.to))
+        return false;
+    claim = c;
+    return true;
+}
+
+bool hexBatch(QByteArrayView batch)
+{
+    if (batch.size() != 16)
+        return false;
+    return std::all_of(batch.begin(), batch.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
 bool knownGroup(char group, char previous)
 {
@@ -81,10 +157,10 @@ private:
     char *m_p;
 };
 
-QString folderKey(const QString &canonicalFolder)
+QString folderKey(const QString &canonicalFolder, const QByteArray &identity)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(FileName::encode(canonicalFolder), QCryptographicHash::Sha256).toHex().left(32));
+    const QByteArray what = identity.isEmpty() ? FileName::encode(canonicalFolder) : "identity " + identity;
+    return QString::fromLatin1(QCryptographicHash::hash(what, QCryptographicHash::Sha256).toHex().left(32));
 }
 
 // Reads the fields of the journal in order.
@@ -173,14 +249,14 @@ Journal::~Journal()
         m_file.unmap(m_map);
 }
 
-QString Journal::pathFor(const JournalStore &store, const QString &canonicalFolder)
+QString Journal::pathFor(const JournalStore &store, const QString &canonicalFolder, const QByteArray &identity)
 {
-    return store.directory + u'/' + folderKey(canonicalFolder) + QStringLiteral(".journal");
+    return store.directory + u'/' + folderKey(canonicalFolder, identity) + QStringLiteral(".journal");
 }
 
-QString Journal::lockPathFor(const JournalStore &store, const QString &canonicalFolder)
+QString Journal::lockPathFor(const JournalStore &store, const QString &canonicalFolder, const QByteArray &identity)
 {
-    return store.directory + u'/' + folderKey(canonicalFolder) + QStringLiteral(".lock");
+    return store.directory + u'/' + folderKey(canonicalFolder, identity) + QStringLiteral(".lock");
 }
 
 QByteArray Journal::tempName(qsizetype i) const
@@ -188,11 +264,12 @@ QByteArray Journal::tempName(qsizetype i) const
     return TempPrefix + m_batch + '-' + QByteArray::number(i);
 }
 
-bool Journal::create(const QString &path, JournalKind kind, const QString &folder, const QList<JournalEntry> &entries,
-                     const QByteArray &status, QString &error)
+bool Journal::create(const QString &path, JournalKind kind, const QString &folder, const QByteArray &identity,
+                     const QList<JournalEntry> &entries, const QByteArray &status, QString &error)
 {
     m_kind = kind;
     m_folder = folder;
+    m_identity = identity;
     m_entries = entries;
     m_batch = QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
 
@@ -205,6 +282,8 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
     text += char(kind);
     text += "\nbatch " + m_batch + "\nfolder ";
     appendName(text, FileName::encode(folder));
+    text += "\nidentity ";
+    appendName(text, identity);
     text += "\nentries " + QByteArray::number(entries.size()) + '\n';
     qsizetype room = 0;
     for (const JournalEntry &e : entries)
@@ -253,6 +332,8 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
     m_statusOffset = text.size();
     text += status;
     text += '\n';
+    m_claimOffset = text.size();
+    text += emptyClaimLine();
 
     // Written in full and made durable under a name of its own, then put in place in one step:
     // a journal is either the old one or the whole new one, never half of it.
@@ -264,10 +345,14 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
     const QString partial = path + QStringLiteral(".new");
     {
         QFile out(partial);
+        QString why;
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size() ||
-            !RenameFs::syncFile(out)) {
-            error = QStringLiteral("cannot write the journal %1: %2").arg(partial, out.errorString());
-            out.remove();
+            !RenameFs::syncFile(out, &why)) {
+            if (why.isEmpty())
+                why = out.errorString();
+            error = QStringLiteral("cannot write the journal %1: %2").arg(QDir::toNativeSeparators(partial), why);
+            out.close();
+            QFile::remove(partial);
             return false;
         }
     }
@@ -298,13 +383,23 @@ bool Journal::mapStatus(QString &error)
     return true;
 }
 
+int Journal::version(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = file.read(magicSize);
+    return head == magic ? 4 : head == magicV3 ? 3 : head == magicWithoutStamps ? 2 : 0;
+}
+
 bool Journal::peek(const QString &path, JournalKind &kind, char &state)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(stateAt + 16);
-    if ((!head.startsWith(magic) && !head.startsWith(magicWithoutStamps)) || head.size() < stateAt + 9 ||
+    if ((!head.startsWith(magic) && !head.startsWith(magicV3) && !head.startsWith(magicWithoutStamps)) ||
+        head.size() < stateAt + 9 ||
         head.mid(stateAt + 1, 6) != "\nkind " || !knownState(head.at(stateAt)) || !knownKind(head.at(stateAt + 7)))
         return false;
     state = head.at(stateAt);
@@ -327,29 +422,44 @@ Journal::Health Journal::inspect(const QString &path, JournalKind &kind, char &s
     char kindChar = 0;
     QByteArray batch;
     QByteArray folder;
+    QByteArray identity;
     qint64 count = 0;
-    if (!(r.literal(magic) || r.literal(magicWithoutStamps)) || !r.literal("state ") || !r.character(stateChar) ||
-        !knownState(stateChar) || !r.literal("\nkind ") || !r.character(kindChar) || !knownKind(kindChar) ||
-        !r.literal("\nbatch ") || !r.word(batch) || !r.literal("\nfolder ") || !r.name(folder) ||
+    const bool current = r.literal(magic);
+    if (!(current || r.literal(magicV3) || r.literal(magicWithoutStamps)) || !r.literal("state ") ||
+        !r.character(stateChar) || !knownState(stateChar) || !r.literal("\nkind ") || !r.character(kindChar) ||
+        !knownKind(kindChar) || !r.literal("\nbatch ") || !r.word(batch) || !hexBatch(batch) ||
+        !r.literal("\nfolder ") || !r.name(folder) || (current && (!r.literal("\nidentity ") || !r.name(identity))) ||
         !r.literal("\nentries ") || !r.number(count) || !r.literal("\n") || count < 0 || count > r.left()) {
         problem = QStringLiteral("its header cannot be read");
         return Health::Damaged;
     }
-    // The status line is the last one, and holds one known character per entry.
-    const qsizetype statusAt = text.size() - count - 1;
-    if (!text.endsWith('\n') || statusAt - 7 < r.pos() || text.mid(statusAt - 8, 8) != "\nstatus ") {
+    // The status line comes last (before the claim line), and holds one known character per entry.
+    const qsizetype tail = current ? claimLineSize : 0;
+    const qsizetype statusAt = text.size() - tail - count - 1;
+    if (text.size() < tail + 1 || text.at(text.size() - tail - 1) != '\n' || statusAt - 7 < r.pos() ||
+        text.mid(statusAt - 8, 8) != "\nstatus ") {
         problem = QStringLiteral("it is cut short");
         return Health::Damaged;
     }
-    for (qsizetype i = statusAt; i < text.size() - 1; ++i) {
+    for (qsizetype i = statusAt; i < statusAt + count; ++i) {
         if (!EntryStatus::isKnown(text.at(i))) {
             problem = QStringLiteral("its status line is not one this program writes");
             return Health::Damaged;
         }
     }
+    std::optional<JournalClaim> claim;
+    if (current && !readClaimLine(QByteArrayView(text).sliced(text.size() - tail), claim)) {
+        problem = QStringLiteral("its last line is not one this program writes");
+        return Health::Damaged;
+    }
     state = stateChar;
     kind = JournalKind(kindChar);
     return Health::Sound;
+}
+
+bool Journal::isPlainName(QByteArrayView name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
 }
 
 bool Journal::load(const QString &path, bool writable, QString &error)
@@ -370,10 +480,13 @@ bool Journal::load(const QString &path, bool writable, QString &error)
     char kind = 0;
     QByteArray folder;
     qint64 count = 0;
-    const bool stamps = r.literal(magic);
+    const bool current = r.literal(magic);
+    const bool stamps = current || r.literal(magicV3);
+    m_identity.clear();
     if ((!stamps && !r.literal(magicWithoutStamps)) || !r.literal("state ") || !r.character(state) ||
         !knownState(state) || !r.literal("\nkind ") || !r.character(kind) || !r.literal("\nbatch ") ||
-        !r.word(m_batch) || !r.literal("\nfolder ") || !r.name(folder) || !r.literal("\nentries ") ||
+        !r.word(m_batch) || !hexBatch(m_batch) || !r.literal("\nfolder ") || !r.name(folder) ||
+        (current && (!r.literal("\nidentity ") || !r.name(m_identity))) || !r.literal("\nentries ") ||
         !r.number(count) || !r.literal("\n") || count < 0 || count > r.left())
         return bad("header");
     if (!knownKind(kind))
@@ -392,7 +505,8 @@ bool Journal::load(const QString &path, bool writable, QString &error)
         if (!r.character(e.group) || !knownGroup(e.group, previous) || !r.literal(" ") || !r.number(row) ||
             !r.literal(" ") || !r.unsignedNumber(e.fileId) || !r.literal(" ") || (stamps && !readStamp(r, e.stamp)) ||
             !r.name(e.from) || !r.literal(" ") || !r.number(head) || !r.literal(" ") || !r.number(tail) ||
-            !r.literal(" ") || !r.name(middle) || !r.literal(" ") || head + tail > e.from.size())
+            !r.literal(" ") || !r.name(middle) || !r.literal(" ") || head < 0 || tail < 0 ||
+            head + tail > e.from.size())
             return bad("entry");
         e.row = row - 1;
         e.to = e.from.left(head) + middle + e.from.right(tail);
@@ -402,14 +516,26 @@ bool Journal::load(const QString &path, bool writable, QString &error)
             return bad("entry");
         if (!r.literal("\n"))
             return bad("entry");
+        // Every name stays within the folder: a journal is read back from disk, and whatever it
+        // says is checked before anything is moved by it.
+        if (!isPlainName(e.from) || !isPlainName(e.to) || !isPlainName(e.origin))
+            return bad("entry");
         m_entries.append(e);
     }
-    if (!r.literal("status ") || r.left() != count + 1 || !m_readOnly.endsWith('\n'))
+    const qsizetype tailSize = current ? claimLineSize : 0;
+    if (!r.literal("status ") || r.left() != count + 1 + tailSize || m_readOnly.at(r.pos() + count) != '\n')
         return bad("status");
     m_statusOffset = r.pos();
     for (qsizetype i = 0; i < count; ++i) {
         if (!EntryStatus::isKnown(m_readOnly.at(m_statusOffset + i)))
             return bad("status");
+    }
+    m_claimOffset = -1;
+    if (current) {
+        std::optional<JournalClaim> claim;
+        if (!readClaimLine(QByteArrayView(m_readOnly).sliced(m_readOnly.size() - tailSize), claim))
+            return bad("claim");
+        m_claimOffset = m_readOnly.size() - tailSize;
     }
     if (writable) {
         m_readOnly.clear();
@@ -418,6 +544,46 @@ bool Journal::load(const QString &path, bool writable, QString &error)
     m_state = reinterpret_cast<uchar *>(m_readOnly.data()) + stateAt;
     m_status = reinterpret_cast<uchar *>(m_readOnly.data()) + m_statusOffset;
     return true;
+}
+
+std::optional<JournalClaim> Journal::claim() const
+{
+    if (m_claimOffset < 0)
+        return std::nullopt;
+    const uchar *base = m_map ? m_map : reinterpret_cast<const uchar *>(m_readOnly.constData());
+    std::optional<JournalClaim> claim;
+    readClaimLine(QByteArrayView(base + m_claimOffset, claimLineSize), claim);
+    return claim;
+}
+
+void Journal::claiming(const QByteArray &from, const QByteArray &to)
+{
+    if (!m_map || m_claimOffset < 0)
+        return;
+    uchar *line = m_map + m_claimOffset;
+    line[claimFlagAt] = '-';
+    if (from.size() > claimNameRoom || to.size() > claimNameRoom)
+        return; // too long to record; such names are refused before they get here
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%020lld",
+                  static_cast<long long>(QDateTime::currentDateTimeUtc().toMSecsSinceEpoch()) * 1000000LL);
+    std::memcpy(line + claimTimeAt, digits, 20);
+    std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(from.size()));
+    std::memcpy(line + claimFromLengthAt, digits, 4);
+    std::memcpy(line + claimFromAt, from.constData(), size_t(from.size()));
+    std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(to.size()));
+    std::memcpy(line + claimToLengthAt, digits, 4);
+    std::memcpy(line + claimToAt, to.constData(), size_t(to.size()));
+    // The flag last: a process killed before this store leaves no claim, one killed after leaves
+    // the whole of it.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    line[claimFlagAt] = 'c';
+}
+
+void Journal::settled()
+{
+    if (m_map && m_claimOffset >= 0)
+        m_map[m_claimOffset + claimFlagAt] = '-';
 }
 
 bool Journal::sync()

@@ -9,11 +9,14 @@
 
 #include "files/rename/BatchRename.h"
 #include "files/rename/FolderEntries.h"
+#include "files/rename/RenameFs.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 // One move of a batch, in the order the batch runs them.
 struct JournalEntry
@@ -52,7 +55,16 @@ constexpr char Closed = 'X';   // finished, nothing to undo (an undo, a rollback
 
 enum class JournalKind : char { Rename = 'r', Undo = 'u' };
 
-class Journal
+// What a journal says about the move that was under way when it was last written, where that move
+// takes more than one system call (see RenameFs::ClaimLog).
+struct JournalClaim
+{
+    QByteArray from;
+    QByteArray to;
+    qint64 since = 0; // when it was recorded, in ns since the epoch
+};
+
+class Journal final : public RenameFs::ClaimLog
 {
 public:
     Journal() = default;
@@ -60,16 +72,21 @@ public:
     Journal(const Journal &) = delete;
     Journal &operator=(const Journal &) = delete;
 
-    // The journal file of a folder (by its canonical path) in `store`.
-    static QString pathFor(const JournalStore &store, const QString &canonicalFolder);
-    static QString lockPathFor(const JournalStore &store, const QString &canonicalFolder);
+    // The journal file of a folder in `store`: named after the folder's identity on disk where it
+    // has one (so a folder renamed, moved or reached by another path keeps its journal, and a new
+    // folder made at the old path does not inherit it), else after its canonical path.
+    static QString pathFor(const JournalStore &store, const QString &canonicalFolder, const QByteArray &identity);
+    static QString lockPathFor(const JournalStore &store, const QString &canonicalFolder, const QByteArray &identity);
 
     // Writes a new journal (state Running) durably and makes it replace any journal at `path` in
     // one step, then opens it for recording. `status` holds the initial status of each entry.
-    bool create(const QString &path, JournalKind kind, const QString &folder, const QList<JournalEntry> &entries,
-                const QByteArray &status, QString &error);
+    // `identity` is the folder's identity on disk (see RenameFs::Folder::identity), or empty.
+    bool create(const QString &path, JournalKind kind, const QString &folder, const QByteArray &identity,
+                const QList<JournalEntry> &entries, const QByteArray &status, QString &error);
     // Reads a journal; with `writable`, opens it for recording too.
     bool load(const QString &path, bool writable, QString &error);
+    // The format version of the journal at `path` (2 to 4), 0 when there is none or it is not one.
+    static int version(const QString &path);
     // Reads only the kind and state of the journal at `path`: false when there is none.
     static bool peek(const QString &path, JournalKind &kind, char &state);
 
@@ -80,6 +97,8 @@ public:
 
     JournalKind kind() const { return m_kind; }
     const QString &folder() const { return m_folder; }
+    // The identity of the folder the journal was written for; empty where it was not known.
+    const QByteArray &folderIdentity() const { return m_identity; }
     const QByteArray &batch() const { return m_batch; }
     const QList<JournalEntry> &entries() const { return m_entries; }
     qsizetype size() const { return m_entries.size(); }
@@ -92,6 +111,15 @@ public:
     // Makes every recording so far durable.
     bool sync();
 
+    // The move that was under way, if any (a journal of an older version records none).
+    std::optional<JournalClaim> claim() const;
+    void claiming(const QByteArray &from, const QByteArray &to) override;
+    void settled() override;
+
+    // True when `name` may be used as a name within the folder: not empty, not "." or "..", and
+    // without "/" or NUL. A journal naming anything else is damaged, since it could reach outside.
+    static bool isPlainName(QByteArrayView name);
+
     // The temporary name of entry i: hidden, in the same folder, and recognisable as ours.
     QByteArray tempName(qsizetype i) const;
 
@@ -102,7 +130,9 @@ private:
     qint64 m_statusOffset = 0;
     JournalKind m_kind = JournalKind::Rename;
     QString m_folder;
+    QByteArray m_identity;
     QByteArray m_batch;
+    qint64 m_claimOffset = -1; // where the claim line's flag is, -1 when the journal has none
     QList<JournalEntry> m_entries;
     uchar *m_map = nullptr;
     uchar *m_state = nullptr;

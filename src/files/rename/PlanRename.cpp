@@ -1,4 +1,5 @@
 #include "files/FileName.h"
+#include "files/Wildcard.h"
 #include "files/rename/RenameEngine.h"
 
 #include <thread>
@@ -32,7 +33,7 @@ QString unwritableCharacter(const QString &name)
     return {};
 }
 
-void checkName(RenameItem &item)
+void checkName(RenameItem &item, const RenameFs::NameRules &rules)
 {
     if (item.toName.isEmpty())
         return refuse(item, RenameReason::EmptyName);
@@ -43,9 +44,51 @@ void checkName(RenameItem &item)
         bad = unwritableCharacter(item.toName);
     if (!bad.isEmpty())
         return refuse(item, RenameReason::PathSeparator, bad);
-    if (RenameFs::tooLong(item.to, item.toName))
-        return refuse(item, RenameReason::TooLong, QString::number(item.to.size()));
+    bad = RenameFs::unstorableCharacter(item.toName, rules);
+    if (!bad.isEmpty())
+        return refuse(item, RenameReason::Unstorable, bad);
+    if (RenameFs::badEnding(item.toName, rules))
+        return refuse(item, RenameReason::BadEnding, item.toName.right(1));
+    if (RenameFs::tooLong(item.to, item.toName, rules))
+        return refuse(item, RenameReason::TooLong,
+                      QStringLiteral("%1 %2 %3")
+                          .arg(RenameFs::nameLength(item.to, item.toName, rules))
+                          .arg(rules.maxLength)
+                          .arg(rules.lengthInUtf16 ? QStringLiteral("units") : QStringLiteral("bytes")));
 }
+
+// Names as a case-insensitive file system compares them: upper case, one code point at a time.
+QByteArray caseKey(QByteArrayView name)
+{
+    return FileName::encode(Wildcard::foldForMatch(FileName::decode(name.toByteArray())));
+}
+
+// The names of a check, as the folder compares them: the names themselves, or where the file
+// system ignores letter case, their upper-case forms (made once, only then).
+class Keys
+{
+public:
+    Keys(const QList<RenameItem> &items, bool ignoreCase) : m_items(items), m_folded(ignoreCase)
+    {
+        if (!m_folded)
+            return;
+        m_from.reserve(items.size());
+        m_to.reserve(items.size());
+        for (const RenameItem &item : items) {
+            m_from.append(caseKey(item.from));
+            m_to.append(item.to.isEmpty() ? QByteArray() : caseKey(item.to));
+        }
+    }
+    QByteArrayView from(qsizetype i) const { return m_folded ? QByteArrayView(m_from.at(i)) : m_items.at(i).from; }
+    QByteArrayView to(qsizetype i) const { return m_folded ? QByteArrayView(m_to.at(i)) : m_items.at(i).to; }
+    bool folded() const { return m_folded; }
+
+private:
+    const QList<RenameItem> &m_items;
+    bool m_folded;
+    QList<QByteArray> m_from;
+    QList<QByteArray> m_to;
+};
 
 // The exact bytes of a new name, in a buffer of its own size (toUtf8 keeps three bytes a
 // character, which a batch of a hundred thousand names would carry to the end).
@@ -61,8 +104,18 @@ QString DisplayName(const QByteArray &name)
     return FileName::display(FileName::decode(name));
 }
 
-void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs::Folder &folder)
+void CheckMoves(QList<RenameItem> &items, FolderEntries &folderEntries, const RenameFs::Folder &folder)
 {
+    const RenameFs::NameRules &rules = folder.nameRules();
+    // Where the file system ignores case, the folder's names are compared in upper case too.
+    FolderEntries foldedEntries;
+    if (rules.ignoresCase) {
+        for (qsizetype i = 0; i < folderEntries.size(); ++i)
+            foldedEntries.add(caseKey(folderEntries.name(i)), folderEntries.id(i));
+        foldedEntries.finish();
+    }
+    FolderEntries &entries = rules.ignoresCase ? foldedEntries : folderEntries;
+    const Keys keys(items, rules.ignoresCase);
     const qsizetype n = items.size();
     QList<qsizetype> fromEntry(n, -1);
     QList<qsizetype> sourceOf(entries.size(), -1); // entry -> the first item that starts from it
@@ -71,17 +124,21 @@ void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs
     constexpr qsizetype ahead = 16;
     QList<quint64> hashes(n);
     for (qsizetype i = 0; i < n; ++i)
-        hashes[i] = NameTable::hash(items.at(i).from);
+        hashes[i] = NameTable::hash(keys.from(i));
 
     // One row per file: a file that matched two patterns is renamed by its first row.
     for (qsizetype i = 0; i < n; ++i) {
         if (i + ahead < n)
             entries.prefetch(hashes.at(i + ahead));
         RenameItem &item = items[i];
-        const qsizetype e = entries.find(item.from, hashes.at(i));
+        const qsizetype e = entries.find(keys.from(i), hashes.at(i));
         fromEntry[i] = e;
         if (e >= 0) {
             if (sourceOf.at(e) >= 0) {
+                // A second row that leaves the name as it is changes nothing, so there is nothing
+                // to refuse.
+                if (item.status == RenameStatus::Unchanged)
+                    continue;
                 refuse(item, RenameReason::ListedTwice, QString::number(items.at(sourceOf.at(e)).row + 1));
                 continue;
             }
@@ -89,7 +146,7 @@ void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs
         }
         if (item.status != RenameStatus::Rename)
             continue;
-        checkName(item);
+        checkName(item, rules);
         if (item.status == RenameStatus::Rename && e < 0)
             refuse(item, RenameReason::SourceMissing);
     }
@@ -100,14 +157,14 @@ void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs
     QList<qsizetype> wantedBy(entries.size(), -1); // entry -> the item whose new name it is
     QList<qsizetype> staying;
     for (qsizetype i = 0; i < n; ++i)
-        hashes[i] = items.at(i).status == RenameStatus::Rename ? NameTable::hash(items.at(i).to) : 0;
+        hashes[i] = items.at(i).status == RenameStatus::Rename ? NameTable::hash(keys.to(i)) : 0;
     for (qsizetype i = 0; i < n; ++i) {
         if (i + ahead < n)
             entries.prefetch(hashes.at(i + ahead));
         RenameItem &item = items[i];
         if (item.status != RenameStatus::Rename)
             continue;
-        const qsizetype t = entries.findOrAdd(item.to, hashes.at(i));
+        const qsizetype t = entries.findOrAdd(keys.to(i), hashes.at(i));
         if (t >= wantedBy.size())
             wantedBy.resize(t + 1, -1);
         if (wantedBy.at(t) >= 0) {
@@ -120,7 +177,10 @@ void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs
             continue;
         const qsizetype holder = sourceOf.at(t);
         if (holder < 0 || items.at(holder).status != RenameStatus::Rename) {
-            refuse(item, RenameReason::TargetExists, DisplayName(item.to));
+            // Named as the folder spells it, which may differ in case from the new name.
+            const qsizetype spelt = rules.ignoresCase ? -1 : t;
+            refuse(item, RenameReason::TargetExists,
+                   DisplayName(spelt >= 0 ? item.to : folderEntries.name(t).toByteArray()));
             staying.append(i);
         }
     }
@@ -143,35 +203,41 @@ void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs
         // One call per file, only on file systems that give no identities.
         if (item.fileId == 0)
             item.stamp = folder.stamp(item.from);
-        // A case-only change where the folder already answers to the new name, though no entry
-        // is spelt that way: the file system ignores case, and sees one file under both names.
-        if (item.fromName.size() == item.toName.size() &&
-            QString::compare(item.fromName, item.toName, Qt::CaseInsensitive) == 0 && !entries.contains(item.to))
+        // A case-only change where the file system ignores case: it sees one file under both
+        // names, so the file steps aside through a temporary name.
+        if (keys.folded())
+            item.viaTemporary = keys.from(i) == keys.to(i);
+        else if (item.fromName.size() == item.toName.size() &&
+                 QString::compare(item.fromName, item.toName, Qt::CaseInsensitive) == 0 &&
+                 !folderEntries.contains(item.to))
             item.viaTemporary = folder.exists(item.to);
     }
 }
 
-QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> &itemOfEntry, const QList<bool> &parked)
+QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> &itemOfEntry, const QList<bool> &parked,
+                               bool ignoreCase)
 {
     QList<qsizetype> renames;
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (items.at(i).status == RenameStatus::Rename)
             renames.append(i);
     }
-    auto fromOf = [&](qsizetype k) { return QByteArrayView(items.at(renames.at(k)).from); };
+    const Keys keys(items, ignoreCase);
+    auto fromOf = [&](qsizetype k) { return keys.from(renames.at(k)); };
     NameTable sources;
     sources.build(renames.size(), fromOf);
     // For each item, the item that must leave its new name before it can take it.
     QList<qsizetype> next(items.size(), -1);
     QList<quint64> hashes(renames.size());
     for (qsizetype k = 0; k < renames.size(); ++k)
-        hashes[k] = NameTable::hash(items.at(renames.at(k)).to);
+        hashes[k] = NameTable::hash(keys.to(renames.at(k)));
     for (qsizetype k = 0; k < renames.size(); ++k) {
         if (k + 16 < renames.size())
             sources.prefetch(hashes.at(k + 16));
         const qsizetype i = renames.at(k);
-        const qsizetype found = sources.find(items.at(i).to, hashes.at(k), fromOf);
-        next[i] = found < 0 ? -1 : renames.at(found);
+        const qsizetype found = sources.find(keys.to(i), hashes.at(k), fromOf);
+        // A case-only change waits for no other file (it steps aside through a temporary name).
+        next[i] = found < 0 || renames.at(found) == i ? -1 : renames.at(found);
     }
 
     QList<JournalEntry> entries;

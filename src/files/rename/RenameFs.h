@@ -13,6 +13,30 @@ class QFile;
 
 namespace RenameFs {
 
+// How the file system of a folder treats names: what it can hold, how long they may be, and
+// whether it tells letter case apart.
+struct NameRules
+{
+    bool ignoresCase = false;   // "Song.mp3" and "song.mp3" are one name
+    bool windowsNames = false;  // FAT, exFAT, NTFS: no \ : * ? " < > | or control characters, and no
+                                // name ending in a dot or a space (Windows cannot open those)
+    bool lengthInUtf16 = false; // the length limit counts UTF-16 units, not bytes
+    int maxLength = 255;
+};
+
+// Where a move that takes more than one system call (a second link, then the old one removed; an
+// empty placeholder, then a rename over it) records what it is doing, so that recovery after a
+// crash in between knows which name may hold a placeholder or a second link of the file.
+class ClaimLog
+{
+public:
+    virtual void claiming(const QByteArray &from, const QByteArray &to) = 0;
+    virtual void settled() = 0;
+
+protected:
+    ~ClaimLog() = default;
+};
+
 // What one move within the folder came to.
 enum class MoveResult {
     Done,
@@ -38,8 +62,27 @@ public:
     // disk, 0 where the system gives none. One pass over the folder, no per-file calls.
     bool scan(FolderEntries &entries, QString &error) const;
 
-    // Renames `from` to `to` in this folder, atomically, never replacing an existing `to`.
+    // Renames `from` to `to` in this folder, atomically, never replacing an existing `to`. Where
+    // the file system cannot refuse to replace in one call, the steps are recorded in the claim
+    // log (when one is set) while they are under way.
     MoveResult move(const QByteArray &from, const QByteArray &to, QString &message);
+    void setClaimLog(ClaimLog *log) { m_claims = log; }
+
+    // After a crash in the middle of a move recorded as claimed from `from` to `to` (no earlier
+    // than `since`, in ns since the epoch): removes the empty placeholder left under `to` while
+    // the file is still under `from`, or the old name of a file that already has both. Anything
+    // that cannot be told apart for certain is left as it is. Returns what was done, for a log.
+    enum class Settled { Nothing, RemovedPlaceholder, CompletedLink, LeftAlone };
+    Settled settleClaim(const QByteArray &from, const QByteArray &to, qint64 since);
+
+    // How this folder's file system treats names (see NameRules). Letter case is found out by
+    // looking a known entry up in another case, which scan() does; until then it is what the type
+    // of file system suggests.
+    const NameRules &nameRules() const { return m_rules; }
+
+    // The folder's identity on disk (device and inode), empty where the file system gives none
+    // that lasts.
+    QByteArray identity() const;
 
     // True when `name` resolves to an entry (on a case-insensitive file system, also a name that
     // differs only in case).
@@ -59,12 +102,27 @@ public:
     bool stableIdentities() const { return m_stableIds; }
 
 private:
+    MoveResult moveByLink(const QByteArray &from, const QByteArray &to, QString &message, bool &unsupported);
     MoveResult moveByPlaceholder(const QByteArray &from, const QByteArray &to, QString &message);
+    void claim(const QByteArray &from, const QByteArray &to)
+    {
+        if (m_claims)
+            m_claims->claiming(from, to);
+    }
+    void settle()
+    {
+        if (m_claims)
+            m_claims->settled();
+    }
+    void probeCase(const FolderEntries &entries) const;
 
     qintptr m_handle = -1; // the open folder (POSIX); 0 once opened (Windows, which keeps m_path)
     QString m_path;
     int m_fallback = 0; // 0: atomic no-replace rename works; 1: link then unlink; 2: placeholder
     bool m_stableIds = false;
+    mutable bool m_caseProbed = false;
+    mutable NameRules m_rules; // letter case is settled by the first scan
+    ClaimLog *m_claims = nullptr;
 };
 
 // The folder's path with links resolved, for naming its journal; empty when it cannot be resolved.
@@ -73,14 +131,23 @@ QString canonicalFolder(const QString &path);
 // Empty when `name` may be a file name here; otherwise the character that may not be in one.
 QString forbiddenCharacter(const QString &name);
 
-// True when the name is longer than a file name may be (bytes on POSIX, UTF-16 units on Windows).
-bool tooLong(const QByteArray &encoded, const QString &name);
+// Empty when a file system with `rules` can hold `name`; otherwise the character it cannot hold
+// (as typed, or "U+001B" for a control character).
+QString unstorableCharacter(const QString &name, const NameRules &rules);
+// True when the file system with `rules` holds the name but Windows cannot open it: it ends in a
+// dot or a space.
+bool badEnding(const QString &name, const NameRules &rules);
 
-// The longest a file name may be, for messages.
+// The length of a name in the unit the file system counts (bytes, or UTF-16 units).
+qsizetype nameLength(const QByteArray &encoded, const QString &name, const NameRules &rules);
+// True when the name is longer than a file name may be on a file system with `rules`.
+bool tooLong(const QByteArray &encoded, const QString &name, const NameRules &rules);
+
+// The longest a file name may be on a file system of the usual kind, for messages.
 int maxNameLength();
 
-// Makes what was written to `file` durable.
-bool syncFile(QFile &file);
+// Makes what was written to `file` durable; false with the system's reason when it cannot.
+bool syncFile(QFile &file, QString *error = nullptr);
 // Makes what was stored through a memory map of a file durable.
 bool syncMapped(uchar *address, qint64 size);
 // Makes a rename or a new file in `directory` durable (a no-op where the system has no such call).

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -49,6 +50,64 @@ bool keepsInodeNumbers(int fd)
     }
 }
 
+// The type of the mount that holds `device`, as /proc/self/mountinfo names it ("fuseblk",
+// "fuse.sshfs", ...), or empty.
+QByteArray mountType(dev_t device)
+{
+    QFile info(QStringLiteral("/proc/self/mountinfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray wanted = QByteArray::number(major(device)) + ':' + QByteArray::number(minor(device));
+    for (const QByteArray &line : info.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 3 || fields.at(2) != wanted)
+            continue;
+        const qsizetype dash = fields.indexOf("-");
+        if (dash > 0 && dash + 1 < fields.size())
+            return fields.at(dash + 1);
+    }
+    return {};
+}
+
+// What the type of file system says of names. FAT, exFAT and NTFS keep names in UTF-16, cannot
+// hold some characters, and are usually case-insensitive (scan() checks the last).
+NameRules rulesFor(int fd)
+{
+    NameRules rules;
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return rules;
+    bool windows = false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x4D44UL:     // FAT (msdos, vfat)
+    case 0x2011BAB0UL: // exFAT
+    case 0x5346544EUL: // NTFS
+    case 0x7366746EUL: // NTFS (ntfs3)
+        windows = true;
+        break;
+    case 0x65735546UL: { // FUSE: a block device behind it is FAT, exFAT or NTFS in practice
+        struct stat st;
+        if (::fstat(fd, &st) == 0) {
+            const QByteArray type = mountType(st.st_dev);
+            windows = type == "fuseblk" || type.startsWith("fuseblk.") || type.contains("exfat") ||
+                      type.contains("ntfs") || type.contains("vfat") || type.contains("msdos");
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (windows) {
+        rules.windowsNames = true;
+        rules.lengthInUtf16 = true;
+        rules.ignoresCase = true;
+        rules.maxLength = 255;
+    } else if (fs.f_namelen > 0 && fs.f_namelen < 4096) {
+        rules.maxLength = static_cast<int>(fs.f_namelen);
+    }
+    return rules;
+}
+
 // 0 and all ones (what a file system without inode numbers reports for every file) tell nothing.
 quint64 meaningfulId(quint64 id)
 {
@@ -77,7 +136,49 @@ bool Folder::open(const QString &path, QString &error)
     }
     m_handle = fd;
     m_stableIds = keepsInodeNumbers(fd);
+    m_rules = rulesFor(fd);
     return true;
+}
+
+QByteArray Folder::identity() const
+{
+    struct stat st;
+    if (!m_stableIds || ::fstat(fdOf(m_handle), &st) != 0)
+        return {};
+    return QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+}
+
+// Looks a few entries up with their letters in the other case: found, the file system ignores
+// case; not found, it tells case apart. A name whose other-case form is itself an entry tells
+// nothing, and a folder without letters in its names keeps what its type suggested.
+void Folder::probeCase(const FolderEntries &entries) const
+{
+    int tries = 0;
+    for (qsizetype i = 0; i < entries.size() && tries < 16; ++i) {
+        QByteArray other = entries.name(i).toByteArray();
+        bool letters = false;
+        for (char &c : other) {
+            if (c >= 'a' && c <= 'z') {
+                c = char(c - 'a' + 'A');
+                letters = true;
+            } else if (c >= 'A' && c <= 'Z') {
+                c = char(c - 'A' + 'a');
+                letters = true;
+            }
+        }
+        if (!letters || entries.find(other) >= 0)
+            continue;
+        ++tries;
+        struct stat st;
+        if (::fstatat(fdOf(m_handle), other.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            m_rules.ignoresCase = true;
+            return;
+        }
+        if (errno == ENOENT) {
+            m_rules.ignoresCase = false;
+            return;
+        }
+    }
 }
 
 bool Folder::isOpen() const
@@ -104,6 +205,10 @@ bool Folder::scan(FolderEntries &entries, QString &error) const
         return false;
     }
     entries.finish();
+    if (!m_caseProbed) {
+        probeCase(entries);
+        m_caseProbed = true;
+    }
     return true;
 }
 
@@ -171,53 +276,178 @@ MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &m
         m_fallback = 1;
     }
     if (m_fallback == 1) {
-        if (::linkat(fd, from.constData(), fd, to.constData(), 0) == 0) {
-            if (::unlinkat(fd, from.constData(), 0) == 0)
-                return MoveResult::Done;
-            const int error = errno;
-            ::unlinkat(fd, to.constData(), 0);
-            message = systemMessage(error);
-            return MoveResult::Failed;
-        }
-        const int error = errno;
-        if (error == EEXIST)
-            return MoveResult::TargetExists;
-        if (error == ENOENT)
-            return MoveResult::SourceMissing;
-        if (error != EPERM && error != EOPNOTSUPP && error != EMLINK && error != EXDEV) {
-            message = systemMessage(error);
-            return MoveResult::Failed;
-        }
+        bool unsupported = false;
+        const MoveResult result = moveByLink(from, to, message, unsupported);
+        if (!unsupported)
+            return result;
         m_fallback = 2; // no hard links either (FAT, exFAT)
     }
     return moveByPlaceholder(from, to, message);
 }
 
+namespace {
+
+bool statAt(int fd, const QByteArray &name, struct stat &st)
+{
+    return ::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Both names are links to one file: the same file, with at least two links.
+bool sameFileTwice(int fd, const QByteArray &a, const QByteArray &b)
+{
+    struct stat sa;
+    struct stat sb;
+    return statAt(fd, a, sa) && statAt(fd, b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino &&
+           sa.st_nlink >= 2 && !S_ISDIR(sa.st_mode);
+}
+
+qint64 nanoseconds(const struct timespec &t)
+{
+    return qint64(t.tv_sec) * 1000000000 + qint64(t.tv_nsec);
+}
+
+} // namespace
+
+// A second link under the new name, then the old name removed. A name is only ever removed once it
+// is known to be a second link of the same file.
+MoveResult Folder::moveByLink(const QByteArray &from, const QByteArray &to, QString &message, bool &unsupported)
+{
+    const int fd = fdOf(m_handle);
+    claim(from, to);
+    if (::linkat(fd, from.constData(), fd, to.constData(), 0) != 0) {
+        const int error = errno;
+        settle();
+        if (error == EEXIST)
+            return MoveResult::TargetExists;
+        if (error == ENOENT)
+            return MoveResult::SourceMissing;
+        if (error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == EXDEV || error == ENOSYS) {
+            unsupported = true;
+            return MoveResult::Failed;
+        }
+        message = systemMessage(error);
+        return MoveResult::Failed;
+    }
+    if (::unlinkat(fd, from.constData(), 0) == 0) {
+        settle();
+        return MoveResult::Done;
+    }
+    const int error = errno;
+    message = systemMessage(error);
+    if (sameFileTwice(fd, from, to)) {
+        // The old name is still there: take the new link away again, which leaves the file as it was.
+        if (::unlinkat(fd, to.constData(), 0) == 0) {
+            settle();
+            return MoveResult::Failed;
+        }
+        message = QStringLiteral("%1; the file is under both names now").arg(message);
+        settle();
+        return MoveResult::Failed;
+    }
+    struct stat st;
+    if (!statAt(fd, from, st) && errno == ENOENT && statAt(fd, to, st)) {
+        settle();
+        return MoveResult::Done; // the old name went after all, whatever the call said
+    }
+    settle();
+    return MoveResult::Failed;
+}
+
 // Claims the new name with an exclusively created empty file, then renames over that file: nobody
-// else's file can be replaced, because the name was ours before the rename.
+// else's file can be replaced, because the name was ours before the rename. When the rename reports
+// an error, the folder is looked at before anything is removed: the placeholder goes only while the
+// file is still under its old name and the new name still holds the placeholder.
 MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &to, QString &message)
 {
     const int fd = fdOf(m_handle);
-    struct stat st;
-    if (::fstatat(fd, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-        return MoveResult::SourceMissing;
+    struct stat source;
+    if (!statAt(fd, from, source)) {
+        if (errno == ENOENT)
+            return MoveResult::SourceMissing;
+        message = systemMessage(errno);
+        return MoveResult::Failed;
+    }
+    claim(from, to);
     const int placeholder = ::openat(fd, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (placeholder < 0) {
         const int error = errno;
+        settle();
         if (error == EEXIST)
             return MoveResult::TargetExists;
         message = systemMessage(error);
         return MoveResult::Failed;
     }
+    struct stat made;
+    const bool known = ::fstat(placeholder, &made) == 0;
     ::close(placeholder);
-    if (::renameat(fd, from.constData(), fd, to.constData()) == 0)
+    if (::renameat(fd, from.constData(), fd, to.constData()) == 0) {
+        settle();
         return MoveResult::Done;
+    }
     const int error = errno;
-    ::unlinkat(fd, to.constData(), 0);
-    if (error == ENOENT)
-        return MoveResult::SourceMissing;
     message = systemMessage(error);
+
+    struct stat now;
+    const bool fromThere = statAt(fd, from, now);
+    struct stat target;
+    const bool toThere = statAt(fd, to, target);
+    const bool empty = toThere && S_ISREG(target.st_mode) && target.st_size == 0;
+    // Only where the file system keeps inode numbers does the number tell the placeholder from the
+    // file; elsewhere an empty file under the new name is the placeholder only while the file is
+    // still under its old name (a rename takes the old name away).
+    const bool samePlaceholder = empty && (!m_stableIds || (known && target.st_ino == made.st_ino));
+    if (fromThere) {
+        if (samePlaceholder && !(m_stableIds && now.st_ino == target.st_ino))
+            ::unlinkat(fd, to.constData(), 0);
+        else if (toThere)
+            message = QStringLiteral("%1; %2 was left as it is").arg(message, FileName::display(FileName::decode(to)));
+        settle();
+        return error == ENOENT ? MoveResult::SourceMissing : MoveResult::Failed;
+    }
+    if (toThere && !empty) {
+        settle();
+        return MoveResult::Done; // the file is under its new name: the rename took effect after all
+    }
+    if (toThere && m_stableIds && known && target.st_ino == source.st_ino) {
+        settle();
+        return MoveResult::Done; // an empty file, moved
+    }
+    if (toThere && m_stableIds && samePlaceholder) {
+        // The file went elsewhere (deleted by another program); the placeholder is ours.
+        ::unlinkat(fd, to.constData(), 0);
+        settle();
+        return MoveResult::SourceMissing;
+    }
+    // An empty file under the new name, and no telling whether it is the file or the placeholder:
+    // both stay, and the person is told.
+    if (toThere)
+        message = QStringLiteral("%1; the file may be the empty one now named %2")
+                      .arg(message, FileName::display(FileName::decode(to)));
+    settle();
     return MoveResult::Failed;
+}
+
+Folder::Settled Folder::settleClaim(const QByteArray &from, const QByteArray &to, qint64 since)
+{
+    const int fd = fdOf(m_handle);
+    struct stat target;
+    if (!statAt(fd, to, target))
+        return Settled::Nothing; // nothing under the new name: nothing was left there
+    struct stat source;
+    if (!statAt(fd, from, source))
+        return Settled::Nothing; // the old name is gone: the move was made
+    if (source.st_dev == target.st_dev && source.st_ino == target.st_ino && source.st_nlink >= 2 &&
+        !S_ISDIR(source.st_mode)) {
+        // One file under both names, between the link and the removal of the old name: finish it.
+        return ::unlinkat(fd, from.constData(), 0) == 0 ? Settled::CompletedLink : Settled::LeftAlone;
+    }
+    // The placeholder was made after the claim was recorded; a file that held the name before it
+    // (when claiming it failed) is older. File systems that keep times in 2 s steps are allowed for.
+    const bool empty = S_ISREG(target.st_mode) && target.st_size == 0;
+    const bool madeSince = nanoseconds(target.st_mtim) >= since - 2000000000LL;
+    if (empty && madeSince && !(source.st_ino == target.st_ino && m_stableIds))
+        return ::unlinkat(fd, to.constData(), 0) == 0 ? Settled::RemovedPlaceholder : Settled::LeftAlone;
+    return Settled::LeftAlone;
 }
 
 QString canonicalFolder(const QString &path)
@@ -239,9 +469,33 @@ QString forbiddenCharacter(const QString &name)
     return {};
 }
 
-bool tooLong(const QByteArray &encoded, const QString &)
+QString unstorableCharacter(const QString &name, const NameRules &rules)
 {
-    return encoded.size() > maxNameLength();
+    if (!rules.windowsNames)
+        return {};
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        if (QStringView(u"\\:*?\"<>|").contains(c))
+            return QString(c);
+    }
+    return {};
+}
+
+bool badEnding(const QString &name, const NameRules &rules)
+{
+    return rules.windowsNames && !name.isEmpty() && (name.endsWith(u'.') || name.endsWith(u' '));
+}
+
+qsizetype nameLength(const QByteArray &encoded, const QString &name, const NameRules &rules)
+{
+    return rules.lengthInUtf16 ? name.size() : encoded.size();
+}
+
+bool tooLong(const QByteArray &encoded, const QString &name, const NameRules &rules)
+{
+    // However the file system counts, the system's own calls take no name longer than this.
+    return nameLength(encoded, name, rules) > rules.maxLength || encoded.size() > 1024;
 }
 
 int maxNameLength()
@@ -249,9 +503,19 @@ int maxNameLength()
     return NAME_MAX;
 }
 
-bool syncFile(QFile &file)
+bool syncFile(QFile &file, QString *error)
 {
-    return file.flush() && ::fsync(file.handle()) == 0;
+    if (!file.flush()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (::fsync(file.handle()) != 0) {
+        if (error)
+            *error = systemMessage(errno);
+        return false;
+    }
+    return true;
 }
 
 bool syncMapped(uchar *address, qint64 size)

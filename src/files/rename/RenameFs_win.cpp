@@ -71,6 +71,7 @@ bool Folder::scan(FolderEntries &entries, QString &error) const
     } while (FindNextFileW(find, &data));
     FindClose(find);
     entries.finish();
+    probeCase(entries);
     return true;
 }
 
@@ -131,9 +132,33 @@ MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &m
     return MoveResult::Failed;
 }
 
+MoveResult Folder::moveByLink(const QByteArray &from, const QByteArray &to, QString &message, bool &unsupported)
+{
+    unsupported = false;
+    return move(from, to, message);
+}
+
 MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &to, QString &message)
 {
     return move(from, to, message);
+}
+
+// Every move here is one call: nothing is ever left half done.
+Folder::Settled Folder::settleClaim(const QByteArray &, const QByteArray &, qint64)
+{
+    return Settled::Nothing;
+}
+
+// Names on Windows are compared without regard to case, whatever the volume.
+void Folder::probeCase(const FolderEntries &) const
+{
+    m_rules.ignoresCase = true;
+    m_rules.lengthInUtf16 = true;
+}
+
+QByteArray Folder::identity() const
+{
+    return {};
 }
 
 QString canonicalFolder(const QString &path)
@@ -158,7 +183,22 @@ QString forbiddenCharacter(const QString &name)
     return {};
 }
 
-bool tooLong(const QByteArray &, const QString &name)
+QString unstorableCharacter(const QString &, const NameRules &)
+{
+    return {}; // forbiddenCharacter already refuses what no Windows volume holds
+}
+
+bool badEnding(const QString &, const NameRules &)
+{
+    return false; // so does it a dot or a space at the end
+}
+
+qsizetype nameLength(const QByteArray &, const QString &name, const NameRules &)
+{
+    return name.size();
+}
+
+bool tooLong(const QByteArray &, const QString &name, const NameRules &)
 {
     return name.size() > maxNameLength();
 }
@@ -168,12 +208,19 @@ int maxNameLength()
     return 255;
 }
 
-bool syncFile(QFile &file)
+bool syncFile(QFile &file, QString *error)
 {
-    if (!file.flush())
+    if (!file.flush()) {
+        if (error)
+            *error = file.errorString();
         return false;
+    }
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
-    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle);
+    if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle))
+        return true;
+    if (error)
+        *error = systemMessage(static_cast<int>(GetLastError()));
+    return false;
 }
 
 bool syncMapped(uchar *address, qint64 size)
