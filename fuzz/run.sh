@@ -4,12 +4,12 @@ set -euo pipefail
 build=$1
 seconds=${2:-20}
 here=$(cd "$(dirname "$0")" && pwd)
-for target in fuzz_rules fuzz_filenames; do
+for target in fuzz_rules fuzz_filenames fuzz_journal; do
     corpus=$(mktemp -d)
     cp "$here"/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
     echo "fuzzing $target for ${seconds}s"
     rc=0
-    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
+    "$build/fuzz/$target" -max_total_time="$seconds" -max_len="$([ "$target" = fuzz_journal ] && echo 8192 || echo 512)" -print_final_stats=1 \
         -artifact_prefix="$build/fuzz/$target-" "$corpus" >"$build/fuzz/$target.log" 2>&1 || rc=$?
     tail -n 6 "$build/fuzz/$target.log"
     rm -rf "$corpus"

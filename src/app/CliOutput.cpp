@@ -2,7 +2,10 @@
 
 #include "files/FileName.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 void OutputBuffer::append(const QByteArray &bytes)
 {
@@ -18,12 +21,96 @@ void OutputBuffer::append(const char *text)
         flush();
 }
 
+namespace {
+int firstWriteError = 0; // the system's reason for the first write to standard output that failed
+}
+
 void OutputBuffer::flush()
 {
-    if (!m_buffer.isEmpty())
-        std::fwrite(m_buffer.constData(), 1, static_cast<size_t>(m_buffer.size()), m_out);
+    // A failed write leaves the stream's error flag set; OutputError reports it at the end.
+    errno = 0;
+    if (!m_buffer.isEmpty() &&
+        std::fwrite(m_buffer.constData(), 1, static_cast<size_t>(m_buffer.size()), m_out) !=
+            static_cast<size_t>(m_buffer.size()) &&
+        firstWriteError == 0)
+        firstWriteError = errno;
     m_buffer.clear();
-    std::fflush(m_out);
+    if (std::fflush(m_out) != 0 && firstWriteError == 0)
+        firstWriteError = errno;
+}
+
+QString OutputError(FILE *out)
+{
+    errno = 0;
+    if (std::fflush(out) == 0 && !std::ferror(out))
+        return {};
+    const int error = firstWriteError != 0 ? firstWriteError : errno;
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("write error");
+}
+
+namespace {
+
+bool isControl(unsigned char u)
+{
+    return u < 0x20 || u == 0x7F;
+}
+
+void appendEscape(QByteArray &out, unsigned char u)
+{
+    switch (u) {
+    case '\n':
+        out.append("\\n");
+        return;
+    case '\t':
+        out.append("\\t");
+        return;
+    case '\r':
+        out.append("\\r");
+        return;
+    case 0x1B:
+        out.append("\\E");
+        return;
+    default: {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
+        out.append(escaped);
+    }
+    }
+}
+
+} // namespace
+
+QByteArray ShellEscaped(const QByteArray &utf8)
+{
+    if (std::none_of(utf8.cbegin(), utf8.cend(), [](char c) { return isControl(static_cast<unsigned char>(c)); }))
+        return utf8;
+    QByteArray out("$'");
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (isControl(u))
+            appendEscape(out, u);
+        else if (c == '\\' || c == '\'')
+            out.append('\\').append(c);
+        else
+            out.append(c);
+    }
+    out.append('\'');
+    return out;
+}
+
+QByteArray EscapeControls(const QByteArray &utf8)
+{
+    if (std::none_of(utf8.cbegin(), utf8.cend(), [](char c) { return isControl(static_cast<unsigned char>(c)); }))
+        return utf8;
+    QByteArray out;
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (isControl(u))
+            appendEscape(out, u);
+        else
+            out.append(c);
+    }
+    return out;
 }
 
 QByteArray JsonString(const QString &text)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdio>
+
 // Builds the tool's output in memory, a line or an entry at a time, and writes it out in large
 // pieces: a hundred thousand names should not cost a hundred thousand writes.
 class OutputBuffer
@@ -22,6 +24,17 @@ private:
     FILE *m_out;
     QByteArray m_buffer;
 };
+
+// Empty when everything written to `out` so far reached it; otherwise the system's reason (a full
+// disk, a closed pipe). Flushes first.
+QString OutputError(FILE *out);
+
+// A name for one line of text output: unchanged unless it holds a control character (a line
+// break, a tab, an escape), which would break the one-line-per-file form or act on the terminal.
+// Such a name is written in the shell's $'...' quoting, with \n, \t, \xHH and so on.
+QByteArray ShellEscaped(const QByteArray &utf8);
+// Control characters in a line of text (a reason naming such a file) as C-style escapes.
+QByteArray EscapeControls(const QByteArray &utf8);
 
 // A JSON string literal for `text`, UTF-8.
 QByteArray JsonString(const QString &text);

@@ -9,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +20,7 @@
 #define velmora_isatty _isatty
 #define velmora_fileno _fileno
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #define velmora_isatty isatty
 #define velmora_fileno fileno
@@ -111,8 +114,8 @@ void printItems(const CliOptions &options, const QString &folder, const QList<Re
 
     OutputBuffer out(stdout);
     if (options.json) {
-        out.append("{\"folder\": ");
-        out.append(JsonString(folder));
+        out.append("{");
+        appendNameFields(out, "folder", FileName::encode(folder), folder);
         out.append(", \"filter\": ");
         out.append(JsonString(options.filter));
         out.append(", \"action\": \"");
@@ -143,14 +146,14 @@ void printItems(const CliOptions &options, const QString &folder, const QList<Re
         out.append("}}\n");
     } else {
         for (const RenameItem &item : items) {
-            out.append(DisplayBytes(item.from, item.fromName));
+            out.append(ShellEscaped(DisplayBytes(item.from, item.fromName)));
             out.append(" -> ");
-            out.append(DisplayBytes(item.to, item.toName));
+            out.append(ShellEscaped(DisplayBytes(item.to, item.toName)));
             out.append("  [");
             out.append(statusWord(item.status));
             if (hasReason(item)) {
                 out.append(": ");
-                out.append(RenameReasonText(item.reason, item.detail).toUtf8());
+                out.append(EscapeControls(RenameReasonText(item.reason, item.detail).toUtf8()));
             }
             out.append("]\n");
         }
@@ -194,6 +197,12 @@ RenameProgress terminalProgress()
 
 QString recoverHint(const QString &folder, const UnfinishedBatch &batch)
 {
+    if (batch.running)
+        return QStringLiteral("a %1 is running in %2 right now (%3 of %4 files done); wait for it to end")
+            .arg(batch.isUndo ? QStringLiteral("undo") : QStringLiteral("rename batch"),
+                 QDir::toNativeSeparators(folder))
+            .arg(batch.done)
+            .arg(batch.total);
     return QStringLiteral("an unfinished %1 in %2 stopped after %3 of %4 files; run velmora-cli --recover finish "
                           "(or --recover rollback) on this folder first")
         .arg(batch.isUndo ? QStringLiteral("undo") : QStringLiteral("rename batch"), QDir::toNativeSeparators(folder))
@@ -218,18 +227,106 @@ QString damagedHint(const QString &folder, const UnfinishedBatch &batch)
     return text;
 }
 
+// Output that cannot be written (a full disk, a closed pipe) is a failure, whatever was done.
+int checkedStatus(int status)
+{
+    const QString error = OutputError(stdout);
+    if (error.isEmpty())
+        return status;
+    printError(QStringLiteral("cannot write the output: %1").arg(error));
+    return exitUsage;
+}
+
 // Everything is written and the journal is closed: a hundred thousand names need not be freed
 // one by one just before the process ends.
 int quickExit(int status)
 {
-    std::fflush(stdout);
+    status = checkedStatus(status);
     std::fflush(stderr);
     std::_Exit(status);
 }
 
+// Interrupted (Ctrl-C, a terminal closed, a polite kill): the batch finishes the move in hand and
+// stops where no file is under a temporary name, then the tool says how to go on.
+volatile std::sig_atomic_t interruption = 0;
+
+extern "C" void onInterrupt(int signal)
+{
+    interruption = signal;
+    RequestBatchStop();
+}
+
+void catchInterruptions()
+{
+#ifdef Q_OS_WIN
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+#else
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+#endif
+}
+
+const char *signalName(int signal)
+{
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+#ifndef Q_OS_WIN
+    case SIGHUP:
+        return "SIGHUP";
+#endif
+    default:
+        return "a signal";
+    }
+}
+
+// After a batch that a signal stopped: what was done, and the two ways on.
+int reportInterruption(const QString &folder, const BatchResult &result, const char *what)
+{
+    const QString quoted = QStringLiteral("'%1'").arg(QDir::toNativeSeparators(folder));
+    if (result.stopped && !result.journaled)
+        printError(QStringLiteral("interrupted by %1 before any file was renamed").arg(QLatin1StringView(signalName(interruption))));
+    else if (result.stopped)
+        printError(QStringLiteral("interrupted by %1: the %2 stopped after %3 file(s) were moved, and is unfinished. "
+                                  "velmora-cli --recover finish %4 completes it; velmora-cli --recover rollback %4 "
+                                  "reverses it")
+                       .arg(QLatin1StringView(signalName(interruption)), QLatin1StringView(what))
+                       .arg(result.moved)
+                       .arg(quoted));
+    else
+        printError(QStringLiteral("interrupted by %1 after the %2 had finished")
+                       .arg(QLatin1StringView(signalName(interruption)), QLatin1StringView(what)));
+    return 128 + interruption;
+}
+
+// The folder is there: checked by its exact bytes, which need not be valid UTF-8.
+bool folderExists(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    return QFileInfo(folder).isDir();
+#else
+    struct stat st;
+    return ::stat(FileName::encode(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+#endif
+}
+
 } // namespace
 
+int run(int argc, char **argv);
+
 int main(int argc, char **argv)
+{
+    return checkedStatus(run(argc, argv));
+}
+
+int run(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
@@ -261,11 +358,16 @@ int main(int argc, char **argv)
 
     if (options.action == CliAction::Undo || options.action == CliAction::RecoverFinish ||
         options.action == CliAction::RecoverRollback) {
-        if (!QDir(options.folder).exists()) {
+        if (!folderExists(options.folder)) {
             printError(QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
             return exitUsage;
         }
         BatchResult result;
+        if (unfinished && unfinished->running) {
+            printError(recoverHint(folder, *unfinished));
+            return exitUsage;
+        }
+        catchInterruptions();
         if (options.action == CliAction::Undo) {
             if (unfinished) {
                 printError(recoverHint(folder, *unfinished));
@@ -286,6 +388,8 @@ int main(int argc, char **argv)
             return exitUsage;
         }
         printItems(options, folder, result.items);
+        if (interruption != 0)
+            return reportInterruption(folder, result, options.action == CliAction::Undo ? "undo" : "recovery");
         return exitFor(result.items);
     }
 
@@ -324,11 +428,14 @@ int main(int argc, char **argv)
         printItems(options, folder, plan.items);
         return exitFor(plan.items);
     }
+    catchInterruptions();
     const BatchResult result = RunRename(std::move(plan), store, terminalProgress());
     if (!result.ok) {
         printError(result.error);
         return exitUsage;
     }
     printItems(options, folder, result.items);
+    if (interruption != 0)
+        return quickExit(reportInterruption(folder, result, "rename batch"));
     return quickExit(exitFor(result.items));
 }

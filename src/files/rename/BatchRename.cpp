@@ -117,10 +117,28 @@ struct Session
         if (!QFileInfo::exists(readPath))
             return false;
         QString problem;
-        if (journal.load(readPath, false, problem))
-            return true;
+        if (journal.load(readPath, false, problem)) {
+            if (belongsHere(journal))
+                return true;
+            error = foreignMessage(readPath, journal);
+            return false;
+        }
         error = damagedMessage(readPath, problem);
         return false;
+    }
+
+    // A journal names the folder it was written for; one written for another folder (a copied
+    // journal folder, say) is never applied here.
+    bool belongsHere(const Journal &journal) const
+    {
+        return journal.folderIdentity().isEmpty() || journal.folderIdentity() == identity;
+    }
+
+    static QString foreignMessage(const QString &path, const Journal &journal)
+    {
+        return QStringLiteral("the journal %1 was written for another folder (%2, which was at this path or is a "
+                              "copy of it); it is not applied here. Move it aside to rename in this folder")
+            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(FileName::display(journal.folder())));
     }
 
     // Why no new batch may start here (an unfinished batch, a damaged journal), or empty.
@@ -259,6 +277,7 @@ bool runUnderJournal(Session &session, JournalKind kind, QList<RenameItem> &item
         session.settlePrevious(true);
         return false;
     }
+    result.journaled = true;
     if (session.readPath != session.journalPath)
         QFile::remove(session.readPath); // a journal of an older version, now replaced
     QList<RenameItem> refusals;
@@ -436,7 +455,10 @@ std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const Journ
         return std::nullopt;
     UnfinishedBatch batch;
     batch.folder = session.canonical;
-    if (health == Journal::Health::Damaged || !journal.load(path, false, problem)) {
+    const bool loaded = health == Journal::Health::Sound && journal.load(path, false, problem);
+    if (loaded && !session.belongsHere(journal))
+        problem = Session::foreignMessage(path, journal);
+    if (!loaded || !session.belongsHere(journal)) {
         batch.damaged = true;
         batch.journalPath = path;
         batch.problem = problem;

@@ -113,7 +113,8 @@ struct BatchResult
     // Stopped on request (see RequestBatchStop) with files still to move: the batch stays
     // unfinished, for finishing or rolling back. Items never reached keep the status Rename.
     bool stopped = false;
-    qsizetype moved = 0; // files that were moved to their new names before the stop
+    bool journaled = false; // the batch got as far as its journal (so a stop leaves it unfinished)
+    qsizetype moved = 0;    // files this run moved to the names it was giving them
 };
 
 // Asks the batch running in this process to stop at the next point where no file is under a

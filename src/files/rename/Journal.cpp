@@ -416,7 +416,11 @@ Journal::Health Journal::inspect(const QString &path, JournalKind &kind, char &s
         problem = file.errorString();
         return Health::Damaged;
     }
-    const QByteArray text = file.readAll();
+    return inspectText(file.readAll(), kind, state, problem);
+}
+
+Journal::Health Journal::inspectText(const QByteArray &text, JournalKind &kind, char &state, QString &problem)
+{
     Reader r(text);
     char stateChar = 0;
     char kindChar = 0;
@@ -469,7 +473,18 @@ bool Journal::load(const QString &path, bool writable, QString &error)
         error = m_file.errorString();
         return false;
     }
-    m_readOnly = m_file.readAll();
+    if (!parse(m_file.readAll(), error))
+        return false;
+    if (writable) {
+        m_readOnly.clear();
+        return mapStatus(error);
+    }
+    return true;
+}
+
+bool Journal::parse(QByteArray text, QString &error)
+{
+    m_readOnly = std::move(text);
     Reader r(m_readOnly);
     auto bad = [&](const char *what) {
         error = QStringLiteral("its %1 cannot be read").arg(QLatin1StringView(what));
@@ -536,10 +551,6 @@ bool Journal::load(const QString &path, bool writable, QString &error)
         if (!readClaimLine(QByteArrayView(m_readOnly).sliced(m_readOnly.size() - tailSize), claim))
             return bad("claim");
         m_claimOffset = m_readOnly.size() - tailSize;
-    }
-    if (writable) {
-        m_readOnly.clear();
-        return mapStatus(error);
     }
     m_state = reinterpret_cast<uchar *>(m_readOnly.data()) + stateAt;
     m_status = reinterpret_cast<uchar *>(m_readOnly.data()) + m_statusOffset;

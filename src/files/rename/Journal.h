@@ -94,6 +94,10 @@ public:
     // status line and every status character. Cheap enough to run before each batch.
     enum class Health { Missing, Sound, Damaged };
     static Health inspect(const QString &path, JournalKind &kind, char &state, QString &problem);
+    // The same checks on a journal's text.
+    static Health inspectText(const QByteArray &text, JournalKind &kind, char &state, QString &problem);
+    // Reads a journal from its text, for looking at only (no recording).
+    bool parse(QByteArray text, QString &error);
 
     JournalKind kind() const { return m_kind; }
     const QString &folder() const { return m_folder; }

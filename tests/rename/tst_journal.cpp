@@ -1,0 +1,276 @@
+// Journals as they are read back from disk: what they may name, which folder they belong to, and
+// what becomes of the batch before when a new one moves nothing.
+
+#include "RenameTestUtil.h"
+
+#include "files/rename/Journal.h"
+#include "files/rename/RenameFs.h"
+
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace RenameTest;
+
+class TestJournal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void namesOutsideTheFolderAreRefused_data();
+    void namesOutsideTheFolderAreRefused();
+    void followsTheFolderWhenItMoves();
+    void journalOfAnotherFolderIsNotApplied();
+    void olderJournalKeptByPathIsStillRead();
+    void batchThatMovesNothingKeepsTheUndo();
+    void runningBatchIsNotCalledCutShort();
+    void relativeDataFolderIsIgnored();
+    void lockAndJournalSayTheSystemsReason();
+
+private:
+    JournalStore store() const { return {m_store->path()}; }
+    // A batch cut short right after its journal was written: every move still to do.
+    void writeRunningJournal(const QString &folder, const QList<JournalEntry> &entries,
+                             const QByteArray &identity = "same") const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_store;
+};
+
+void TestJournal::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_store = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid() && m_store->isValid());
+}
+
+void TestJournal::writeRunningJournal(const QString &folder, const QList<JournalEntry> &entries,
+                                      const QByteArray &identity) const
+{
+    RenameFs::Folder dir;
+    QString error;
+    QVERIFY2(dir.open(folder, error), qPrintable(error));
+    Journal journal;
+    QVERIFY2(journal.create(JournalPathOf(folder, store()), JournalKind::Rename, folder,
+                            identity == "same" ? dir.identity() : identity, entries,
+                            QByteArray(entries.size(), EntryStatus::Pending), error),
+             qPrintable(error));
+}
+
+void TestJournal::namesOutsideTheFolderAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::newRow("into the folder above") << QByteArray("a.mp3") << QByteArray("../elsewhere/a.mp3");
+    QTest::newRow("into a subfolder") << QByteArray("a.mp3") << QByteArray("sub/a.mp3");
+    QTest::newRow("from outside") << QByteArray("../outside.mp3") << QByteArray("a2.mp3");
+    QTest::newRow("onto the folder itself") << QByteArray("a.mp3") << QByteArray(".");
+    QTest::newRow("onto its parent") << QByteArray("a.mp3") << QByteArray("..");
+    QTest::newRow("empty name") << QByteArray("a.mp3") << QByteArray("");
+    QTest::newRow("NUL in a name") << QByteArray("a.mp3") << QByteArray("b\0c.mp3", 7);
+}
+
+// A journal is outside input: one that would move a file anywhere but within its folder is damaged,
+// and neither recovery nor a new batch acts on it.
+void TestJournal::namesOutsideTheFolderAreRefused()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    const QString music = m_dir->path() + QStringLiteral("/music");
+    QVERIFY(QDir().mkpath(music + QStringLiteral("/sub")) && QDir().mkpath(m_dir->path() + QStringLiteral("/elsewhere")));
+    QVERIFY(makeFile(music, "a.mp3"));
+    QVERIFY(makeFile(m_dir->path(), "outside.mp3"));
+    writeRunningJournal(music, {{0, 's', 0, from, to, from, {}}});
+
+    const std::optional<UnfinishedBatch> unfinished = FindUnfinished(music, store());
+    QVERIFY(unfinished && unfinished->damaged);
+    for (const RecoverMode mode : {RecoverMode::Finish, RecoverMode::Rollback}) {
+        const BatchResult result = Recover(music, store(), mode);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains(QStringLiteral("damaged")), qPrintable(result.error));
+    }
+    const BatchResult batch = RunRename(PlanRename(music, checkedList({"a.mp3"}), {QStringLiteral("z.mp3")}), store());
+    QVERIFY(!batch.ok);
+    QCOMPARE(contentLines(music), list({"a.mp3=a.mp3", "sub="}));
+    QCOMPARE(contentLines(m_dir->path() + QStringLiteral("/elsewhere")), QStringList());
+    QVERIFY(namesIn(m_dir->path()).contains("outside.mp3"));
+}
+
+// The journal goes with the folder's identity: renamed or moved, the folder still has its unfinished
+// batch, and a new folder made at the old path starts clean.
+void TestJournal::followsTheFolderWhenItMoves()
+{
+    const QString album = m_dir->path() + QStringLiteral("/album");
+    const QString moved = m_dir->path() + QStringLiteral("/album (2001)");
+    QVERIFY(QDir().mkpath(album));
+    QVERIFY(makeFile(album, "a.mp3") && makeFile(album, "b.mp3"));
+    writeRunningJournal(album, {{0, 's', 0, "a.mp3", "A.mp3", "a.mp3", {}}, {1, 's', 0, "b.mp3", "B.mp3", "b.mp3", {}}});
+    QVERIFY(QDir().rename(album, moved));
+
+    QVERIFY(FindUnfinished(moved, store()).has_value());
+    const BatchResult refused = RunRename(PlanRename(moved, checkedList({"a.mp3"}), {QStringLiteral("x.mp3")}), store());
+    QVERIFY(!refused.ok);
+    QVERIFY2(refused.error.contains(QStringLiteral("unfinished")), qPrintable(refused.error));
+
+    // Another folder now at the old path has no batch to finish, and renames freely.
+    QVERIFY(QDir().mkpath(album));
+    QVERIFY(makeFile(album, "c.mp3"));
+    QVERIFY(!FindUnfinished(album, store()).has_value());
+    const BatchResult fresh = RunRename(PlanRename(album, checkedList({"c.mp3"}), {QStringLiteral("C.mp3")}), store());
+    QVERIFY2(fresh.ok, qPrintable(fresh.error));
+    QCOMPARE(contentLines(album), list({"C.mp3=c.mp3"}));
+
+    const BatchResult finished = Recover(moved, store(), RecoverMode::Finish);
+    QVERIFY2(finished.ok, qPrintable(finished.error));
+    QCOMPARE(contentLines(moved), list({"A.mp3=a.mp3", "B.mp3=b.mp3"}));
+    QVERIFY(!FindUnfinished(moved, store()).has_value());
+}
+
+void TestJournal::journalOfAnotherFolderIsNotApplied()
+{
+    QVERIFY(makeFile(m_dir->path(), "a.mp3"));
+    writeRunningJournal(m_dir->path(), {{0, 's', 0, "a.mp3", "b.mp3", "a.mp3", {}}}, "1:2");
+    const std::optional<UnfinishedBatch> unfinished = FindUnfinished(m_dir->path(), store());
+    QVERIFY(unfinished && unfinished->damaged);
+    QVERIFY2(unfinished->problem.contains(QStringLiteral("another folder")), qPrintable(unfinished->problem));
+    QVERIFY(!Recover(m_dir->path(), store(), RecoverMode::Finish).ok);
+    QCOMPARE(contentLines(m_dir->path()), list({"a.mp3=a.mp3"}));
+}
+
+// Journals written before they were kept by the folder's identity sit under a name made from the
+// folder's path; an unfinished one is still offered and finished.
+void TestJournal::olderJournalKeptByPathIsStillRead()
+{
+    QVERIFY(makeFile(m_dir->path(), "a.mp3"));
+    const QString canonical = QFileInfo(m_dir->path()).canonicalFilePath();
+    const QByteArray folder = canonical.toUtf8();
+    const QByteArray text = "velmora-journal 3\nstate R\nkind r\nbatch 00000000000000ab\nfolder " +
+                            QByteArray::number(folder.size()) + ':' + folder +
+                            "\nentries 1\ns 1 0 - 5:a.mp3 0 4 1:b =\nstatus .\n";
+    const QString legacy = Journal::pathFor(store(), canonical, {});
+    QFile f(legacy);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+    f.close();
+
+    const std::optional<UnfinishedBatch> unfinished = FindUnfinished(m_dir->path(), store());
+    QVERIFY(unfinished && !unfinished->damaged);
+    QCOMPARE(unfinished->total, 1);
+    const BatchResult result = Recover(m_dir->path(), store(), RecoverMode::Finish);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(contentLines(m_dir->path()), list({"b.mp3=a.mp3"}));
+    QVERIFY(!QFile::exists(legacy)); // replaced by the journal of the recovery
+    QVERIFY(HasUndo(m_dir->path(), store()));
+}
+
+// A batch in which every rename fails (the folder became read-only) leaves the batch before it
+// undoable.
+void TestJournal::batchThatMovesNothingKeepsTheUndo()
+{
+    QVERIFY(makeFile(m_dir->path(), "a.mp3") && makeFile(m_dir->path(), "b.mp3"));
+    const BatchResult first = RunRename(PlanRename(m_dir->path(), checkedList({"a.mp3", "b.mp3"}),
+                                                   {QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}),
+                                        store());
+    QVERIFY(first.ok);
+    {
+        ImmutableGuard frozen(m_dir->path());
+        if (!frozen.isOn())
+            QSKIP("this file system cannot make a folder unchangeable");
+        const BatchResult second = RunRename(PlanRename(m_dir->path(), checkedList({"A.mp3", "B.mp3"}),
+                                                        {QStringLiteral("x.mp3"), QStringLiteral("y.mp3")}),
+                                             store());
+        QVERIFY(second.ok);
+        QCOMPARE(statusTexts(second.items), list({"failed:SystemError", "failed:SystemError"}));
+    }
+    QVERIFY(HasUndo(m_dir->path(), store()));
+    const BatchResult undo = UndoLastBatch(m_dir->path(), store());
+    QVERIFY2(undo.ok, qPrintable(undo.error));
+    QCOMPARE(contentLines(m_dir->path()), list({"a.mp3=a.mp3", "b.mp3=b.mp3"}));
+}
+
+// While another process runs a batch (it holds the folder's lock), the batch is busy, not cut short.
+void TestJournal::runningBatchIsNotCalledCutShort()
+{
+    QVERIFY(makeFile(m_dir->path(), "a.mp3") && makeFile(m_dir->path(), "b.mp3"));
+    writeRunningJournal(m_dir->path(),
+                        {{0, 's', 0, "a.mp3", "A.mp3", "a.mp3", {}}, {1, 's', 0, "b.mp3", "B.mp3", "b.mp3", {}}});
+    QVERIFY(QDir().rename(m_dir->path() + QStringLiteral("/a.mp3"), m_dir->path() + QStringLiteral("/A.mp3")));
+    QString lockPath = JournalPathOf(m_dir->path(), store());
+    lockPath.replace(QStringLiteral(".journal"), QStringLiteral(".lock"));
+    {
+        QLockFile held(lockPath);
+        QVERIFY(held.tryLock(0));
+        const std::optional<UnfinishedBatch> busy = FindUnfinished(m_dir->path(), store());
+        QVERIFY(busy && busy->running);
+        const BatchResult result = Recover(m_dir->path(), store(), RecoverMode::Finish);
+        QVERIFY(!result.ok);
+        QVERIFY2(result.error.contains(QStringLiteral("another rename is running")), qPrintable(result.error));
+    }
+    // Cut short: the count is what the folder shows, one file moved of two.
+    const std::optional<UnfinishedBatch> cut = FindUnfinished(m_dir->path(), store());
+    QVERIFY(cut && !cut->running);
+    QCOMPARE(cut->done, 1);
+    QCOMPARE(cut->total, 2);
+}
+
+// The base-directory rules: a relative data folder is not valid, and the default is used instead,
+// so journals never land in whatever folder the program was started from.
+void TestJournal::relativeDataFolderIsIgnored()
+{
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", "rel");
+    const QString directory = JournalStore::standard().directory;
+    if (saved.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", saved);
+    QVERIFY2(QDir::isAbsolutePath(directory), qPrintable(directory));
+    QCOMPARE(directory, QDir::homePath() + QStringLiteral("/.local/share/velmora"));
+}
+
+// A lock or journal that cannot be made says why, in the system's words: not "another rename is
+// running", not "Unknown error".
+void TestJournal::lockAndJournalSayTheSystemsReason()
+{
+    QVERIFY(makeFile(m_dir->path(), "a.mp3"));
+    const RenamePlan plan = PlanRename(m_dir->path(), checkedList({"a.mp3"}), {QStringLiteral("b.mp3")});
+    {
+        ImmutableGuard frozen(m_store->path());
+        if (!frozen.isOn())
+            QSKIP("this file system cannot make a folder unchangeable");
+        const BatchResult result = RunRename(plan, store());
+        QVERIFY(!result.ok);
+        QVERIFY2(!result.error.contains(QStringLiteral("another rename")), qPrintable(result.error));
+        QVERIFY2(result.error.contains(QStringLiteral("lock file")), qPrintable(result.error));
+    }
+    // A journal folder on a full file system.
+    if (::geteuid() != 0)
+        QSKIP("mounting a small file system needs root");
+    const QString full = m_store->path() + QStringLiteral("/full");
+    QVERIFY(QDir().mkpath(full));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                          QStringLiteral("size=64k"), QStringLiteral("tmpfs"), full});
+    if (!mount.waitForFinished() || mount.exitCode() != 0)
+        QSKIP("cannot mount a small tmpfs here");
+    // Room for the lock, none for the journal.
+    {
+        QFile filler(full + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        QVERIFY(filler.resize(filler.size() - 4096));
+    }
+    const BatchResult result = RunRename(plan, JournalStore{full});
+    QProcess::execute(QStringLiteral("umount"), {full});
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(QStringLiteral("No space left on device")), qPrintable(result.error));
+    QCOMPARE(contentLines(m_dir->path()), list({"a.mp3=a.mp3"}));
+}
+
+QTEST_GUILESS_MAIN(TestJournal)
+#include "tst_journal.moc"
