@@ -90,8 +90,6 @@ inline QMap<QByteArray, QByteArray> contentsIn(const QString &dir)
     return result;
 }
 
-// Empties a folder of plain files by exact bytes: QTemporaryDir cannot remove names that are not
-// UTF-8, because it does not see them.
 // "name=content" for every entry of the folder, in name order, temporary names included.
 inline QStringList contentLines(const QString &dir)
 {
@@ -102,6 +100,8 @@ inline QStringList contentLines(const QString &dir)
     return lines;
 }
 
+// Empties a folder of plain files by exact bytes: QTemporaryDir cannot remove names that are not
+// UTF-8, because it does not see them.
 inline void removeAllIn(const QString &dir)
 {
     for (const QByteArray &name : namesIn(dir))
