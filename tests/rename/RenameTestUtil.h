@@ -574,4 +574,74 @@ inline bool stoppedWhereRecorded(const TracedRun &run, const KillPoint &point)
     return run.killed && Strace::shape(run.stoppedAfter) == Strace::shape(point.call);
 }
 
+// An exFAT image mounted through FUSE for as long as this lives: a case-insensitive file system without
+// atomic no-replace renames, hard links or inode numbers of its own. Mounting needs root.
+class ExfatMount
+{
+public:
+    ExfatMount() = default;
+    ~ExfatMount()
+    {
+        if (m_mounted)
+            tool(QStringLiteral("umount"), {m_path});
+        if (!m_loop.isEmpty())
+            tool(QStringLiteral("losetup"), {QStringLiteral("-d"), m_loop});
+    }
+    ExfatMount(const ExfatMount &) = delete;
+    ExfatMount &operator=(const ExfatMount &) = delete;
+
+    // Makes a 16 MB image in `work` and mounts it on work/mnt. Empty when it is mounted; otherwise why
+    // it cannot be, for a skip message.
+    QString mount(const QString &work)
+    {
+        if (::geteuid() != 0)
+            return QStringLiteral("mounting an exFAT image needs root (loop device and FUSE)");
+        const QString image = work + QStringLiteral("/exfat.img");
+        const QString mountPoint = work + QStringLiteral("/mnt");
+        QFile f(image);
+        if (!QDir().mkpath(mountPoint) || !f.open(QIODevice::WriteOnly) || !f.resize(16 * 1024 * 1024))
+            return QStringLiteral("cannot make an image file in %1").arg(work);
+        f.close();
+        QString why = tool(QStringLiteral("mkfs.exfat"), {image});
+        QByteArray loop;
+        if (why.isEmpty())
+            why = tool(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image}, &loop);
+        if (!why.isEmpty())
+            return QStringLiteral("cannot make an exFAT image here (%1); scripts/install-deps.sh installs "
+                                  "exfatprogs and exfat-fuse")
+                .arg(why);
+        m_loop = QString::fromLocal8Bit(loop);
+        why = tool(QStringLiteral("mount.exfat-fuse"), {m_loop, mountPoint});
+        if (!why.isEmpty())
+            return QStringLiteral("cannot mount the exFAT image (%1)").arg(why);
+        m_mounted = true;
+        m_path = mountPoint;
+        return {};
+    }
+
+    const QString &path() const { return m_path; }
+
+private:
+    // Runs a system tool; empty when it worked, otherwise what it said.
+    static QString tool(const QString &program, const QStringList &args, QByteArray *out = nullptr)
+    {
+        const QString path =
+            QStandardPaths::findExecutable(program, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
+                                                     QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+        if (path.isEmpty())
+            return program + QStringLiteral(" is not installed");
+        QProcess p;
+        p.start(path, args);
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        if (out)
+            *out = p.readAllStandardOutput().trimmed();
+        return {};
+    }
+
+    QString m_path;
+    QString m_loop;
+    bool m_mounted = false;
+};
+
 } // namespace RenameTest

@@ -5,9 +5,6 @@
 
 #include "files/rename/BatchRename.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,7 +16,6 @@ class TestRenameExfat : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void renamesWithoutOverwriting();
     void caseOnlyRenameAndUndo();
@@ -29,64 +25,20 @@ private slots:
     void killedBatchRecoveredByNames();
 
 private:
-    // Runs a tool; empty when it worked, otherwise what it said.
-    QString tool(const QString &program, const QStringList &args, QByteArray *out = nullptr);
     JournalStore store() const { return {m_store.path()}; }
 
     QTemporaryDir m_work;
     QTemporaryDir m_store;
+    ExfatMount m_exfat;
     QString m_mount;
-    QString m_loop;
-    bool m_mounted = false;
 };
-
-QString TestRenameExfat::tool(const QString &program, const QStringList &args, QByteArray *out)
-{
-    const QString path = QStandardPaths::findExecutable(program, {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
-                                                                  QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
-    if (path.isEmpty())
-        return program + QStringLiteral(" is not installed");
-    QProcess p;
-    p.start(path, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-    if (out)
-        *out = p.readAllStandardOutput().trimmed();
-    return {};
-}
 
 void TestRenameExfat::initTestCase()
 {
-    if (::geteuid() != 0)
-        QSKIP("mounting an exFAT image needs root (loop device and FUSE)");
-    const QString image = m_work.path() + QStringLiteral("/exfat.img");
-    m_mount = m_work.path() + QStringLiteral("/mnt");
-    QVERIFY(QDir().mkpath(m_mount));
-    {
-        QFile f(image);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(16 * 1024 * 1024));
-    }
-    QString why = tool(QStringLiteral("mkfs.exfat"), {image});
-    QByteArray loop;
-    if (why.isEmpty())
-        why = tool(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image}, &loop);
+    const QString why = m_exfat.mount(m_work.path());
     if (!why.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("cannot make an exFAT image here (%1); scripts/install-deps.sh installs "
-                                        "exfatprogs and exfat-fuse")
-                             .arg(why)));
-    m_loop = QString::fromLocal8Bit(loop);
-    why = tool(QStringLiteral("mount.exfat-fuse"), {m_loop, m_mount});
-    if (!why.isEmpty())
-        QSKIP(qPrintable(QStringLiteral("cannot mount the exFAT image (%1)").arg(why)));
-    m_mounted = true;
-}
-
-void TestRenameExfat::cleanupTestCase()
-{
-    if (m_mounted)
-        tool(QStringLiteral("umount"), {m_mount});
-    if (!m_loop.isEmpty())
-        tool(QStringLiteral("losetup"), {QStringLiteral("-d"), m_loop});
+        QSKIP(qPrintable(why));
+    m_mount = m_exfat.path();
 }
 
 void TestRenameExfat::init()
@@ -178,21 +130,25 @@ void TestRenameExfat::undoLeavesAnotherFileAlone()
 }
 
 // Killed at each move of a cycle and a plain rename, then finished or rolled back: with no
-// identities to go by, recovery reads the names.
+// identities to go by, recovery reads the names. Here a move claims the new name with an empty file,
+// then renames over it with renameat (the journal is put in place with rename, not counted): killed
+// right after the k-th renameat, the batch has made k moves.
 void TestRenameExfat::killedBatchRecoveredByNames_data()
 {
-    QTest::addColumn<qint64>("killAfter");
+    QTest::addColumn<int>("killAfter");
     QTest::addColumn<RecoverMode>("mode");
-    for (qint64 k = 1; k <= 4; ++k) {
-        QTest::addRow("killed after move %lld, finish", static_cast<long long>(k)) << k << RecoverMode::Finish;
-        QTest::addRow("killed after move %lld, rollback", static_cast<long long>(k)) << k << RecoverMode::Rollback;
+    for (int k = 1; k <= 4; ++k) {
+        QTest::addRow("killed after move %d, finish", k) << k << RecoverMode::Finish;
+        QTest::addRow("killed after move %d, rollback", k) << k << RecoverMode::Rollback;
     }
 }
 
 void TestRenameExfat::killedBatchRecoveredByNames()
 {
-    QFETCH(qint64, killAfter);
+    QFETCH(int, killAfter);
     QFETCH(RecoverMode, mode);
+    if (Strace::program().isEmpty())
+        QSKIP("strace is not installed: it stops the batch at an exact move (apt-get install strace)");
     for (const char *name : {"a", "b", "c", "d"})
         QVERIFY(makeFile(m_mount, name));
     const QString pairs = m_work.path() + QStringLiteral("/pairs");
@@ -202,14 +158,11 @@ void TestRenameExfat::killedBatchRecoveredByNames()
         f.write("a\tb\nb\tc\nc\ta\nd\te\n");
     }
     QTemporaryDir data;
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-    env.insert(QStringLiteral("VELMORA_TEST_KILL_AFTER"), QString::number(killAfter));
-    p.setProcessEnvironment(env);
-    p.start(qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/rename_helper"), {m_mount, pairs});
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    const TracedRun killed = runTraced(qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/rename_helper"),
+                                       {m_mount, pairs}, env, afterCall("renameat", killAfter));
+    QVERIFY2(killed.killed, qPrintable(killed.problem + QString::fromLocal8Bit(killed.err)));
 
     const JournalStore journals{data.path() + QStringLiteral("/velmora")};
     QVERIFY(FindUnfinished(m_mount, journals));
