@@ -2,8 +2,8 @@
 // produce (swaps and cycles), as a process of its own so a test can kill it midway.
 //
 // Usage: rename_helper FOLDER PAIRS_FILE, where each line of PAIRS_FILE is "old<TAB>new". The
-// journal goes where velmora-cli keeps it (XDG_DATA_HOME on Linux). The process stops itself when
-// VELMORA_TEST_KILL_AFTER is set (see the batch runner).
+// journal goes where velmora-cli keeps it (XDG_DATA_HOME on Linux). The tests kill it from outside,
+// right after a chosen system call (runTraced in RenameTestUtil.h).
 
 #include "files/FileName.h"
 #include "files/rename/BatchRename.h"

@@ -1,6 +1,8 @@
 // Recovery after a batch cut short, where the journal and the folder disagree: a cycle that cannot
 // close, a parked file whose name was taken meanwhile, journals that are damaged or whose marks ran
-// ahead of the renames, and an undo cut short. Small folders, real processes, killed for real.
+// ahead of the renames, and an undo cut short. Small folders, real processes, killed for real: strace
+// stops each right after a chosen renameat2 call, which in a temporary folder is one move on disk (see
+// runTraced).
 
 #include "RenameTestUtil.h"
 
@@ -14,6 +16,12 @@
 #include <pwd.h>
 
 using namespace RenameTest;
+
+namespace {
+
+constexpr char noStrace[] = "strace is not installed: it stops a batch at an exact move (apt-get install strace)";
+
+} // namespace
 
 class TestRecovery : public QObject
 {
@@ -37,9 +45,9 @@ private slots:
     void strayTemporaryNamesWarned();
 
 private:
-    Run run(const QStringList &command, qint64 killAfter, bool asNobody) const;
-    Run helper(const QByteArray &pairs, qint64 killAfter = -1, bool asNobody = false) const;
-    Run cli(const QStringList &args, qint64 killAfter = -1, bool asNobody = false) const;
+    TracedRun run(const QStringList &command, int killAfter, bool asNobody) const;
+    TracedRun helper(const QByteArray &pairs, int killAfter = -1, bool asNobody = false) const;
+    TracedRun cli(const QStringList &args, int killAfter = -1, bool asNobody = false) const;
     JournalStore store() const { return {m_data->path() + QStringLiteral("/velmora")}; }
     QString journalPath() const;
     QStringList state() const;
@@ -73,35 +81,39 @@ void TestRecovery::cleanup()
 }
 
 // Runs a program with the journals in the test's data folder; as the user nobody (through
-// setpriv) when asked, so that files owned by root in a sticky folder cannot be moved.
-Run TestRecovery::run(const QStringList &command, qint64 killAfter, bool asNobody) const
+// setpriv) when asked, so that files owned by root in a sticky folder cannot be moved. With
+// killAfter, it is killed right after its killAfter-th renameat2 call, failed calls included; strace
+// runs as root outside setpriv, and setpriv and env make no such call.
+TracedRun TestRecovery::run(const QStringList &command, int killAfter, bool asNobody) const
 {
     QStringList args = command;
     QString program = args.takeFirst();
     if (asNobody) {
         args.prepend(program);
         args.prepend(QStringLiteral("XDG_DATA_HOME=") + m_data->path());
-        if (killAfter > 0)
-            args.prepend(QStringLiteral("VELMORA_TEST_KILL_AFTER=") + QString::number(killAfter));
         args = QStringList{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
                            QStringLiteral("--clear-groups"), QStringLiteral("env")} +
                args;
         program = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     }
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_data->path());
-    env.remove(QStringLiteral("VELMORA_TEST_KILL_AFTER"));
     if (killAfter > 0)
-        env.insert(QStringLiteral("VELMORA_TEST_KILL_AFTER"), QString::number(killAfter));
+        return runTraced(program, args, env, afterCall("renameat2", killAfter));
+    QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, args);
+    TracedRun result;
     if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::CrashExit, p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+        return result;
+    result.crashed = p.exitStatus() == QProcess::CrashExit;
+    result.exitCode = p.exitCode();
+    result.out = p.readAllStandardOutput();
+    result.err = p.readAllStandardError();
+    return result;
 }
 
-Run TestRecovery::helper(const QByteArray &pairs, qint64 killAfter, bool asNobody) const
+TracedRun TestRecovery::helper(const QByteArray &pairs, int killAfter, bool asNobody) const
 {
     const QString file = m_pairs->path() + QStringLiteral("/pairs");
     QFile f(file);
@@ -112,7 +124,7 @@ Run TestRecovery::helper(const QByteArray &pairs, qint64 killAfter, bool asNobod
     return run({m_bin + QStringLiteral("/rename_helper"), m_dir->path(), file}, killAfter, asNobody);
 }
 
-Run TestRecovery::cli(const QStringList &args, qint64 killAfter, bool asNobody) const
+TracedRun TestRecovery::cli(const QStringList &args, int killAfter, bool asNobody) const
 {
     return run(QStringList{m_bin + QStringLiteral("/velmora-cli")} + args, killAfter, asNobody);
 }
@@ -146,23 +158,26 @@ void TestRecovery::setStatusLine(const QByteArray &marks) const
 
 // A four-file cycle A->B->C->D->A in which B belongs to root in a sticky folder, so the batch,
 // run as nobody, can never move it: the cycle cannot close. The batch parks D, moves C to D,
-// fails on B, moves C back and D back: it is killed after each of those moves, then recovered.
+// fails on B, moves C back and D back: it is killed after each of those moves, then recovered. Its
+// renameat2 calls are those five in turn, the third one failing.
 void TestRecovery::cycleWithAMemberThatCannotMove_data()
 {
-    QTest::addColumn<qint64>("killAfter");
+    QTest::addColumn<int>("killAfter");
     QTest::addColumn<QString>("mode");
     for (const char *mode : {"finish", "rollback"}) {
-        QTest::addRow("killed with D parked, %s", mode) << qint64(1) << QString::fromLatin1(mode);
-        QTest::addRow("killed with C moved onto D, %s", mode) << qint64(2) << QString::fromLatin1(mode);
-        QTest::addRow("killed while moving the cycle back, %s", mode) << qint64(3) << QString::fromLatin1(mode);
-        QTest::addRow("killed after the cycle was moved back, %s", mode) << qint64(4) << QString::fromLatin1(mode);
+        QTest::addRow("killed with D parked, %s", mode) << 1 << QString::fromLatin1(mode);
+        QTest::addRow("killed with C moved onto D, %s", mode) << 2 << QString::fromLatin1(mode);
+        QTest::addRow("killed while moving the cycle back, %s", mode) << 4 << QString::fromLatin1(mode);
+        QTest::addRow("killed after the cycle was moved back, %s", mode) << 5 << QString::fromLatin1(mode);
     }
 }
 
 void TestRecovery::cycleWithAMemberThatCannotMove()
 {
-    QFETCH(qint64, killAfter);
+    QFETCH(int, killAfter);
     QFETCH(QString, mode);
+    if (Strace::program().isEmpty())
+        QSKIP(noStrace);
     if (::geteuid() != 0)
         QSKIP("a file the batch cannot move needs root: the batch runs as nobody through setpriv");
     if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
@@ -179,8 +194,8 @@ void TestRecovery::cycleWithAMemberThatCannotMove()
             QVERIFY(::chown(pathOf(dir, name).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
     }
 
-    const Run killed = helper("A\tB\nB\tC\nC\tD\nD\tA\n", killAfter, true);
-    QVERIFY2(killed.crashed, killed.err.constData());
+    const TracedRun killed = helper("A\tB\nB\tC\nC\tD\nD\tA\n", killAfter, true);
+    QVERIFY2(killed.killed, qPrintable(killed.problem + QString::fromLocal8Bit(killed.err)));
     QVERIFY(FindUnfinished(dir, store()));
 
     const Run recovered = cli({QStringLiteral("--recover"), mode, dir}, -1, true);
@@ -208,10 +223,12 @@ void TestRecovery::parkedFileWhoseNameIsTaken()
     QFETCH(QString, mode);
     QFETCH(int, exitCode);
     QFETCH(QStringList, after);
+    if (Strace::program().isEmpty())
+        QSKIP(noStrace);
     const QString dir = m_dir->path();
     for (const char *name : {"a", "b", "c", "d"})
         QVERIFY(makeFile(dir, name));
-    QVERIFY(helper("a\tb\nb\tc\nc\td\nd\ta\n", 1).crashed);
+    QVERIFY(helper("a\tb\nb\tc\nc\td\nd\ta\n", 1).killed);
     QVERIFY(anyTemporaryName(dir));
     QVERIFY(makeFile(dir, "d", "other"));
 
@@ -250,10 +267,13 @@ void TestRecovery::damagedJournalRefusesEverything()
 {
     QFETCH(QString, damage);
     QFETCH(bool, parked);
+    if (parked && Strace::program().isEmpty())
+        QSKIP(noStrace);
     const QString dir = m_dir->path();
     for (const char *name : {"a", "b", "c"})
         QVERIFY(makeFile(dir, name));
-    const Run batch = helper("a\tb\nb\tc\nc\ta\n", parked ? 1 : -1);
+    const TracedRun batch = helper("a\tb\nb\tc\nc\ta\n", parked ? 1 : -1);
+    QCOMPARE(batch.killed, parked);
     QCOMPARE(batch.crashed, parked);
     QCOMPARE(anyTemporaryName(dir), parked);
 
@@ -340,12 +360,14 @@ void TestRecovery::marksAheadOfTheFolder()
     QFETCH(QByteArray, marks);
     QFETCH(QString, mode);
     QFETCH(QStringList, after);
+    if (Strace::program().isEmpty())
+        QSKIP(noStrace);
     const QString dir = m_dir->path();
     for (const QByteArray &line : pairs.split('\n')) {
         if (!line.isEmpty())
             QVERIFY(makeFile(dir, line.left(line.indexOf('\t'))));
     }
-    QVERIFY(helper(pairs, 1).crashed);
+    QVERIFY(helper(pairs, 1).killed);
     for (const QByteArray &name : namesIn(dir)) {
         if (name.startsWith(".velmora-tmp-"))
             QVERIFY(QFile::rename(dir + u'/' + QString::fromUtf8(name), dir + QStringLiteral("/c")));
@@ -361,20 +383,22 @@ void TestRecovery::marksAheadOfTheFolder()
 // undoing stands again and can be undone.
 void TestRecovery::interruptedUndo_data()
 {
-    QTest::addColumn<qint64>("killAfter");
+    QTest::addColumn<int>("killAfter");
     QTest::addColumn<QString>("mode");
     // The undo takes five moves: y and d back, then the swap through a parked file.
     for (const char *mode : {"finish", "rollback"}) {
-        QTest::addRow("killed after its first move, %s", mode) << qint64(1) << QString::fromLatin1(mode);
-        QTest::addRow("killed with a file parked, %s", mode) << qint64(3) << QString::fromLatin1(mode);
-        QTest::addRow("killed inside the swap, %s", mode) << qint64(4) << QString::fromLatin1(mode);
+        QTest::addRow("killed after its first move, %s", mode) << 1 << QString::fromLatin1(mode);
+        QTest::addRow("killed with a file parked, %s", mode) << 3 << QString::fromLatin1(mode);
+        QTest::addRow("killed inside the swap, %s", mode) << 4 << QString::fromLatin1(mode);
     }
 }
 
 void TestRecovery::interruptedUndo()
 {
-    QFETCH(qint64, killAfter);
+    QFETCH(int, killAfter);
     QFETCH(QString, mode);
+    if (Strace::program().isEmpty())
+        QSKIP(noStrace);
     const QString dir = m_dir->path();
     for (const char *name : {"a", "b", "c", "x"})
         QVERIFY(makeFile(dir, name));
@@ -383,7 +407,7 @@ void TestRecovery::interruptedUndo()
     const QStringList renamed = state();
     QCOMPARE(renamed, list({"a=b", "b=a", "d=c", "y=x"}));
 
-    QVERIFY(cli({QStringLiteral("--undo"), dir}, killAfter).crashed);
+    QVERIFY(cli({QStringLiteral("--undo"), dir}, killAfter).killed);
     const std::optional<UnfinishedBatch> unfinished = FindUnfinished(dir, store());
     QVERIFY(unfinished && unfinished->isUndo);
 

@@ -1,5 +1,6 @@
 // A batch killed with SIGKILL at chosen points: afterwards no file is lost, none keeps a temporary
-// name, and recovery leaves every name old or every name new, as asked.
+// name, and recovery leaves every name old or every name new, as asked. strace stops the batch right
+// after a chosen move (see runTraced).
 
 #include "RenameTestUtil.h"
 
@@ -22,11 +23,11 @@ private slots:
     void killedThenRecovered();
 
 private:
-    Run run(const QString &program, const QStringList &args, qint64 killAfter = -1) const;
-    Run cli(const QStringList &args, qint64 killAfter = -1) const
-    {
-        return run(m_bin + QStringLiteral("/velmora-cli"), args, killAfter);
-    }
+    QProcessEnvironment environment() const;
+    Run run(const QString &program, const QStringList &args) const;
+    Run cli(const QStringList &args) const { return run(m_bin + QStringLiteral("/velmora-cli"), args); }
+    // Runs a program and kills it right after its killAfter-th move on disk.
+    TracedRun killed(const QString &program, const QStringList &args, qint64 killAfter) const;
     void expectNames(const QMap<QByteArray, QByteArray> &expected) const;
     void forgetProgress() const;
 
@@ -40,18 +41,28 @@ private:
     QTemporaryDir m_pairsDir;
 };
 
-Run TestRenameCrash::run(const QString &program, const QStringList &args, qint64 killAfter) const
+QProcessEnvironment TestRenameCrash::environment() const
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_data->path());
-    if (killAfter > 0)
-        env.insert(QStringLiteral("VELMORA_TEST_KILL_AFTER"), QString::number(killAfter));
-    p.setProcessEnvironment(env);
+    return env;
+}
+
+Run TestRenameCrash::run(const QString &program, const QStringList &args) const
+{
+    QProcess p;
+    p.setProcessEnvironment(environment());
     p.start(program, args);
     if (!p.waitForFinished(120000))
         return {};
     return {p.exitStatus() == QProcess::CrashExit, p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+// In a temporary folder the system renames without replacing in one step, so each move on disk is one
+// renameat2 call (the journal is put in place with rename, which is not counted).
+TracedRun TestRenameCrash::killed(const QString &program, const QStringList &args, qint64 killAfter) const
+{
+    return runTraced(program, args, environment(), afterCall("renameat2", int(killAfter)));
 }
 
 // Three thousand files: three-file cycles (a parked file each), chains of ten ending on a free
@@ -60,6 +71,8 @@ void TestRenameCrash::initTestCase()
 {
     m_bin = qEnvironmentVariable("VELMORA_BIN_DIR");
     QVERIFY2(QFile::exists(m_bin + QStringLiteral("/rename_helper")), "VELMORA_BIN_DIR must hold rename_helper");
+    if (Strace::program().isEmpty())
+        QSKIP("strace is not installed: it stops the batch at an exact move (apt-get install strace)");
     QList<QPair<QByteArray, QByteArray>> pairs;
     for (int k = 0; k < 300; ++k) {
         const QByteArray c = "cycle" + QByteArray::number(k) + '-';
@@ -162,8 +175,8 @@ void TestRenameCrash::killedThenRecovered()
     QVERIFY(killAfter < m_moves);
     const QString folder = m_dir->path();
 
-    const Run killed = run(m_bin + QStringLiteral("/rename_helper"), {folder, m_pairsFile}, killAfter);
-    QVERIFY2(killed.crashed, killed.err.constData());
+    const TracedRun batch = killed(m_bin + QStringLiteral("/rename_helper"), {folder, m_pairsFile}, killAfter);
+    QVERIFY2(batch.killed, qPrintable(batch.problem + QString::fromLocal8Bit(batch.err)));
     if (recordsLost)
         forgetProgress();
     if (killAfter == 1)
@@ -179,9 +192,11 @@ void TestRenameCrash::killedThenRecovered()
     QVERIFY(contentsIn(folder) == stopped);
 
     // Recovery itself is cut short once (unless it needs fewer moves than that), then run again.
-    const Run cutShort = cli({QStringLiteral("--recover"), mode, folder}, 3);
-    QVERIFY2(cutShort.crashed || cutShort.exitCode == 0, cutShort.err.constData());
-    if (cutShort.crashed) {
+    const TracedRun cutShort =
+        killed(m_bin + QStringLiteral("/velmora-cli"), {QStringLiteral("--recover"), mode, folder}, 3);
+    QVERIFY2(cutShort.problem.isEmpty() && (cutShort.killed || cutShort.exitCode == 0),
+             qPrintable(cutShort.problem + QString::fromLocal8Bit(cutShort.err)));
+    if (cutShort.killed) {
         const Run recovered = cli({QStringLiteral("--recover"), mode, folder});
         QVERIFY2(recovered.exitCode == 0, recovered.err.constData());
     }

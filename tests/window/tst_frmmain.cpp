@@ -39,6 +39,10 @@
 
 #include <memory>
 
+#ifdef Q_OS_LINUX
+#include "../rename/RenameTestUtil.h" // runTraced: the command-line tool killed at an exact system call
+#endif
+
 namespace {
 
 void touch(const QString &folder, const QStringList &names)
@@ -623,18 +627,23 @@ void TstFrmMain::unfinishedBatchOffered()
     QTemporaryDir music;
     touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
     Window w;
-    // A batch of the command-line tool killed after its first rename, journaled where both
-    // programs keep their journals.
+    // A batch of the command-line tool killed right after its first rename (strace stops it there:
+    // in a temporary folder that is its first renameat2 call), journaled where both programs keep
+    // their journals.
     const QString dataHome = w.home.filePath(QStringLiteral("data"));
-    QProcess cli;
+#ifdef Q_OS_LINUX
+    if (RenameTest::Strace::program().isEmpty())
+        QSKIP("strace is not installed: it stops the command-line tool at its first rename (apt-get install strace)");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    env.insert(QStringLiteral("VELMORA_TEST_KILL_AFTER"), QStringLiteral("1"));
-    cli.setProcessEnvironment(env);
-    cli.start(qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli"),
-              {QStringLiteral("--capitalise"), QStringLiteral("--rename"), music.path()});
-    QVERIFY(cli.waitForFinished(10000));
-    QCOMPARE(cli.exitStatus(), QProcess::CrashExit);
+    const RenameTest::TracedRun cli =
+        RenameTest::runTraced(qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli"),
+                              {QStringLiteral("--capitalise"), QStringLiteral("--rename"), music.path()}, env,
+                              RenameTest::afterCall("renameat2", 1));
+    QVERIFY2(cli.killed, qPrintable(cli.problem + QString::fromLocal8Bit(cli.err)));
+#else
+    QSKIP("the command-line tool is stopped at an exact system call through strace, which is Linux only");
+#endif
     const QStringList cutShort = filesOnDisk(music.path());
     QVERIFY2(cutShort.contains(QStringLiteral("A.mp3")) && cutShort.contains(QStringLiteral("c.mp3")),
              qPrintable(cutShort.join(u',')));
