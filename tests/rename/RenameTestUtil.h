@@ -171,6 +171,16 @@ private:
     bool m_on;
 };
 
+// Where a journal's status characters are in its text: [first, end), or first < 0 when it has none.
+// The status line is followed by the claim line of the move under way.
+inline std::pair<qsizetype, qsizetype> statusMarks(const QByteArray &journal)
+{
+    const qsizetype first = journal.lastIndexOf("\nstatus ");
+    if (first < 0)
+        return {-1, -1};
+    return {first + 8, journal.indexOf('\n', first + 8)};
+}
+
 // A string list from UTF-8 literals.
 inline QStringList list(std::initializer_list<const char *> items)
 {

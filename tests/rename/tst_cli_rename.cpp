@@ -139,7 +139,7 @@ void TestCliRename::jsonCarriesStatusReasonAndSummary()
     const QJsonObject summary = doc.value(QStringLiteral("summary")).toObject();
     QCOMPARE(summary.value(QStringLiteral("renamed")).toInt(), 3);
     QCOMPARE(summary.value(QStringLiteral("refused")).toInt(), 2);
-    QCOMPARE(summary.value(QStringLiteral("unchanged")).toInt(), 1);
+    QCOMPARE(summary.value(QStringLiteral("unchanged")).toInt(), 2);
     QCOMPARE(summary.value(QStringLiteral("failed")).toInt(), 0);
 }
 

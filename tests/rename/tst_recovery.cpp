@@ -148,9 +148,9 @@ void TestRecovery::setStatusLine(const QByteArray &marks) const
     QFile f(journalPath());
     QVERIFY(f.open(QIODevice::ReadWrite));
     QByteArray text = f.readAll();
-    const qsizetype at = text.lastIndexOf("\nstatus ") + 8;
-    QVERIFY(at > 8);
-    QCOMPARE(text.size() - at - 1, marks.size());
+    const auto [at, end] = statusMarks(text);
+    QVERIFY(at > 0);
+    QCOMPARE(end - at, marks.size());
     text.replace(at, marks.size(), marks);
     QVERIFY(f.seek(0));
     QCOMPARE(f.write(text), text.size());
@@ -292,7 +292,7 @@ void TestRecovery::damagedJournalRefusesEverything()
         for (char &c : text)
             c = char(QRandomGenerator::global()->bounded(256));
     else if (damage == QLatin1StringView("status"))
-        text[text.size() - 2] = 'z';
+        text[statusMarks(text).second - 1] = 'z';
     else if (damage == QLatin1StringView("state"))
         text[text.indexOf("state ") + 6] = 'Q';
     QVERIFY(f.resize(0) && f.write(text) == text.size());

@@ -141,9 +141,9 @@ void TestRenameCrash::forgetProgress() const
     QFile f(journals.filePath(files.first()));
     QVERIFY(f.open(QIODevice::ReadWrite));
     QByteArray text = f.readAll();
-    const qsizetype status = text.lastIndexOf("\nstatus ") + 8;
-    QVERIFY(status > 8);
-    for (qsizetype i = status; i < text.size() - 1; ++i)
+    const auto [first, end] = statusMarks(text);
+    QVERIFY(first > 0 && end > first);
+    for (qsizetype i = first; i < end; ++i)
         text[i] = '.';
     QVERIFY(f.seek(0));
     QCOMPARE(f.write(text), text.size());
