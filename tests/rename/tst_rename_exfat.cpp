@@ -17,6 +17,9 @@ class TestRenameExfat : public QObject
 private slots:
     void initTestCase();
     void init();
+    void plansWithTheFileSystemsRules_data();
+    void plansWithTheFileSystemsRules();
+    void swapThatDiffersInCaseRuns();
     void renamesWithoutOverwriting();
     void caseOnlyRenameAndUndo();
     void undoLeavesAnotherFileAlone_data();
@@ -44,6 +47,80 @@ void TestRenameExfat::initTestCase()
 void TestRenameExfat::init()
 {
     removeAllIn(m_mount);
+}
+
+// What this file system cannot do is found while planning, with the real reason, so a preview
+// that says "rename" with exit status 0 is not contradicted by the rename itself.
+void TestRenameExfat::plansWithTheFileSystemsRules_data()
+{
+    QTest::addColumn<QStringList>("others"); // files in the folder that are not renamed
+    QTest::addColumn<QStringList>("from");
+    QTest::addColumn<QStringList>("to");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString e200(200, QChar(0xE9)); // 400 bytes in UTF-8, 200 UTF-16 units
+    const QString x252(252, u'x');
+    QTest::newRow("two new names that differ only in case")
+        << QStringList() << list({"aFoo.mp3", "bfoo.mp3"}) << list({"Foo.mp3", "foo.mp3"})
+        << list({"rename", "refused:DuplicateTarget"});
+    QTest::newRow("new name held by another file in another case")
+        << list({"Keep.mp3"}) << list({"a.mp3"}) << list({"keep.mp3"}) << list({"refused:TargetExists"});
+    QTest::newRow("case-only change of one file") << QStringList() << list({"song.mp3"}) << list({"Song.mp3"})
+                                                  << list({"rename"});
+    QTest::newRow("colon") << QStringList() << list({"a.mp3"}) << list({"a: b.mp3"}) << list({"refused:Unstorable"});
+    QTest::newRow("question mark") << QStringList() << list({"a.mp3"}) << list({"a?.mp3"})
+                                   << list({"refused:Unstorable"});
+    QTest::newRow("backslash") << QStringList() << list({"a.mp3"}) << list({"a\\b.mp3"})
+                               << list({"refused:Unstorable"});
+    QTest::newRow("control character") << QStringList() << list({"a.mp3"}) << list({"a\x01.mp3"})
+                                       << list({"refused:Unstorable"});
+    QTest::newRow("dot at the end") << QStringList() << list({"a.mp3"}) << list({"a."}) << list({"refused:BadEnding"});
+    QTest::newRow("space at the end") << QStringList() << list({"a.mp3"}) << list({"a.mp3 "})
+                                      << list({"refused:BadEnding"});
+    QTest::newRow("200 accented letters are 204 units, not 404 bytes")
+        << QStringList() << list({"a.mp3"}) << QStringList{e200 + u".mp3"} << list({"rename"});
+    QTest::newRow("256 units") << QStringList() << list({"a.mp3"}) << QStringList{x252 + u".mp3"}
+                               << list({"refused:TooLong"});
+}
+
+void TestRenameExfat::plansWithTheFileSystemsRules()
+{
+    QFETCH(QStringList, others);
+    QFETCH(QStringList, from);
+    QFETCH(QStringList, to);
+    QFETCH(QStringList, expected);
+    for (const QString &name : others + from)
+        QVERIFY(makeFile(m_mount, FileName::encode(name)));
+    QList<QByteArray> names;
+    for (const QString &name : from)
+        names.append(FileName::encode(name));
+    const RenamePlan plan = PlanRename(m_mount, checkedList(names), to);
+    QCOMPARE(statusTexts(plan.items), expected);
+
+    // What the plan allows, the file system takes.
+    const BatchResult result = RunRename(plan, store());
+    QVERIFY2(result.ok, qPrintable(result.error));
+    for (qsizetype i = 0; i < result.items.size(); ++i) {
+        const RenameItem &item = result.items.at(i);
+        if (expected.at(i) == QLatin1StringView("rename"))
+            QCOMPARE(item.status, RenameStatus::Renamed);
+        else
+            QCOMPARE(item.status, RenameStatus::Refused);
+    }
+    QVERIFY(!anyTemporaryName(m_mount));
+}
+
+// Two files that trade names in another case: to this file system the names are each other's, so
+// the pair is a swap and passes through a temporary name.
+void TestRenameExfat::swapThatDiffersInCaseRuns()
+{
+    QVERIFY(makeFile(m_mount, "a.mp3") && makeFile(m_mount, "b.mp3"));
+    const RenamePlan plan = PlanRename(m_mount, checkedList({"a.mp3", "b.mp3"}), list({"B.mp3", "A.mp3"}));
+    QCOMPARE(statusTexts(plan.items), list({"rename", "rename"}));
+    const BatchResult result = RunRename(plan, store());
+    QVERIFY(result.ok);
+    QCOMPARE(statusTexts(result.items), list({"renamed", "renamed"}));
+    QCOMPARE(contentLines(m_mount), list({"A.mp3=b.mp3", "B.mp3=a.mp3"}));
 }
 
 void TestRenameExfat::renamesWithoutOverwriting()
