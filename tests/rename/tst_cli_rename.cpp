@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,20 +24,32 @@ private slots:
     void commands();
     void jsonCarriesStatusReasonAndSummary();
     void renameThenUndo();
+    void outputThatCannotBeWrittenFails_data();
+    void outputThatCannotBeWrittenFails();
+    void controlCharactersStayOnOneLine();
+    void folderWhosePathIsNotUtf8();
+    void interruptedBatchStopsBetweenMoves_data();
+    void interruptedBatchStopsBetweenMoves();
 
 private:
     Run cli(const QStringList &args) const;
+    QProcessEnvironment environment() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_data;
 };
 
+QProcessEnvironment TestCliRename::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_data->path()); // keep the user's journals out of it
+    return env;
+}
+
 Run TestCliRename::cli(const QStringList &args) const
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_data->path()); // keep the user's journals out of it
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(environment());
     p.start(qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli"), args);
     if (!p.waitForFinished(60000))
         return {};
@@ -155,6 +168,158 @@ void TestCliRename::renameThenUndo()
              undone.out.constData());
     QCOMPARE(namesIn(m_dir->path()), before);
     QCOMPARE(cli({QStringLiteral("--undo"), m_dir->path()}).exitCode, 2);
+}
+
+// Output that cannot be written is a failure (exit 2, with the system's reason), never a silent
+// success: a script reading the output must not take an empty one for "nothing to say".
+void TestCliRename::outputThatCannotBeWrittenFails_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("namesAfter");
+    const QStringList untouched = list({"01 one.mp3", "02 two.mp3", "a.txt", "song.ogg"});
+    QTest::newRow("text preview") << list({"--capitalise"}) << untouched;
+    QTest::newRow("JSON preview") << list({"--capitalise", "--json"}) << untouched;
+    QTest::newRow("rename") << list({"--capitalise", "--rename"})
+                            << list({"01 One.mp3", "02 Two.mp3", "Song.ogg", "a.txt"});
+}
+
+void TestCliRename::outputThatCannotBeWrittenFails()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, namesAfter);
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.setStandardOutputFile(QStringLiteral("/dev/full"));
+    p.start(qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli"), args << m_dir->path());
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 2);
+    const QByteArray err = p.readAllStandardError();
+    QVERIFY2(err.contains("cannot write the output: No space left on device"), err.constData());
+    QStringList names;
+    for (const QByteArray &name : namesIn(m_dir->path()))
+        names.append(QString::fromUtf8(name));
+    names.sort();
+    QCOMPARE(names, namesAfter);
+}
+
+// One line per file in text output, whatever a name holds: a line break or an escape character is
+// shown in the shell's $'...' quoting.
+void TestCliRename::controlCharactersStayOnOneLine()
+{
+    removeAllIn(m_dir->path());
+    QVERIFY(makeFile(m_dir->path(), "a\nb.mp3") && makeFile(m_dir->path(), "c\x1b[31md.mp3"));
+    const Run run = cli({QStringLiteral("--prefix"), QStringLiteral("x"), m_dir->path()});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("$'a\\nb.mp3' -> $'xa\\nb.mp3'  [rename]\n"
+                                 "$'c\\E[31md.mp3' -> $'xc\\E[31md.mp3'  [rename]\n"));
+}
+
+// A folder whose path is not valid UTF-8 is kept by its bytes: renamed, undone and recovered like
+// any other, and named exactly in JSON.
+void TestCliRename::folderWhosePathIsNotUtf8()
+{
+    const QByteArray folder = FileName::encode(m_dir->path()) + "/caf\xe9";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    const QString dir = FileName::decode(folder);
+    QVERIFY(makeFile(dir, "a.mp3") && makeFile(dir, "b.mp3"));
+    // Arguments that are not UTF-8 cannot pass through QProcess: a shell puts the byte in.
+    const QString cliPath = qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli");
+    auto run = [&](const QString &options) {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("exec \"$0\" %1 \"$1/caf$(printf '\\351')\"").arg(options),
+                 cliPath, m_dir->path()});
+        p.waitForFinished(60000);
+        return Run{p.exitStatus() != QProcess::NormalExit, p.exitCode(), p.readAllStandardOutput(),
+                   p.readAllStandardError()};
+    };
+    Run r = run(QStringLiteral("--prefix z --rename --json"));
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject doc = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(QByteArray::fromBase64(doc.value(QStringLiteral("folder_base64")).toString().toLatin1()),
+             QFileInfo(m_dir->path()).canonicalFilePath().toUtf8() + "/caf\xe9");
+    QCOMPARE(contentLines(dir), list({"za.mp3=a.mp3", "zb.mp3=b.mp3"}));
+    r = run(QStringLiteral("--undo"));
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(contentLines(dir), list({"a.mp3=a.mp3", "b.mp3=b.mp3"}));
+
+    // Cut short after its first rename, then rolled back.
+    const TracedRun killed = runTraced(QStringLiteral("/bin/sh"),
+                                       {QStringLiteral("-c"),
+                                        QStringLiteral("exec \"$0\" --prefix y --rename \"$1/caf$(printf '\\351')\""),
+                                        cliPath, m_dir->path()},
+                                       environment(), afterCall("renameat2", 1));
+    if (!killed.problem.isEmpty())
+        QSKIP(qPrintable(killed.problem));
+    QVERIFY(killed.killed);
+    r = run(QStringLiteral("--recover rollback"));
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(contentLines(dir), list({"a.mp3=a.mp3", "b.mp3=b.mp3"}));
+    removeAllIn(dir); // by bytes: QTemporaryDir does not see this folder's name
+    QVERIFY(::rmdir(folder.constData()) == 0);
+}
+
+// Ctrl-C (or a polite kill) in the middle of a batch: the move in hand is finished, the batch stops
+// with no file under a temporary name, the tool says how many files moved and how to go on, and
+// either way on works.
+void TestCliRename::interruptedBatchStopsBetweenMoves_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("recover");
+    QTest::newRow("SIGINT, then finished") << QStringLiteral("SIGINT") << 130 << QStringLiteral("finish");
+    QTest::newRow("SIGTERM, then rolled back") << QStringLiteral("SIGTERM") << 143 << QStringLiteral("rollback");
+    QTest::newRow("SIGHUP, then finished") << QStringLiteral("SIGHUP") << 129 << QStringLiteral("finish");
+}
+
+void TestCliRename::interruptedBatchStopsBetweenMoves()
+{
+    QFETCH(QString, signal);
+    QFETCH(int, exitCode);
+    QFETCH(QString, recover);
+    removeAllIn(m_dir->path());
+    QStringList before;
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray name = QByteArray::number(1000 + i) + ".mp3";
+        QVERIFY(makeFile(m_dir->path(), name));
+        before.append(QString::fromLatin1(name + '=' + name));
+    }
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is not installed");
+    // The signal arrives as the 100th rename runs.
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    // strace injects only into calls it traces; the trace itself goes nowhere.
+    p.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                     QStringLiteral("-e"), QStringLiteral("trace=renameat2"),
+                     QStringLiteral("-e"), QStringLiteral("inject=renameat2:signal=%1:when=100").arg(signal),
+                     QStringLiteral("--"), qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli"),
+                     QStringLiteral("--prefix"), QStringLiteral("x"), QStringLiteral("--rename"), m_dir->path()});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray err = p.readAllStandardError();
+    QCOMPARE(p.exitCode(), exitCode);
+    QVERIFY(!anyTemporaryName(m_dir->path()));
+    qsizetype moved = 0;
+    for (const QByteArray &name : namesIn(m_dir->path()))
+        moved += name.startsWith('x');
+    QCOMPARE(moved, 100);
+    QVERIFY2(err.contains("after 100 file(s)"), err.constData());
+    QVERIFY2(err.contains("--recover finish") && err.contains("--recover rollback"), err.constData());
+
+    const Run next = cli({QStringLiteral("--recover"), recover, m_dir->path()});
+    QVERIFY2(next.exitCode == 0, next.err.constData());
+    QStringList after = contentLines(m_dir->path());
+    if (recover == QLatin1StringView("finish")) {
+        QCOMPARE(after.size(), 300);
+        QVERIFY(std::all_of(after.cbegin(), after.cend(), [](const QString &line) { return line.startsWith(u'x'); }));
+    } else {
+        QCOMPARE(after, before);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliRename)
