@@ -43,6 +43,8 @@ private slots:
     void interruptedUndo();
     void strayTemporaryNamesWarned_data();
     void strayTemporaryNamesWarned();
+    void filesGoneSinceTheCrashReportedMissing_data();
+    void filesGoneSinceTheCrashReportedMissing();
 
 private:
     TracedRun run(const QStringList &command, int killAfter, bool asNobody) const;
@@ -450,6 +452,42 @@ void TestRecovery::strayTemporaryNamesWarned()
     QVERIFY2(run.err.contains("temporary name") && run.err.contains(".velmora-tmp-5-0"), run.err.constData());
     QVERIFY(!run.out.contains(".velmora-tmp-"));
     QCOMPARE(state(), after);
+}
+
+// After a crash, a file of the batch that was renamed by hand or deleted is not reported as
+// "unchanged": recovery leaves it alone, says it is missing and exits 1, in both directions.
+void TestRecovery::filesGoneSinceTheCrashReportedMissing_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QByteArrayList>("missing");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("finish") << QStringLiteral("finish")
+                            << QByteArrayList{"b -> B  [failed: missing", "c -> C  [failed: missing"}
+                            << list({"A=a", "D=d", "hand=b"});
+    QTest::newRow("rollback") << QStringLiteral("rollback")
+                              << QByteArrayList{"B -> b  [failed: missing", "C -> c  [failed: missing"}
+                              << list({"a=a", "d=d", "hand=b"});
+}
+
+void TestRecovery::filesGoneSinceTheCrashReportedMissing()
+{
+    QFETCH(QString, mode);
+    QFETCH(QByteArrayList, missing);
+    QFETCH(QStringList, after);
+    for (const char *name : {"a", "b", "c", "d"})
+        QVERIFY(makeFile(m_dir->path(), name));
+    const TracedRun batch = helper("a\tA\nb\tB\nc\tC\nd\tD\n", 2);
+    QVERIFY2(batch.killed, qPrintable(batch.problem));
+    QCOMPARE(state(), list({"A=a", "B=b", "c=c", "d=d"}));
+    QVERIFY(QFile::rename(m_dir->path() + QStringLiteral("/B"), m_dir->path() + QStringLiteral("/hand")));
+    QVERIFY(QFile::remove(m_dir->path() + QStringLiteral("/c")));
+
+    const Run recovered = cli({QStringLiteral("--recover"), mode, m_dir->path()});
+    QCOMPARE(recovered.exitCode, 1);
+    for (const QByteArray &line : missing)
+        QVERIFY2(recovered.out.contains(line), recovered.out.constData());
+    QCOMPARE(state(), after);
+    QVERIFY(!FindUnfinished(m_dir->path(), store()));
 }
 
 QTEST_GUILESS_MAIN(TestRecovery)
