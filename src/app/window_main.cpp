@@ -3,6 +3,7 @@
 #include "lang/StoredLanguage.h"
 #include "window/CommandLine.h"
 #include "window/FrmMain.h"
+#include "window/QuitSignals.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -30,5 +31,8 @@ int main(int argc, char *argv[])
     FrmMain window(settings, JournalStore::standard());
     window.Form_Load(CommandLineFolder(arguments));
     window.show();
+    // Asked to end from outside, the window closes as its Close button would: a running batch is
+    // finished first.
+    const QuitSignals quit([&window] { window.close(); });
     return QApplication::exec();
 }

@@ -11,6 +11,7 @@
 #include "window/FrmMain.h"
 #include "window/FrmMenu.h"
 #include "window/NamesModel.h"
+#include "window/QuitSignals.h"
 #include "window/Twips.h"
 
 #include "files/FileName.h"
@@ -33,6 +34,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -153,6 +156,7 @@ private slots:
     void minimisedWindowLeftAlone();
     void aboutLinks();
     void closeEndsTheProgram();
+    void quitSignalWaitsForTheBatch();
 };
 
 void TstFrmMain::designPlaces_data()
@@ -799,6 +803,33 @@ void TstFrmMain::closeEndsTheProgram()
     QTimer::singleShot(0, w.frm->cmdClose, [&w] { QTest::mouseClick(w.frm->cmdClose, Qt::LeftButton); });
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
     QCOMPARE(QApplication::exec(), 0);
+}
+
+// SIGTERM (a session ending, a `kill`) closes the window as its Close button would: a batch in
+// flight runs to its end first, so nothing is left for recovery.
+void TstFrmMain::quitSignalWaitsForTheBatch()
+{
+    QTemporaryDir music;
+    QStringList names;
+    for (int i = 0; i < 2000; ++i)
+        names.append(QStringLiteral("song %1.mp3").arg(i));
+    touch(music.path(), names);
+    Window w;
+    w.frm->Form_Load(music.path());
+    w.frm->show();
+    w.frm->ChkVoegteksttoePre->setChecked(true);
+    w.frm->TekstPre->setText(QStringLiteral("x"));
+    const QuitSignals quit([&w] { w.frm->close(); });
+
+    QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+    QVERIFY(w.frm->isBatchRunning());
+    ::raise(SIGTERM);
+    QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QApplication::exec(), 0);
+    const QStringList after = filesOnDisk(music.path());
+    QCOMPARE(after.size(), names.size());
+    QVERIFY(std::all_of(after.cbegin(), after.cend(), [](const QString &name) { return name.startsWith(u'x'); }));
+    QVERIFY(!FindUnfinished(music.path(), JournalStore{w.home.filePath(QStringLiteral("journals"))}));
 }
 
 QTEST_MAIN(TstFrmMain)
