@@ -230,13 +230,13 @@ inline QStringList statusTexts(const QList<RenameItem> &items)
 // A crash test stops a program right after one chosen system call and kills it there, with none of the
 // program's own clean-up, as a crash or a kill would. strace does the stopping:
 //
-//     strace -f -qq -e inject=SYSCALL:signal=SIGSTOP:when=N PROGRAM ...
+//     strace -f -qq -e trace=SYSCALL -e inject=SYSCALL:signal=SIGSTOP:when=N PROGRAM ...
 //
 // queues SIGSTOP when the N-th call of SYSCALL in a thread begins. The call still runs to its end, and the
 // signal is taken on the way back to the program: it stops after that call has returned and before it does
 // anything else. The test then kills it with SIGKILL. strace counts per thread, so N is the call's number
 // among the calls of SYSCALL made by that one thread (the batch changes the disk on the main thread; the
-// folder is read on another).
+// folder is read on another). strace tampers only with calls it traces: under trace=none, nothing happens.
 //
 // Other calls can be made to fail, as strace's inject=SYSCALL:error=ERRNO ("renameat2:error=EINVAL"): that
 // is how a test gives a file system that lacks a feature, and it applies to every program run on it, with a
@@ -264,9 +264,10 @@ inline KillPoint afterCall(const QByteArray &syscall, int ordinal)
 // kill point.
 struct TracedRun : Run
 {
-    bool killed = false;     // stopped right after the kill point's call returned, and killed there
-    QByteArray stoppedAfter; // that call, as strace showed it
-    QString problem;         // why the run could not be made as asked (no strace, strace refused, it hung)
+    bool killed = false;       // stopped right after the kill point's call returned, and killed there
+    QByteArray stoppedAfter;   // that call, as strace showed it
+    bool inMainThread = false; // and it was made by the program's main thread
+    QString problem;           // why the run could not be made as asked (no strace, strace refused, it hung)
 };
 
 namespace Strace {
@@ -335,8 +336,9 @@ struct Log
                 }
             } else if (rest.startsWith("<... ")) {
                 const qsizetype resumed = rest.indexOf(" resumed>");
-                const qsizetype at = open.take(thread);
-                if (resumed < 0 || at < 0 || at >= calls.size())
+                const qsizetype at = open.value(thread, -1);
+                open.remove(thread);
+                if (resumed < 0 || at < 0)
                     continue;
                 calls[at].text += rest.mid(resumed + 9);
                 lastFinished.insert(thread, calls.at(at).text);
@@ -416,7 +418,7 @@ inline QString shape(const QByteArray &call)
     text.replace(annotation, QString());
     text.replace(folders, QStringLiteral("\".../"));
     text.replace(numbers, QStringLiteral("#"));
-    return text;
+    return text.simplified(); // strace pads short calls to line up their results
 }
 
 // The pid of strace's child (the program it runs), 0 while there is none.
@@ -447,30 +449,53 @@ inline TracedRun runTraced(const QString &program, const QStringList &args, cons
                            const KillPoint &killAt = {}, const QStringList &faults = {})
 {
     TracedRun result;
+    if (killAt.isNull() && faults.isEmpty()) { // nothing for strace to do
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        if (!p.waitForFinished(180000)) {
+            result.problem = QStringLiteral("it did not run, or did not end within three minutes: ") + p.errorString();
+            p.kill();
+            p.waitForFinished(-1);
+        }
+        result.crashed = p.exitStatus() == QProcess::CrashExit;
+        result.exitCode = result.crashed ? -1 : p.exitCode();
+        result.out = p.readAllStandardOutput();
+        result.err = p.readAllStandardError();
+        return result;
+    }
     const QString strace = Strace::program();
     if (strace.isEmpty()) {
         result.problem = QStringLiteral("strace is not installed");
         return result;
     }
-    QStringList straceArgs{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o")};
+    // strace tampers only with the calls it traces: every call made to fail, and the killing one, is
+    // traced (which also shows in the log which call the program stopped after).
+    QStringList traced;
+    for (const QString &fault : faults)
+        traced.append(fault.section(u':', 0, 0));
+    const QString syscall = QString::fromLatin1(killAt.syscall);
+    if (!killAt.isNull() && traced.contains(syscall)) {
+        result.problem = QStringLiteral("%1 is made to fail on every call: it cannot be a kill point").arg(syscall);
+        return result;
+    }
+    if (!killAt.isNull())
+        traced.append(syscall);
     const QTemporaryDir logDir;
     const QString log = logDir.filePath(QStringLiteral("strace.log"));
-    straceArgs << log;
-    if (killAt.isNull()) {
-        straceArgs << QStringLiteral("-e") << QStringLiteral("trace=none");
-    } else {
-        const QString syscall = QString::fromLatin1(killAt.syscall);
-        for (const QString &fault : faults) {
-            if (fault.startsWith(syscall + u':')) {
-                result.problem =
-                    QStringLiteral("%1 is made to fail on every call: it cannot be a kill point").arg(syscall);
-                return result;
-            }
-        }
-        // The killing call is traced too, so that the log shows which call it stopped after.
-        straceArgs << QStringLiteral("-e") << QStringLiteral("trace=") + syscall << QStringLiteral("-e")
+    QStringList straceArgs{QStringLiteral("-f"),
+                           QStringLiteral("-qq"),
+                           QStringLiteral("-o"),
+                           log,
+                           QStringLiteral("-e"),
+                           QStringLiteral("trace=") + (traced.isEmpty() ? QStringLiteral("none") : traced.join(u','))};
+    // Without a kill point, --seccomp-bpf stops the program only at the calls made to fail, which is
+    // faster; it cannot serve a kill point, since strace injects no signal at the stops it brings.
+    if (killAt.isNull())
+        straceArgs << QStringLiteral("--seccomp-bpf");
+    else
+        straceArgs << QStringLiteral("-e")
                    << QStringLiteral("inject=%1:signal=SIGSTOP:when=%2").arg(syscall).arg(killAt.ordinal);
-    }
     for (const QString &fault : faults)
         straceArgs << QStringLiteral("-e") << QStringLiteral("inject=") + fault;
     straceArgs << QStringLiteral("--") << program << args;
@@ -496,8 +521,9 @@ inline TracedRun runTraced(const QString &program, const QStringList &args, cons
         if (stopped || clock.hasExpired(180000))
             break;
     }
+    qint64 pid = 0;
     if (p.state() != QProcess::NotRunning) {
-        qint64 pid = Strace::tracee(stracePid);
+        pid = Strace::tracee(stracePid);
         if (pid <= 0) // no /proc/PID/task/TID/children here: the log names the thread that stopped
             pid = Strace::Log(Strace::readAll(log)).stoppedThread;
         while (stopped && pid > 0 && Strace::state(pid) != 't' && Strace::state(pid) != 'T' &&
@@ -516,8 +542,10 @@ inline TracedRun runTraced(const QString &program, const QStringList &args, cons
     result.out = p.readAllStandardOutput();
     result.err = p.readAllStandardError();
     if (stopped) {
+        const Strace::Log calls(Strace::readAll(log));
         result.killed = true;
-        result.stoppedAfter = Strace::Log(Strace::readAll(log)).stoppedAfter;
+        result.stoppedAfter = calls.stoppedAfter;
+        result.inMainThread = calls.stoppedThread == pid;
     } else if (result.err.startsWith("strace: ") || result.err.contains("\nstrace: ")) {
         result.problem = QString::fromLocal8Bit(result.err).trimmed();
     }
@@ -551,6 +579,8 @@ inline Recording recordKillPoints(const QString &program, const QStringList &arg
                            log,
                            QStringLiteral("-e"),
                            QStringLiteral("trace=") + QLatin1StringView(Strace::diskCalls)};
+    for (const QString &fault : faults) // traced, or strace would not make them fail
+        straceArgs.last() += u',' + fault.section(u':', 0, 0);
     for (const QString &fault : faults)
         straceArgs << QStringLiteral("-e") << QStringLiteral("inject=") + fault;
     straceArgs << QStringLiteral("--") << program << args;
@@ -581,7 +611,8 @@ inline Recording recordKillPoints(const QString &program, const QStringList &arg
 // make the same calls in the same order each time, the N-th call of a kind is not the same call.
 inline bool stoppedWhereRecorded(const TracedRun &run, const KillPoint &point)
 {
-    return run.killed && Strace::shape(run.stoppedAfter) == Strace::shape(point.call);
+    return run.killed && run.inMainThread == point.mainThread &&
+           Strace::shape(run.stoppedAfter) == Strace::shape(point.call);
 }
 
 // An exFAT image mounted through FUSE for as long as this lives: a case-insensitive file system without
