@@ -6,7 +6,6 @@
 #include "files/rename/Journal.h"
 #include "files/rename/RenameFs.h"
 
-#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -200,8 +199,10 @@ void TestJournal::runningBatchIsNotCalledCutShort()
     QString lockPath = JournalPathOf(m_dir->path(), store());
     lockPath.replace(QStringLiteral(".journal"), QStringLiteral(".lock"));
     {
-        QLockFile held(lockPath);
-        QVERIFY(held.tryLock(0));
+        RenameFs::FolderLock held;
+        qint64 holder = 0;
+        QString error;
+        QVERIFY(held.tryLock(lockPath, holder, error) == RenameFs::FolderLock::Result::Locked);
         const std::optional<UnfinishedBatch> busy = FindUnfinished(m_dir->path(), store());
         QVERIFY(busy && busy->running);
         const BatchResult result = Recover(m_dir->path(), store(), RecoverMode::Finish);

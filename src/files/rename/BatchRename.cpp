@@ -5,10 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <atomic>
 #include <cstdio>
@@ -32,29 +30,6 @@ namespace {
 std::atomic<bool> stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-// Why the lock of a folder could not be taken. Only a lock held by a live process means another
-// batch; anything else is the journal folder refusing, and the system's reason is given.
-QString lockProblem(const QLockFile &lock, const QString &lockPath)
-{
-    if (lock.error() == QLockFile::LockFailedError) {
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        if (lock.getLockInfo(&pid, &host, &application) && pid > 0)
-            return QStringLiteral("another rename is running in this folder (process %1)").arg(pid);
-        return QStringLiteral("another rename is running in this folder");
-    }
-    QString why;
-    QTemporaryFile probe(QFileInfo(lockPath).absolutePath() + QStringLiteral("/.probe-XXXXXX"));
-    if (!probe.open() || probe.write(QByteArray(64, 'x')) != 64 || !probe.flush())
-        why = probe.errorString();
-    else if (lock.error() == QLockFile::PermissionError)
-        why = QStringLiteral("permission denied");
-    else
-        why = QStringLiteral("the system refused");
-    return QStringLiteral("cannot make the lock file %1: %2").arg(QDir::toNativeSeparators(lockPath), why);
-}
-
 // What every operation on a folder's batches starts with: the folder opened, its journal found,
 // and the folder's lock taken so the window and velmora-cli never run two batches in it at once.
 struct Session
@@ -66,7 +41,7 @@ struct Session
     QString previousPath;  // the last batch that can be undone, kept aside while a new batch runs
     QString lockPath;
     RenameFs::Folder folder;
-    std::unique_ptr<QLockFile> lock;
+    RenameFs::FolderLock lock;
 
     // Without `takeLock` the folder is only looked at: nothing in the journal folder is changed.
     bool open(const QString &path, const JournalStore &store, QString &error, bool takeLock = true)
@@ -95,10 +70,17 @@ struct Session
                 QStringLiteral("cannot create the journal folder %1").arg(QDir::toNativeSeparators(store.directory));
             return false;
         }
-        lock = std::make_unique<QLockFile>(lockPath);
-        lock->setStaleLockTime(0); // a lock is stale only when its process is gone
-        if (!lock->tryLock(0)) {
-            error = lockProblem(*lock, lockPath);
+        qint64 holder = 0;
+        QString why;
+        switch (lock.tryLock(lockPath, holder, why)) {
+        case RenameFs::FolderLock::Result::Locked:
+            break;
+        case RenameFs::FolderLock::Result::HeldByOther:
+            error = holder > 0 ? QStringLiteral("another rename is running in this folder (process %1)").arg(holder)
+                               : QStringLiteral("another rename is running in this folder");
+            return false;
+        case RenameFs::FolderLock::Result::Failed:
+            error = QStringLiteral("cannot make the lock file %1: %2").arg(QDir::toNativeSeparators(lockPath), why);
             return false;
         }
         // Cut short between keeping the last batch aside and writing the new journal: it is still
@@ -475,14 +457,7 @@ std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const Journ
     batch.isUndo = journal.kind() == JournalKind::Undo;
     batch.journalPath = path;
     // A batch that holds the folder's lock is being run right now, not cut short.
-    {
-        QLockFile lock(session.lockPath);
-        lock.setStaleLockTime(0);
-        if (lock.tryLock(0))
-            lock.unlock();
-        else
-            batch.running = lock.error() == QLockFile::LockFailedError;
-    }
+    batch.running = RenameFs::FolderLock::isHeld(session.lockPath);
     // How far it got, as the folder shows it: the marks in the journal can be ahead of the moves
     // (a cycle half done) or behind them (a power cut).
     FolderEntries entries;

@@ -125,6 +125,27 @@ private:
     ClaimLog *m_claims = nullptr;
 };
 
+// The lock that keeps two batches out of one folder: a lock the system holds for the process and
+// lets go of when the process ends, however it ends, so a crash or a kill never leaves it behind.
+class FolderLock
+{
+public:
+    FolderLock() = default;
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    enum class Result { Locked, HeldByOther, Failed };
+    // Takes the lock at `path` (made when missing). HeldByOther: another process has it, whose id
+    // goes to `holder` when known (else 0); Failed: the lock file could not be made, see `error`.
+    Result tryLock(const QString &path, qint64 &holder, QString &error);
+    // True when a process holds the lock at `path` right now (the file is not changed or made).
+    static bool isHeld(const QString &path);
+
+private:
+    qintptr m_handle = -1;
+};
+
 // The folder's path with links resolved, for naming its journal; empty when it cannot be resolved.
 QString canonicalFolder(const QString &path);
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -448,6 +449,51 @@ Folder::Settled Folder::settleClaim(const QByteArray &from, const QByteArray &to
     if (empty && madeSince && !(source.st_ino == target.st_ino && m_stableIds))
         return ::unlinkat(fd, to.constData(), 0) == 0 ? Settled::RemovedPlaceholder : Settled::LeftAlone;
     return Settled::LeftAlone;
+}
+
+FolderLock::~FolderLock()
+{
+    if (m_handle >= 0)
+        ::close(fdOf(m_handle)); // lets go of the lock
+}
+
+FolderLock::Result FolderLock::tryLock(const QString &path, qint64 &holder, QString &error)
+{
+    holder = 0;
+    const int fd = ::open(FileName::encode(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = systemMessage(errno);
+        return Result::Failed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int why = errno;
+        if (why == EWOULDBLOCK) {
+            char text[24] = {};
+            if (::pread(fd, text, sizeof text - 1, 0) > 0)
+                holder = std::strtoll(text, nullptr, 10);
+            ::close(fd);
+            return Result::HeldByOther;
+        }
+        ::close(fd);
+        error = systemMessage(why);
+        return Result::Failed;
+    }
+    // Who holds it, for the message another process gives; the lock does not depend on it.
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0)
+        [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.constData(), size_t(pid.size()), 0);
+    m_handle = fd;
+    return Result::Locked;
+}
+
+bool FolderLock::isHeld(const QString &path)
+{
+    const int fd = ::open(FileName::encode(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 QString canonicalFolder(const QString &path)

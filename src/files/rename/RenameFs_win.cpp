@@ -161,6 +161,43 @@ QByteArray Folder::identity() const
     return {};
 }
 
+// LockFileEx locks are let go of by the system when the process ends, as flock's are elsewhere.
+FolderLock::~FolderLock()
+{
+    if (m_handle >= 0)
+        CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+}
+
+FolderLock::Result FolderLock::tryLock(const QString &path, qint64 &holder, QString &error)
+{
+    holder = 0;
+    HANDLE file = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = systemMessage(static_cast<int>(GetLastError()));
+        return Result::Failed;
+    }
+    OVERLAPPED at = {};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        const DWORD why = GetLastError();
+        CloseHandle(file);
+        if (why == ERROR_LOCK_VIOLATION)
+            return Result::HeldByOther;
+        error = systemMessage(static_cast<int>(why));
+        return Result::Failed;
+    }
+    m_handle = reinterpret_cast<qintptr>(file);
+    return Result::Locked;
+}
+
+bool FolderLock::isHeld(const QString &path)
+{
+    FolderLock probe;
+    qint64 holder = 0;
+    QString error;
+    return probe.tryLock(path, holder, error) == Result::HeldByOther;
+}
+
 QString canonicalFolder(const QString &path)
 {
     // Letter case does not tell folders apart here, so one folder gets one journal.
