@@ -11,10 +11,19 @@ quick=0
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
 
+# What the crash-point test covered, or why it could not run (no root, no FUSE, no strace): so a
+# log shows the crash tests ran instead of passing by skipping.
+crash_summary() {
+    local log="$1/Testing/Temporary/LastTest.log"
+    [ -f "$log" ] || return 0
+    grep -h -e "killed at each" -e "TestCrashPoints::.*SKIP" -A1 "$log" | grep -v '^--$' | sed 's/^/  crash points: /' || true
+}
+
 echo "== tests (warnings are errors)"
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON >/dev/null
 cmake --build "$root/build/test" -j "$jobs"
 ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
+crash_summary "$root/build/test"
 
 [ $quick -eq 1 ] && exit 0
 

@@ -358,6 +358,10 @@ void TestCrashPoints::batchKilledAtEachCall()
             discard(setup);
         }
     }
+    qInfo().noquote() << QStringLiteral("%1: the batch killed at each of its %2 calls that change the disk, "
+                                        "each then finished and rolled back")
+                             .arg(kind)
+                             .arg(batch.points.size());
     QVERIFY2(finishFailures(), "broken kill points: see the warnings above");
 }
 
@@ -408,6 +412,10 @@ void TestCrashPoints::undoKilledAtEachCall()
             discard(setup);
         }
     }
+    qInfo().noquote() << QStringLiteral("%1: the undo killed at each of its %2 calls that change the disk, "
+                                        "each then finished and rolled back")
+                             .arg(kind)
+                             .arg(undo.points.size());
     QVERIFY2(finishFailures(), "broken kill points: see the warnings above");
 }
 
@@ -470,6 +478,10 @@ void TestCrashPoints::recoveryKilledAtEachCall()
             }
         }
     }
+    qInfo().noquote() << QStringLiteral("%1: the recovery killed at each of its own calls, after %2 kills "
+                                        "inside the cycle, then recovered both ways")
+                             .arg(kind)
+                             .arg(insideCycle.size());
     QVERIFY2(finishFailures(), "broken kill points: see the warnings above");
 }
 
