@@ -292,7 +292,8 @@ int reportInterruption(const QString &folder, const BatchResult &result, const c
 {
     const QString quoted = QStringLiteral("'%1'").arg(QDir::toNativeSeparators(folder));
     if (result.stopped && !result.journaled)
-        printError(QStringLiteral("interrupted by %1 before any file was renamed").arg(QLatin1StringView(signalName(interruption))));
+        printError(QStringLiteral("interrupted by %1 before any file was renamed")
+                       .arg(QLatin1StringView(signalName(interruption))));
     else if (result.stopped)
         printError(QStringLiteral("interrupted by %1: the %2 stopped after %3 file(s) were moved, and is unfinished. "
                                   "velmora-cli --recover finish %4 completes it; velmora-cli --recover rollback %4 "

@@ -248,11 +248,11 @@ void TestCliRename::folderWhosePathIsNotUtf8()
     QCOMPARE(contentLines(dir), list({"a.mp3=a.mp3", "b.mp3=b.mp3"}));
 
     // Cut short after its first rename, then rolled back.
-    const TracedRun killed = runTraced(QStringLiteral("/bin/sh"),
-                                       {QStringLiteral("-c"),
-                                        QStringLiteral("exec \"$0\" --prefix y --rename \"$1/caf$(printf '\\351')\""),
-                                        cliPath, m_dir->path()},
-                                       environment(), afterCall("renameat2", 1));
+    const TracedRun killed =
+        runTraced(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --prefix y --rename \"$1/caf$(printf '\\351')\""),
+                   cliPath, m_dir->path()},
+                  environment(), afterCall("renameat2", 1));
     if (!killed.problem.isEmpty())
         QSKIP(qPrintable(killed.problem));
     QVERIFY(killed.killed);
@@ -296,9 +296,9 @@ void TestCliRename::interruptedBatchStopsBetweenMoves()
     p.setProcessEnvironment(environment());
     // strace injects only into calls it traces; the trace itself goes nowhere.
     p.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                     QStringLiteral("-e"), QStringLiteral("trace=renameat2"),
-                     QStringLiteral("-e"), QStringLiteral("inject=renameat2:signal=%1:when=100").arg(signal),
-                     QStringLiteral("--"), qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli"),
+                     QStringLiteral("-e"), QStringLiteral("trace=renameat2"), QStringLiteral("-e"),
+                     QStringLiteral("inject=renameat2:signal=%1:when=100").arg(signal), QStringLiteral("--"),
+                     qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli"),
                      QStringLiteral("--prefix"), QStringLiteral("x"), QStringLiteral("--rename"), m_dir->path()});
     QVERIFY(p.waitForFinished(60000));
     const QByteArray err = p.readAllStandardError();

@@ -62,9 +62,8 @@ void TestFallbacks::failingCallLosesNothing_data()
     QTest::newRow("link: removing the old name fails")
         << noReplace + QStringList{QStringLiteral("unlinkat:error=EIO:when=1")}
         << list({"t1.mp3=precious", "zt2.mp3=two"});
-    QTest::newRow("link: making the link fails")
-        << noReplace + QStringList{QStringLiteral("linkat:error=EIO:when=1")}
-        << list({"t1.mp3=precious", "zt2.mp3=two"});
+    QTest::newRow("link: making the link fails") << noReplace + QStringList{QStringLiteral("linkat:error=EIO:when=1")}
+                                                 << list({"t1.mp3=precious", "zt2.mp3=two"});
     QTest::newRow("placeholder: the rename over it fails")
         << noLinks + QStringList{QStringLiteral("renameat:error=EIO:when=1")}
         << list({"t1.mp3=precious", "zt2.mp3=two"});
@@ -79,9 +78,9 @@ void TestFallbacks::failingCallLosesNothing()
 {
     QFETCH(QStringList, faults);
     QFETCH(QStringList, after);
-    const TracedRun run = runTraced(cli(), {QStringLiteral("--prefix"), QStringLiteral("z"),
-                                            QStringLiteral("--rename"), m_dir->path()},
-                                    environment(), {}, faults);
+    const TracedRun run =
+        runTraced(cli(), {QStringLiteral("--prefix"), QStringLiteral("z"), QStringLiteral("--rename"), m_dir->path()},
+                  environment(), {}, faults);
     if (!run.problem.isEmpty())
         QSKIP(qPrintable(run.problem));
     QCOMPARE(run.exitCode, 1);

@@ -79,7 +79,8 @@ void TestJournal::namesOutsideTheFolderAreRefused()
     QFETCH(QByteArray, from);
     QFETCH(QByteArray, to);
     const QString music = m_dir->path() + QStringLiteral("/music");
-    QVERIFY(QDir().mkpath(music + QStringLiteral("/sub")) && QDir().mkpath(m_dir->path() + QStringLiteral("/elsewhere")));
+    QVERIFY(QDir().mkpath(music + QStringLiteral("/sub")) &&
+            QDir().mkpath(m_dir->path() + QStringLiteral("/elsewhere")));
     QVERIFY(makeFile(music, "a.mp3"));
     QVERIFY(makeFile(m_dir->path(), "outside.mp3"));
     writeRunningJournal(music, {{0, 's', 0, from, to, from, {}}});
@@ -106,11 +107,13 @@ void TestJournal::followsTheFolderWhenItMoves()
     const QString moved = m_dir->path() + QStringLiteral("/album (2001)");
     QVERIFY(QDir().mkpath(album));
     QVERIFY(makeFile(album, "a.mp3") && makeFile(album, "b.mp3"));
-    writeRunningJournal(album, {{0, 's', 0, "a.mp3", "A.mp3", "a.mp3", {}}, {1, 's', 0, "b.mp3", "B.mp3", "b.mp3", {}}});
+    writeRunningJournal(album,
+                        {{0, 's', 0, "a.mp3", "A.mp3", "a.mp3", {}}, {1, 's', 0, "b.mp3", "B.mp3", "b.mp3", {}}});
     QVERIFY(QDir().rename(album, moved));
 
     QVERIFY(FindUnfinished(moved, store()).has_value());
-    const BatchResult refused = RunRename(PlanRename(moved, checkedList({"a.mp3"}), {QStringLiteral("x.mp3")}), store());
+    const BatchResult refused =
+        RunRename(PlanRename(moved, checkedList({"a.mp3"}), {QStringLiteral("x.mp3")}), store());
     QVERIFY(!refused.ok);
     QVERIFY2(refused.error.contains(QStringLiteral("unfinished")), qPrintable(refused.error));
 
@@ -169,9 +172,9 @@ void TestJournal::olderJournalKeptByPathIsStillRead()
 void TestJournal::batchThatMovesNothingKeepsTheUndo()
 {
     QVERIFY(makeFile(m_dir->path(), "a.mp3") && makeFile(m_dir->path(), "b.mp3"));
-    const BatchResult first = RunRename(PlanRename(m_dir->path(), checkedList({"a.mp3", "b.mp3"}),
-                                                   {QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}),
-                                        store());
+    const BatchResult first = RunRename(
+        PlanRename(m_dir->path(), checkedList({"a.mp3", "b.mp3"}), {QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}),
+        store());
     QVERIFY(first.ok);
     {
         ImmutableGuard frozen(m_dir->path());

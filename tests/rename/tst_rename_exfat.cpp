@@ -65,8 +65,8 @@ void TestRenameExfat::plansWithTheFileSystemsRules_data()
         << list({"rename", "refused:DuplicateTarget"});
     QTest::newRow("new name held by another file in another case")
         << list({"Keep.mp3"}) << list({"a.mp3"}) << list({"keep.mp3"}) << list({"refused:TargetExists"});
-    QTest::newRow("case-only change of one file") << QStringList() << list({"song.mp3"}) << list({"Song.mp3"})
-                                                  << list({"rename"});
+    QTest::newRow("case-only change of one file")
+        << QStringList() << list({"song.mp3"}) << list({"Song.mp3"}) << list({"rename"});
     QTest::newRow("colon") << QStringList() << list({"a.mp3"}) << list({"a: b.mp3"}) << list({"refused:Unstorable"});
     QTest::newRow("question mark") << QStringList() << list({"a.mp3"}) << list({"a?.mp3"})
                                    << list({"refused:Unstorable"});

@@ -35,10 +35,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <csignal>
 
 #include <memory>
 
@@ -618,9 +618,18 @@ void TstFrmMain::unfinishedBatchOffered_data()
     const QStringList oldNames{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")};
     const QStringList newNames{QStringLiteral("A.mp3"), QStringLiteral("B.mp3"), QStringLiteral("C.mp3")};
     QTest::addColumn<bool>("atStartup");
-    QTest::newRow("finish, offered at startup") << 0 << newNames << true;
-    QTest::newRow("roll back, offered when the folder is opened") << 1 << oldNames << false;
-    QTest::newRow("later leaves it, and Convert asks again") << 2 << QStringList() << true;
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("deleted");  // a file removed by hand after the crash
+    QTest::addColumn<QString>("reported"); // what the summary then says of it
+    QTest::newRow("finish, offered at startup") << 0 << newNames << true << QString() << QString() << QString();
+    QTest::newRow("roll back, offered when the folder is opened")
+        << 1 << oldNames << false << QString() << QString() << QString();
+    QTest::newRow("later leaves it, and Convert asks again")
+        << 2 << QStringList() << true << QString() << QString() << QString();
+    QTest::newRow("a file deleted since is reported missing, in Dutch")
+        << 1 << QStringList{QStringLiteral("b.mp3"), QStringLiteral("c.mp3")} << true << QStringLiteral("nl")
+        << QStringLiteral("A.mp3")
+        << QStringLiteral("A.mp3 \u2192 a.mp3: Het bestand staat niet onder zijn oude en niet onder zijn nieuwe naam");
 }
 
 void TstFrmMain::unfinishedBatchOffered()
@@ -628,9 +637,12 @@ void TstFrmMain::unfinishedBatchOffered()
     QFETCH(int, answer);
     QFETCH(QStringList, after);
     QFETCH(bool, atStartup);
+    QFETCH(QString, language);
+    QFETCH(QString, deleted);
+    QFETCH(QString, reported);
     QTemporaryDir music;
     touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
-    Window w;
+    Window w(language.isEmpty() ? QString() : language);
     // A batch of the command-line tool killed right after its first rename (strace stops it there:
     // in a temporary folder that is its first renameat2 call), journaled where both programs keep
     // their journals.
@@ -651,6 +663,8 @@ void TstFrmMain::unfinishedBatchOffered()
     const QStringList cutShort = filesOnDisk(music.path());
     QVERIFY2(cutShort.contains(QStringLiteral("A.mp3")) && cutShort.contains(QStringLiteral("c.mp3")),
              qPrintable(cutShort.join(u',')));
+    if (!deleted.isEmpty())
+        QVERIFY(QFile::remove(music.filePath(deleted)));
 
     qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
     const QString testName = QCoreApplication::applicationName();
@@ -669,7 +683,7 @@ void TstFrmMain::unfinishedBatchOffered()
         QVERIFY(w.frm->Dir1->setPath(music.path()));
     }
     QCOMPARE(w.dialogs.chooses.size(), 1);
-    QVERIFY2(w.dialogs.chooses.constFirst().text.contains(QStringLiteral("3 files")),
+    QVERIFY2(w.dialogs.chooses.constFirst().text.contains(QStringLiteral("3 ")),
              qPrintable(w.dialogs.chooses.constFirst().text));
 
     if (after.isEmpty()) {
@@ -685,7 +699,13 @@ void TstFrmMain::unfinishedBatchOffered()
     QVERIFY(!finished.isEmpty() || finished.wait(10000));
     QCOMPARE(filesOnDisk(music.path()), after);
     QCOMPARE(w.listed(), after);
-    QVERIFY(w.dialogs.informs.isEmpty());
+    if (reported.isEmpty()) {
+        QVERIFY(w.dialogs.informs.isEmpty());
+        return;
+    }
+    QCOMPARE(w.dialogs.informs.size(), 1);
+    const QStringList lines = w.dialogs.informs.constFirst().lines;
+    QVERIFY2(lines.size() == 1 && lines.constFirst().startsWith(reported), qPrintable(lines.join(u'\n')));
 }
 
 // A journal that cannot be read is not offered for finishing: the window says where it is, names

@@ -35,10 +35,10 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 struct Session
 {
     QString canonical;
-    QByteArray identity;   // the folder's identity on disk, empty where it has none that lasts
-    QString journalPath;   // where the folder's journal is written
-    QString readPath;      // where it is read: journalPath, or a journal of an older version, kept by path
-    QString previousPath;  // the last batch that can be undone, kept aside while a new batch runs
+    QByteArray identity;  // the folder's identity on disk, empty where it has none that lasts
+    QString journalPath;  // where the folder's journal is written
+    QString readPath;     // where it is read: journalPath, or a journal of an older version, kept by path
+    QString previousPath; // the last batch that can be undone, kept aside while a new batch runs
     QString lockPath;
     RenameFs::Folder folder;
     RenameFs::FolderLock lock;
@@ -147,8 +147,8 @@ struct Session
         JournalKind kind;
         char state = 0;
         QString problem;
-        if (Journal::inspect(readPath, kind, state, problem) == Journal::Health::Sound &&
-            kind == JournalKind::Rename && state == JournalState::Complete) {
+        if (Journal::inspect(readPath, kind, state, problem) == Journal::Health::Sound && kind == JournalKind::Rename &&
+            state == JournalState::Complete) {
             QString ignored;
             RenameFs::replaceFile(readPath, previousPath, ignored);
         }
@@ -412,7 +412,8 @@ BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, cons
         result.items.append(item);
     }
     CheckMoves(result.items, entries, session.folder);
-    result.ok = runUnderJournal(session, JournalKind::Undo, result.items, {}, {}, JournalState::Closed, progress, result);
+    result.ok =
+        runUnderJournal(session, JournalKind::Undo, result.items, {}, {}, JournalState::Closed, progress, result);
     sortByRow(result.items);
     return result;
 }
@@ -666,8 +667,8 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
         RenameItem item = itemFor(e, current, keepOld ? e.origin : e.to);
         // A file that is under none of the names the batch could have given it was renamed or
         // deleted by someone else: it is left alone, and said to be missing.
-        const bool missing = !inOpenCycle.at(i) && !entries.contains(current) &&
-                             !(s == EntryStatus::Done && entries.contains(e.to));
+        const bool missing =
+            !inOpenCycle.at(i) && !entries.contains(current) && !(s == EntryStatus::Done && entries.contains(e.to));
         if (missing) {
             item.status = RenameStatus::Failed;
             item.reason = RenameReason::NotFound;
@@ -753,7 +754,8 @@ QString RenameReasonText(RenameReason reason, const QString &detail)
                                   "allows %2")
                 .arg(parts.at(0), parts.at(1));
         if (parts.size() == 3)
-            return QStringLiteral("the new name is %1 bytes long; the file system allows %2").arg(parts.at(0), parts.at(1));
+            return QStringLiteral("the new name is %1 bytes long; the file system allows %2")
+                .arg(parts.at(0), parts.at(1));
         return QStringLiteral("the new name is %1 bytes long; the file system allows %2")
             .arg(detail, QString::number(RenameFs::maxNameLength()));
     }

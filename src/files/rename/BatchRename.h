@@ -135,9 +135,9 @@ BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, cons
 struct UnfinishedBatch
 {
     QString folder;
-    qsizetype total = 0; // items the batch meant to rename
-    qsizetype done = 0;  // files already under their new names, as the folder shows them
-    bool isUndo = false; // the unfinished batch was itself an undo
+    qsizetype total = 0;  // items the batch meant to rename
+    qsizetype done = 0;   // files already under their new names, as the folder shows them
+    bool isUndo = false;  // the unfinished batch was itself an undo
     bool running = false; // another process is running it right now: it is not cut short, only busy
     // The folder's journal cannot be read (cut short, overwritten): nothing can be renamed, undone or
     // recovered in the folder until a person has looked at it. total and done are then 0.

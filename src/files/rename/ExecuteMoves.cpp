@@ -78,7 +78,8 @@ public:
                 RenameItem &it = item(i);
                 const bool keepReason =
                     it.status == RenameStatus::Failed && it.reason != RenameReason::None && !m_stranded.contains(i);
-                const Failure why = keepReason ? Failure{it.reason, it.detail} : Failure{RenameReason::CycleNotClosed, {}};
+                const Failure why =
+                    keepReason ? Failure{it.reason, it.detail} : Failure{RenameReason::CycleNotClosed, {}};
                 failed(i, why, EntryStatus::Restored);
             } else {
                 stranded(i, temp, back);

@@ -4,9 +4,9 @@
 #include "files/rename/RenameFs.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QDateTime>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -399,8 +399,8 @@ bool Journal::peek(const QString &path, JournalKind &kind, char &state)
         return false;
     const QByteArray head = file.read(stateAt + 16);
     if ((!head.startsWith(magic) && !head.startsWith(magicV3) && !head.startsWith(magicWithoutStamps)) ||
-        head.size() < stateAt + 9 ||
-        head.mid(stateAt + 1, 6) != "\nkind " || !knownState(head.at(stateAt)) || !knownKind(head.at(stateAt + 7)))
+        head.size() < stateAt + 9 || head.mid(stateAt + 1, 6) != "\nkind " || !knownState(head.at(stateAt)) ||
+        !knownKind(head.at(stateAt + 7)))
         return false;
     state = head.at(stateAt);
     kind = JournalKind(head.at(stateAt + 7));

@@ -480,8 +480,8 @@ FolderLock::Result FolderLock::tryLock(const QString &path, qint64 &holder, QStr
     }
     // Who holds it, for the message another process gives; the lock does not depend on it.
     const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    if (::ftruncate(fd, 0) == 0)
-        [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.constData(), size_t(pid.size()), 0);
+    if (::ftruncate(fd, 0) == 0) [[maybe_unused]]
+        const ssize_t written = ::pwrite(fd, pid.constData(), size_t(pid.size()), 0);
     m_handle = fd;
     return Result::Locked;
 }
