@@ -16,7 +16,7 @@ export QT_QPA_PLATFORM=offscreen
 crash_summary() {
     local log="$1/Testing/Temporary/LastTest.log"
     [ -f "$log" ] || return 0
-    grep -h -e "killed at each" -e "TestCrashPoints::.*SKIP" -A1 "$log" | grep -v '^--$' | sed 's/^/  crash points: /' || true
+    grep -h -e "killed at each" -e "^SKIP .*TestCrashPoints" "$log" | sed 's/^[A-Z]* *: TestCrashPoints::/  crash points: /' || true
 }
 
 echo "== tests (warnings are errors)"
