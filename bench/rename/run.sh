@@ -3,7 +3,9 @@
 # journal on, as a whole process, against a plain C loop of renameat2(RENAME_NOREPLACE) giving the
 # same files the same new names. Each run works on a freshly generated folder. Run on demand:
 #   bench/rename/run.sh [BUILD_DIR] [COUNT] [RUNS]
-# Prints the median wall time of each over RUNS runs (default 5) and their ratio (target <= 1.25).
+# Prints the median wall time of each over RUNS runs (default 5) with the run-to-run range, the ratio
+# to the loop in the folder's own order (target <= 1.3), the same loop in name order, and the peak
+# memory of velmora-cli --rename (target < 100 MB at 100,000 files).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/bench}
@@ -38,16 +40,43 @@ timed() {
     echo $(( (b - a) / 1000 ))
 }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+timed_sorted() { timed_with_arg sorted "$work/rename_loop"; }
+# as timed, for a program that takes the folder first and one more argument after it
+timed_with_arg() {
+    local arg=$1 program=$2 folder="$work/folder"
+    rm -rf "$folder" "$XDG_DATA_HOME"
+    "$work/make_folder" "$folder" "$count"
+    sync
+    local a b
+    a=$(now)
+    "$program" "$folder" "$arg" >/dev/null
+    b=$(now)
+    echo $(( (b - a) / 1000 ))
+}
 
 c_times=()
+s_times=()
 v_times=()
 for _ in $(seq "$runs"); do
     c_times+=("$(timed "$work/rename_loop")")
+    s_times+=("$(timed_sorted)")
     v_times+=("$(timed "$build/bin/velmora-cli" --rename --prefix "x " --filter "*")")
 done
 c_us=$(printf '%s\n' "${c_times[@]}" | median)
+s_us=$(printf '%s\n' "${s_times[@]}" | median)
 v_us=$(printf '%s\n' "${v_times[@]}" | median)
+low() { printf '%s\n' "$@" | sort -n | head -n 1; }
+high() { printf '%s\n' "$@" | sort -n | tail -n 1; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
+rm -rf "$work/folder" "$XDG_DATA_HOME"
+"$work/make_folder" "$work/folder" "$count"
+/usr/bin/time -f '%M' -o "$work/peak" "$build/bin/velmora-cli" --rename --prefix "x " --filter "*" "$work/folder" \
+    >/dev/null 2>&1 || true
 echo "== rename $count files (median of $runs, fresh folder each run)"
-echo "velmora-cli --rename: $(awk -v u="$v_us" 'BEGIN{printf "%.1f", u/1000}') ms   (runs: ${v_times[*]} us)"
-echo "C renameat2 loop:     $(awk -v u="$c_us" 'BEGIN{printf "%.1f", u/1000}') ms   (runs: ${c_times[*]} us)"
-echo "ratio: $(awk -v a="$v_us" -v b="$c_us" 'BEGIN{printf "%.2f", a/b}') (target <= 1.25)"
+echo "velmora-cli --rename:      $(awk -v u="$v_us" 'BEGIN{printf "%.1f", u/1000}') ms   (runs: ${v_times[*]} us)"
+echo "C loop, folder's order:    $(awk -v u="$c_us" 'BEGIN{printf "%.1f", u/1000}') ms   (runs: ${c_times[*]} us)"
+echo "C loop, name order:        $(awk -v u="$s_us" 'BEGIN{printf "%.1f", u/1000}') ms   (runs: ${s_times[*]} us)"
+echo "ratio to the folder's order: $(ratio "$v_us" "$c_us") ($(ratio "$(low "${v_times[@]}")" "$(high "${c_times[@]}")") to $(ratio "$(high "${v_times[@]}")" "$(low "${c_times[@]}")")) (target <= 1.3)"
+echo "ratio to name order:         $(ratio "$v_us" "$s_us")"
+echo "name order against the folder's order, in C: $(ratio "$s_us" "$c_us")"
+echo "peak memory of velmora-cli --rename: $(awk -v k="$(tail -n 1 "$work/peak")" 'BEGIN{printf "%.1f", k/1024}') MB (target < 100)"

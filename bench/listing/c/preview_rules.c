@@ -1,6 +1,7 @@
 /* Baseline for the preview: lists FOLDER with the default patterns (readdir and case-folding
- * fnmatch) and applies the eight name rules to each name, printing "old -> new" lines, as
- * velmora-cli does with every rule on:
+ * fnmatch), applies the eight name rules to each name, checks every new name against the folder's
+ * entries and against the other new names with a hash set, and prints "old -> new  [status]"
+ * lines, as velmora-cli does with every rule on:
  *   --remove-start 3 --remove-end 1 --prefix x_ --suffix " -y" --underscores --dash-spaces
  *   --capitalise --collapse-spaces
  * Names are handled as code points so accented letters are one character, as in the program.
@@ -135,34 +136,108 @@ static size_t apply_rules(unsigned *s, size_t n)
 
 static const char *patterns[] = {"*.mp3", "*.ogg", "*.wma"};
 
+/* A set of names: open addressing over a table of string pointers, FNV-1a hashes. */
+struct set {
+    const char **slots;
+    size_t mask;
+};
+
+static unsigned long hash(const char *s)
+{
+    unsigned long h = 1469598103934665603UL;
+    for (; *s; ++s)
+        h = (h ^ (unsigned char)*s) * 1099511628211UL;
+    return h;
+}
+
+static void set_init(struct set *t, size_t expected)
+{
+    size_t size = 16;
+    while (size < expected * 2)
+        size *= 2;
+    t->slots = calloc(size, sizeof *t->slots);
+    t->mask = size - 1;
+}
+
+/* Adds the name; returns 0 when it was there already. */
+static int set_add(struct set *t, const char *name)
+{
+    for (size_t i = hash(name) & t->mask;; i = (i + 1) & t->mask) {
+        if (!t->slots[i]) {
+            t->slots[i] = name;
+            return 1;
+        }
+        if (strcmp(t->slots[i], name) == 0)
+            return 0;
+    }
+}
+
+static int set_has(const struct set *t, const char *name)
+{
+    for (size_t i = hash(name) & t->mask;; i = (i + 1) & t->mask) {
+        if (!t->slots[i])
+            return 0;
+        if (strcmp(t->slots[i], name) == 0)
+            return 1;
+    }
+}
+
 int main(int argc, char **argv)
 {
+    (void)argc;
     setlocale(LC_ALL, "C.UTF-8");
     static char outbuf[1 << 16];
     setvbuf(stdout, outbuf, _IOFBF, sizeof outbuf);
     static unsigned s[MAX * 2];
     static char encoded[MAX * 8];
-    for (int p = 0; p < 3; ++p) {
-        DIR *dir = opendir(argv[1]);
-        if (!dir) {
-            perror(argv[1]);
-            return 1;
+
+    /* One read of the folder: every entry for the checks, the plain files for the patterns. */
+    DIR *dir = opendir(argv[1]);
+    if (!dir) {
+        perror(argv[1]);
+        return 1;
+    }
+    size_t count = 0, capacity = 1024;
+    char **names = malloc(capacity * sizeof *names);
+    unsigned char *plain = malloc(capacity);
+    struct dirent *e;
+    while ((e = readdir(dir)) != NULL) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+            continue;
+        if (count == capacity) {
+            capacity *= 2;
+            names = realloc(names, capacity * sizeof *names);
+            plain = realloc(plain, capacity);
         }
-        struct dirent *e;
-        while ((e = readdir(dir)) != NULL) {
-            if (e->d_name[0] == '.' || e->d_type != DT_REG)
+        plain[count] = e->d_name[0] != '.' && e->d_type == DT_REG;
+        names[count++] = strdup(e->d_name);
+    }
+    closedir(dir);
+    struct set folder, wanted;
+    set_init(&folder, count);
+    set_init(&wanted, count);
+    for (size_t i = 0; i < count; ++i)
+        set_add(&folder, names[i]);
+
+    for (int p = 0; p < 3; ++p) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!plain[i] || fnmatch(patterns[p], names[i], FNM_CASEFOLD) != 0)
                 continue;
-            if (fnmatch(patterns[p], e->d_name, FNM_CASEFOLD) != 0)
-                continue;
-            size_t n = decode(e->d_name, s);
+            size_t n = decode(names[i], s);
             n = apply_rules(s, n);
             encode(s, n, encoded);
-            fputs(e->d_name, stdout);
+            const char *status = "rename";
+            if (strcmp(encoded, names[i]) == 0)
+                status = "unchanged";
+            else if (set_has(&folder, encoded) || !set_add(&wanted, strdup(encoded)))
+                status = "refused";
+            fputs(names[i], stdout);
             fputs(" -> ", stdout);
             fputs(encoded, stdout);
-            fputc('\n', stdout);
+            fputs("  [", stdout);
+            fputs(status, stdout);
+            fputs("]\n", stdout);
         }
-        closedir(dir);
     }
     return 0;
 }
