@@ -1,5 +1,7 @@
 #include "files/FileName.h"
 
+#include <cstring>
+
 namespace FileName {
 
 namespace {
@@ -155,6 +157,20 @@ bool isValidUtf8(const QByteArray &bytes)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
+        // Most names are ASCII: eight bytes at a time while no byte has its high bit set.
+        while (n - i >= 8) {
+            quint64 word;
+            std::memcpy(&word, p + i, sizeof word);
+            if (word & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        if (i < n && p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (i >= n)
+            break;
         char32_t code = 0;
         const int length = validSequenceLength(p + i, n - i, code);
         if (length == 0)

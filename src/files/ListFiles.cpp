@@ -46,11 +46,24 @@ ListResult ListFiles(const QString &folder, const QString &filterText)
     // once by name without regard to case, ties by exact name.
     const qsizetype n = raw.size();
     QStringList names(n);
-    QStringList folded(n);
+    // The folded names side by side in one buffer: a hundred thousand names should not cost a
+    // hundred thousand more allocations just to be sorted and matched.
+    std::u16string folded;
+    std::vector<qsizetype> start(static_cast<size_t>(n) + 1);
+    qsizetype total = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        total += raw.at(i).size();
+    folded.reserve(static_cast<size_t>(total));
     for (qsizetype i = 0; i < n; ++i) {
         names[i] = FileName::decode(raw.at(i));
-        folded[i] = Wildcard::foldForMatch(names.at(i));
+        start[static_cast<size_t>(i)] = static_cast<qsizetype>(folded.size());
+        Wildcard::appendFolded(names.at(i), folded);
     }
+    start[static_cast<size_t>(n)] = static_cast<qsizetype>(folded.size());
+    auto foldedName = [&](qsizetype i) {
+        const auto from = static_cast<size_t>(start[static_cast<size_t>(i)]);
+        return std::u16string_view(folded).substr(from, static_cast<size_t>(start[static_cast<size_t>(i) + 1]) - from);
+    };
     // The sort works on plain views of the keys, side by side in one array: a hundred thousand
     // names take well over a million comparisons, and each should be a short inlined loop.
     struct SortKey
@@ -60,12 +73,8 @@ ListResult ListFiles(const QString &folder, const QString &filterText)
     };
     std::vector<SortKey> order;
     order.reserve(static_cast<size_t>(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        const QString &key = folded.at(i);
-        order.push_back({std::u16string_view(reinterpret_cast<const char16_t *>(key.constData()),
-                                             static_cast<size_t>(key.size())),
-                         i});
-    }
+    for (qsizetype i = 0; i < n; ++i)
+        order.push_back({foldedName(i), i});
     std::sort(order.begin(), order.end(), [&](const SortKey &a, const SortKey &b) {
         const int c = a.key.compare(b.key);
         if (c != 0)
@@ -76,7 +85,7 @@ ListResult ListFiles(const QString &folder, const QString &filterText)
     result.files.reserve(n);
     for (const Wildcard::Pattern &pattern : patterns) {
         for (const SortKey &k : order) {
-            if (pattern.matchesFolded(folded.at(k.index)))
+            if (pattern.matchesFolded(QStringView(k.key.data(), static_cast<qsizetype>(k.key.size()))))
                 result.files.append(FileEntry{names.at(k.index), raw.at(k.index), false});
         }
     }

@@ -5,7 +5,7 @@ namespace Wildcard {
 namespace {
 
 // Unit length of the character at i: 2 for a surrogate pair, else 1.
-qsizetype charLength(const QString &s, qsizetype i)
+qsizetype charLength(QStringView s, qsizetype i)
 {
     return (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
 }
@@ -72,6 +72,33 @@ QString foldForMatch(const QString &s)
     return result;
 }
 
+void appendFolded(QStringView s, std::u16string &out)
+{
+    const auto *p = reinterpret_cast<const char16_t *>(s.data());
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i];
+        if (u < 0x80) {
+            out.push_back(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
+        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            const char32_t upper = QChar::toUpper(QChar::surrogateToUcs4(u, p[i + 1]));
+            if (QChar::requiresSurrogates(upper)) {
+                out.push_back(QChar::highSurrogate(upper));
+                out.push_back(QChar::lowSurrogate(upper));
+            } else {
+                out.push_back(u);
+                out.push_back(p[i + 1]);
+            }
+            ++i;
+        } else if (!QChar::isSurrogate(u)) {
+            const char32_t upper = QChar::toUpper(char32_t(u));
+            out.push_back(QChar::requiresSurrogates(upper) ? u : char16_t(upper));
+        } else {
+            out.push_back(u);
+        }
+    }
+}
+
 Pattern::Pattern(const QString &pattern) : m_folded(foldForMatch(pattern))
 {
     const bool hasQuestion = m_folded.contains(u'?');
@@ -87,7 +114,7 @@ Pattern::Pattern(const QString &pattern) : m_folded(foldForMatch(pattern))
     }
 }
 
-bool Pattern::matchesFolded(const QString &foldedName) const
+bool Pattern::matchesFolded(QStringView foldedName) const
 {
     switch (m_kind) {
     case Kind::Everything:
@@ -102,7 +129,7 @@ bool Pattern::matchesFolded(const QString &foldedName) const
     return matchFolded(m_folded, foldedName);
 }
 
-bool matchFolded(const QString &p, const QString &s)
+bool matchFolded(QStringView p, QStringView s)
 {
     // Greedy matching with a single backtrack point on the last "*": linear for patterns with
     // one star, and never exponential.

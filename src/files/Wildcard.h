@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+
+#include <string>
 
 // Wildcard matching of a file name against one filter piece: "*" is any run of characters, "?"
 // exactly one character (a surrogate pair counts once), every other character stands for itself.
@@ -9,7 +12,9 @@
 namespace Wildcard {
 
 QString foldForMatch(const QString &s);
-bool matchFolded(const QString &foldedPattern, const QString &foldedName);
+// The same folding, appended to `out`: many names folded into one buffer, with no allocation each.
+void appendFolded(QStringView s, std::u16string &out);
+bool matchFolded(QStringView foldedPattern, QStringView foldedName);
 bool match(const QString &pattern, const QString &name);
 
 // A filter piece prepared once for matching many names: the common shapes ("*", "*.mp3", a plain
@@ -19,7 +24,7 @@ class Pattern
 {
 public:
     explicit Pattern(const QString &pattern);
-    bool matchesFolded(const QString &foldedName) const;
+    bool matchesFolded(QStringView foldedName) const;
 
 private:
     enum class Kind { Everything, Suffix, Exact, General };

@@ -24,10 +24,19 @@ void TestFileName::roundTrip_data()
         << QByteArray("\xf3\x82\x82\x9f") << true << QString::fromUcs4(U"\U000C209F");
     QTest::newRow("latin-1 byte") << QByteArray("caf\xe9.mp3") << false << QStringLiteral("caf\uFFFD.mp3");
     QTest::newRow("lone continuation byte") << QByteArray("a\x80z") << false << QStringLiteral("a\uFFFDz");
-    QTest::newRow("truncated sequence at the end") << QByteArray("a\xe2\x82") << false << QStringLiteral("a\uFFFD\uFFFD");
+    QTest::newRow("truncated sequence at the end")
+        << QByteArray("a\xe2\x82") << false << QStringLiteral("a\uFFFD\uFFFD");
     QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf") << false << QStringLiteral("a\uFFFD\uFFFD");
     QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << false << QStringLiteral("\uFFFD\uFFFD\uFFFD");
-    QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD");
+    // Past the first eight bytes, where runs of plain ASCII are skipped a word at a time.
+    QTest::newRow("long ascii then a latin-1 byte") << QByteArray("01 - Intro to the album \xe9.mp3") << false
+                                                    << QStringLiteral("01 - Intro to the album \uFFFD.mp3");
+    QTest::newRow("long ascii then a sequence cut at the end")
+        << QByteArray("0123456789abcdef\xe2\x82") << false << QStringLiteral("0123456789abcdef\uFFFD\uFFFD");
+    QTest::newRow("long ascii around a valid sequence") << QByteArray("0123456789 caf\xc3\xa9 0123456789.mp3") << true
+                                                        << QStringLiteral("0123456789 café 0123456789.mp3");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false
+                                     << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD");
 }
 
 void TestFileName::roundTrip()
