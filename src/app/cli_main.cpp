@@ -237,7 +237,7 @@ int checkedStatus(int status)
     return exitUsage;
 }
 
-// Everything is written and the journal is closed: a hundred thousand names need not be freed
+// Everything is written (after a batch, the journal is closed too): a hundred thousand names need not be freed
 // one by one just before the process ends.
 int quickExit(int status)
 {
@@ -427,7 +427,7 @@ int run(int argc, char **argv)
 
     if (options.action == CliAction::Preview) {
         printItems(options, folder, plan.items);
-        return exitFor(plan.items);
+        return quickExit(exitFor(plan.items));
     }
     catchInterruptions();
     const BatchResult result = RunRename(std::move(plan), store, terminalProgress());
