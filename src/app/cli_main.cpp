@@ -394,10 +394,10 @@ int run(int argc, char **argv)
         return exitFor(result.items);
     }
 
-    // The checks read the whole folder, for a preview as for a rename; that read goes on beside
-    // the listing.
+    // The checks read the whole folder, for a preview as for a rename; the listing comes from
+    // that same read, and goes on while the read's thread makes the names searchable.
     const std::shared_ptr<FolderReadAhead> readAhead = ReadFolderAhead(options.folder);
-    ListResult listing = ListFiles(options.folder, options.filter);
+    ListResult listing = ListFiles(*readAhead, options.folder, options.filter);
     if (!listing.ok) {
         printError(listing.error);
         return exitUsage;

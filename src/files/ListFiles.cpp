@@ -25,13 +25,23 @@ bool IsUnsafePiece(const QString &piece)
 
 ListResult ListFiles(const QString &folder, const QString &filterText)
 {
-    ListResult result;
     QList<QByteArray> raw;
     QString reason;
-    if (!ReadPlainFileNames(folder, raw, reason)) {
-        result.error = QStringLiteral("Cannot list the folder %1: %2").arg(folder, reason);
-        return result;
-    }
+    if (!ReadPlainFileNames(folder, raw, reason))
+        return ListingFailed(folder, reason);
+    return ListNames(raw, filterText);
+}
+
+ListResult ListingFailed(const QString &folder, const QString &reason)
+{
+    ListResult result;
+    result.error = QStringLiteral("Cannot list the folder %1: %2").arg(folder, reason);
+    return result;
+}
+
+ListResult ListNames(const QList<QByteArray> &raw, const QString &filterText)
+{
+    ListResult result;
     result.ok = true;
 
     std::vector<Wildcard::Pattern> patterns;

@@ -26,3 +26,8 @@ struct ListResult
 // filter order; within a piece, matches sorted by name without regard to case (ties by exact
 // name). A file that matches two pieces appears twice. Changes nothing.
 ListResult ListFiles(const QString &folder, const QString &filterText);
+
+// The same, for the names of the folder's plain, visible files read beforehand.
+ListResult ListNames(const QList<QByteArray> &raw, const QString &filterText);
+// What ListFiles gives for a folder that cannot be read, with the system's reason.
+ListResult ListingFailed(const QString &folder, const QString &reason);

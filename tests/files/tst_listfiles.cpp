@@ -1,6 +1,7 @@
 #include "files/FileName.h"
 #include "files/ListFiles.h"
 #include "files/Relist.h"
+#include "files/rename/BatchRename.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -29,6 +30,15 @@ QStringList names(const ListResult &r)
     for (const FileEntry &e : r.files)
         out.append(e.name);
     return out;
+}
+
+// The two ways a folder is listed: read for the listing alone (the window), or taken from the read
+// the rename checks make anyway (velmora-cli). Both must list the same files.
+ListResult listBy(bool withTheChecks, const QString &folder, const QString &filter)
+{
+    if (!withTheChecks)
+        return ListFiles(folder, filter);
+    return ListFiles(*ReadFolderAhead(folder), folder, filter);
 }
 
 } // namespace
@@ -117,10 +127,13 @@ void TestListFiles::onlyPlainVisibleFiles()
     }
     ::close(sock);
 
-    const ListResult result = ListFiles(dir.path(), QStringLiteral("*"));
-    QVERIFY(result.ok);
-    // Sorted without regard to case; two names equal but for case keep a stable order.
-    QCOMPARE(names(result), (QStringList{QStringLiteral("link.mp3"), QStringLiteral("Song.mp3"), QStringLiteral("song.mp3")}));
+    for (const bool withTheChecks : {false, true}) {
+        const ListResult result = listBy(withTheChecks, dir.path(), QStringLiteral("*"));
+        QVERIFY(result.ok);
+        // Sorted without regard to case; two names equal but for case keep a stable order.
+        QCOMPARE(names(result),
+                 (QStringList{QStringLiteral("link.mp3"), QStringLiteral("Song.mp3"), QStringLiteral("song.mp3")}));
+    }
 }
 
 void TestListFiles::orderIgnoresCase()
@@ -144,27 +157,34 @@ void TestListFiles::namesThatAreNotUtf8()
     const QByteArray raw("caf\xe9 song.mp3");
     touch(dir, raw);
 
-    const ListResult result = ListFiles(dir.path(), DefaultFilter());
-    QVERIFY(result.ok);
-    QCOMPARE(result.files.size(), 1);
-    QCOMPARE(result.files.at(0).rawName, raw);
-    QCOMPARE(FileName::encode(result.files.at(0).name), raw);
-    QCOMPARE(FileName::display(result.files.at(0).name), QStringLiteral("caf\uFFFD song.mp3"));
+    for (const bool withTheChecks : {false, true}) {
+        const ListResult result = listBy(withTheChecks, dir.path(), DefaultFilter());
+        QVERIFY(result.ok);
+        QCOMPARE(result.files.size(), 1);
+        QCOMPARE(result.files.at(0).rawName, raw);
+        QCOMPARE(FileName::encode(result.files.at(0).name), raw);
+        QCOMPARE(FileName::display(result.files.at(0).name), QStringLiteral("caf\uFFFD song.mp3"));
+    }
 }
 
 void TestListFiles::folderThatCannotBeListed_data()
 {
     QTest::addColumn<QString>("relative");
-    QTest::newRow("missing folder") << QStringLiteral("does-not-exist");
-    QTest::newRow("a file, not a folder") << QStringLiteral("file.mp3");
+    QTest::addColumn<bool>("withTheChecks");
+    for (const bool withTheChecks : {false, true}) {
+        const char *way = withTheChecks ? ", listed with the checks" : "";
+        QTest::addRow("missing folder%s", way) << QStringLiteral("does-not-exist") << withTheChecks;
+        QTest::addRow("a file, not a folder%s", way) << QStringLiteral("file.mp3") << withTheChecks;
+    }
 }
 
 void TestListFiles::folderThatCannotBeListed()
 {
     QFETCH(QString, relative);
+    QFETCH(bool, withTheChecks);
     QTemporaryDir dir;
     touch(dir, "file.mp3");
-    const ListResult result = ListFiles(dir.filePath(relative), DefaultFilter());
+    const ListResult result = listBy(withTheChecks, dir.filePath(relative), DefaultFilter());
     QVERIFY(!result.ok);
     QVERIFY(result.error.contains(dir.filePath(relative)));
     QVERIFY(result.files.isEmpty());

@@ -104,6 +104,10 @@ class FolderReadAhead;
 std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder);
 RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview,
                       const std::shared_ptr<FolderReadAhead> &readAhead);
+// ListFiles from that same read, so the folder is read once for the listing and the checks. The
+// listing starts as soon as the names are in, while the read's other thread makes them searchable.
+struct ListResult;
+ListResult ListFiles(FolderReadAhead &readAhead, const QString &folder, const QString &filterText);
 
 struct BatchResult
 {

@@ -19,21 +19,38 @@ public:
     FolderEntries(const FolderEntries &) = delete; // its table refers back to it
     FolderEntries &operator=(const FolderEntries &) = delete;
 
-    void add(QByteArrayView name, quint64 id)
+    // What the folder's listing said of an entry, enough to tell the files a file list shows.
+    enum class Kind : char {
+        PlainFile, // a plain file, not hidden
+        Other,     // a folder, a hidden name, a device, ...
+        Unsure,    // a link, or an entry the system gave no type for: only a look at it tells
+    };
+
+    void add(QByteArrayView name, quint64 id, Kind kind = Kind::Other)
     {
         if (!name.isEmpty() && name.front() == '.' && name.startsWith(QByteArrayView(TempPrefix)))
             m_temporaries.append(size());
         m_start.append(m_blob.size());
         m_blob.append(name.data(), name.size());
         m_ids.append(id);
+        m_kinds.append(static_cast<char>(kind));
     }
-    // Call once every entry is added.
-    void finish()
+    // Call once every entry is added. Until buildTable() the names can be read, not looked up;
+    // reading them meanwhile from another thread is safe, as buildTable() changes only the table.
+    void endReading()
     {
         m_start.append(m_blob.size());
         m_onDisk = size();
+    }
+    void buildTable()
+    {
         m_table.build(
             size(), [this](qsizetype i) { return name(i); }, size() * 2);
+    }
+    void finish()
+    {
+        endReading();
+        buildTable();
     }
 
     // The index of `name`, which is added (as a name not on disk) when it is not there yet.
@@ -49,6 +66,14 @@ public:
         m_table.insert(h, size() - 1);
         return size() - 1;
     }
+    // Room for `names` more names of `bytes` bytes in all, made once: growing the block of names
+    // step by step would hold the old block and a twice larger one at the same time.
+    void reserveMore(qsizetype names, qsizetype bytes)
+    {
+        m_blob.reserve(m_blob.size() + bytes);
+        m_start.reserve(m_start.size() + names);
+        m_ids.reserve(m_ids.size() + names);
+    }
     void prefetch(quint64 h) const { m_table.prefetch(h); }
 
     qsizetype size() const { return m_ids.size(); }
@@ -59,6 +84,8 @@ public:
         return QByteArrayView(m_blob).sliced(m_start.at(i), m_start.at(i + 1) - m_start.at(i));
     }
     quint64 id(qsizetype i) const { return m_ids.at(i); }
+    // Of the entries read from the folder only.
+    Kind kind(qsizetype i) const { return static_cast<Kind>(m_kinds.at(i)); }
     // The entries read from the folder whose names have the prefix of the batch's temporary names.
     const QList<qsizetype> &temporaries() const { return m_temporaries; }
 
@@ -78,6 +105,7 @@ private:
     QByteArray m_blob;
     QList<qsizetype> m_start;
     QList<quint64> m_ids;
+    QByteArray m_kinds; // one Kind per entry read from the folder
     qsizetype m_onDisk = 0;
     QList<qsizetype> m_temporaries;
     NameTable m_table;

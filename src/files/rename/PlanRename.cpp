@@ -1,7 +1,9 @@
 #include "files/FileName.h"
+#include "files/ListFiles.h"
 #include "files/Wildcard.h"
 #include "files/rename/RenameEngine.h"
 
+#include <future>
 #include <thread>
 
 namespace {
@@ -156,8 +158,17 @@ void CheckMoves(QList<RenameItem> &items, FolderEntries &folderEntries, const Re
     // which refuses the file that wanted that name, and so on back along a chain.
     QList<qsizetype> wantedBy(entries.size(), -1); // entry -> the item whose new name it is
     QList<qsizetype> staying;
-    for (qsizetype i = 0; i < n; ++i)
-        hashes[i] = items.at(i).status == RenameStatus::Rename ? NameTable::hash(keys.to(i)) : 0;
+    qsizetype newNames = 0;
+    qsizetype newBytes = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        hashes[i] = 0;
+        if (items.at(i).status != RenameStatus::Rename)
+            continue;
+        hashes[i] = NameTable::hash(keys.to(i));
+        ++newNames;
+        newBytes += keys.to(i).size();
+    }
+    entries.reserveMore(newNames, newBytes);
     for (qsizetype i = 0; i < n; ++i) {
         if (i + ahead < n)
             entries.prefetch(hashes.at(i + ahead));
@@ -291,11 +302,29 @@ class FolderReadAhead
 public:
     explicit FolderReadAhead(const QString &path)
     {
+        m_namesIn = m_namesRead.get_future().share();
         m_readable = m_folder.open(path, m_error);
-        if (m_readable)
-            m_reader = std::jthread([this] { m_readable = m_folder.scan(m_entries, m_error); });
+        if (!m_readable) {
+            m_namesRead.set_value();
+            return;
+        }
+        m_reader = std::jthread([this] {
+            m_readable = m_folder.read(m_entries, m_error);
+            // The names are all in and no longer change: a listing can go over them meanwhile.
+            m_namesRead.set_value();
+            if (m_readable)
+                m_folder.index(m_entries);
+        });
     }
-    // Waits for the read; false with the reason when the folder could not be read.
+    // Waits until every name is read (not yet searchable); false with the reason when the folder
+    // could not be read.
+    bool waitForNames(QString &error)
+    {
+        m_namesIn.wait();
+        error = m_error;
+        return m_readable;
+    }
+    // Waits for the whole read; false with the reason when the folder could not be read.
     bool wait(QString &error)
     {
         if (m_reader.joinable())
@@ -311,8 +340,30 @@ private:
     FolderEntries m_entries;
     QString m_error;
     bool m_readable = false;
+    std::promise<void> m_namesRead;
+    std::shared_future<void> m_namesIn;
     std::jthread m_reader; // last, so it is joined before the rest goes
 };
+
+ListResult ListFiles(FolderReadAhead &readAhead, const QString &folder, const QString &filterText)
+{
+    QString error;
+    if (!readAhead.waitForNames(error))
+        return ListingFailed(folder, error);
+    const FolderEntries &entries = readAhead.entries();
+    QList<QByteArray> names;
+    names.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const FolderEntries::Kind kind = entries.kind(i);
+        if (kind == FolderEntries::Kind::Other)
+            continue;
+        QByteArray name = entries.name(i).toByteArray();
+        if (kind == FolderEntries::Kind::Unsure && !readAhead.folder().isPlainFile(name))
+            continue;
+        names.append(std::move(name));
+    }
+    return ListNames(names, filterText);
+}
 
 std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder)
 {

@@ -61,6 +61,13 @@ public:
     // Every entry of the folder (files, folders, hidden names, everything) with its identity on
     // disk, 0 where the system gives none. One pass over the folder, no per-file calls.
     bool scan(FolderEntries &entries, QString &error) const;
+    // The two halves of scan(), for a caller with something to do in between: read() gathers the
+    // entries, index() makes them searchable and, the first time, finds out whether the file
+    // system ignores case.
+    bool read(FolderEntries &entries, QString &error) const;
+    void index(FolderEntries &entries) const;
+    // True when `name` is a plain file, a link being followed: the look an Unsure entry needs.
+    bool isPlainFile(const QByteArray &name) const;
 
     // Renames `from` to `to` in this folder, atomically, never replacing an existing `to`. Where
     // the file system cannot refuse to replace in one call, the steps are recorded in the claim

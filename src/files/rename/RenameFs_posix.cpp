@@ -189,6 +189,14 @@ bool Folder::isOpen() const
 
 bool Folder::scan(FolderEntries &entries, QString &error) const
 {
+    if (!read(entries, error))
+        return false;
+    index(entries);
+    return true;
+}
+
+bool Folder::read(FolderEntries &entries, QString &error) const
+{
     // A descriptor of its own, so reading does not move the batch's one.
     const int fd = ::openat(fdOf(m_handle), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
@@ -199,18 +207,35 @@ bool Folder::scan(FolderEntries &entries, QString &error) const
         const char *name = entry.d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             return;
-        entries.add(QByteArrayView(name), m_stableIds ? meaningfulId(static_cast<quint64>(entry.d_ino)) : 0);
+        using Kind = FolderEntries::Kind;
+        Kind kind = Kind::Other;
+        if (name[0] != '.' && entry.d_type == DT_REG)
+            kind = Kind::PlainFile;
+        else if (name[0] != '.' && (entry.d_type == DT_LNK || entry.d_type == DT_UNKNOWN))
+            kind = Kind::Unsure;
+        entries.add(QByteArrayView(name), m_stableIds ? meaningfulId(static_cast<quint64>(entry.d_ino)) : 0, kind);
     });
     if (failure != 0) {
         error = systemMessage(failure);
         return false;
     }
-    entries.finish();
+    entries.endReading();
+    return true;
+}
+
+void Folder::index(FolderEntries &entries) const
+{
+    entries.buildTable();
     if (!m_caseProbed) {
         probeCase(entries);
         m_caseProbed = true;
     }
-    return true;
+}
+
+bool Folder::isPlainFile(const QByteArray &name) const
+{
+    struct stat st;
+    return ::fstatat(fdOf(m_handle), name.constData(), &st, 0) == 0 && S_ISREG(st.st_mode);
 }
 
 bool Folder::exists(const QByteArray &name) const

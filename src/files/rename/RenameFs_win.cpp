@@ -55,6 +55,14 @@ bool Folder::isOpen() const
 
 bool Folder::scan(FolderEntries &entries, QString &error) const
 {
+    if (!read(entries, error))
+        return false;
+    index(entries);
+    return true;
+}
+
+bool Folder::read(FolderEntries &entries, QString &error) const
+{
     WIN32_FIND_DATAW data;
     const std::wstring pattern = pathOf(m_path, QByteArrayLiteral("*"));
     HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
@@ -67,12 +75,30 @@ bool Folder::scan(FolderEntries &entries, QString &error) const
         const QString name = QString::fromWCharArray(data.cFileName);
         if (name == QLatin1StringView(".") || name == QLatin1StringView(".."))
             continue;
-        entries.add(FileName::encode(name), 0); // the listing gives no file identity
+        // Hidden and system files are left out of a file list, as the platform's own search does.
+        const DWORD notListed = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+        FolderEntries::Kind kind = FolderEntries::Kind::PlainFile;
+        if ((data.dwFileAttributes & notListed) != 0)
+            kind = FolderEntries::Kind::Other;
+        else if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            kind = FolderEntries::Kind::Unsure;
+        entries.add(FileName::encode(name), 0, kind); // the listing gives no file identity
     } while (FindNextFileW(find, &data));
     FindClose(find);
-    entries.finish();
-    probeCase(entries);
+    entries.endReading();
     return true;
+}
+
+void Folder::index(FolderEntries &entries) const
+{
+    entries.buildTable();
+    probeCase(entries);
+}
+
+bool Folder::isPlainFile(const QByteArray &name) const
+{
+    const DWORD attributes = GetFileAttributesW(pathOf(m_path, name).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool Folder::exists(const QByteArray &name) const
