@@ -36,6 +36,8 @@ int main(int argc, char *argv[])
 #endif
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION_STRING));
+    // Ties the window to its installed .desktop file, so a desktop shows the right name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.velmora"));
 
     // The stored language lives under the program's own name, in the user's settings.
     const QString appName = StoredLanguage::applicationName(QCoreApplication::applicationFilePath());
