@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs every test (installing what is missing): a build with warnings as errors, the
-# short fuzzing run, and the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test (installing what is missing): a build with warnings as errors, with a
+# check of its installed layout, the short fuzzing run, and the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Usage: scripts/test.sh [--quick]   (--quick: the plain build's tests only)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
-"$root/scripts/install-deps.sh"
+# The validators of the desktop entry and metadata.
+"$root/scripts/install-deps.sh" desktop-file-utils appstream
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
@@ -24,6 +25,9 @@ cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMO
 cmake --build "$root/build/test" -j "$jobs"
 ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
 crash_summary "$root/build/test"
+
+echo "== installed layout"
+"$root/scripts/check-install.sh" "$root/build/test"
 
 [ $quick -eq 1 ] && exit 0
 
