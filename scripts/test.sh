@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds and runs every test (installing what is missing): a build with warnings as errors, the
-# short fuzzing run, and the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test (installing what is missing): a build with warnings as errors, with a
+# check of its installed layout and a syntax-only compile of the sources for Windows, the short
+# fuzzing run, and the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Usage: scripts/test.sh [--quick]   (--quick: the plain build's tests only)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
-"$root/scripts/install-deps.sh"
+# The MinGW-w64 compiler for the Windows check; the validators of the desktop entry and metadata.
+"$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix desktop-file-utils appstream
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
@@ -20,10 +22,17 @@ crash_summary() {
 }
 
 echo "== tests (warnings are errors)"
-cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON >/dev/null
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "$root/build/test" -j "$jobs"
 ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
 crash_summary "$root/build/test"
+
+echo "== installed layout"
+"$root/scripts/check-install.sh" "$root/build/test"
+
+echo "== Windows build, syntax only"
+JOBS=$jobs "$root/scripts/check-windows.sh" "$root/build/test"
 
 [ $quick -eq 1 ] && exit 0
 

@@ -1,4 +1,5 @@
-// Draws the program's pictures: the window icon (16 and 32 pixels), the undo icon, the 96×96 logo
+// Draws the program's pictures: the window icon (16 to 256 pixels; velmora.svg beside them is the
+// same drawing for the scalable size), the undo icon, the 96×96 logo
 // and the hand pointer (32×32, hot spot at 11,5). The PNG files beside it are its output.
 //
 // Build and run by hand when a picture changes:
@@ -140,8 +141,8 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     bool ok = icon(16).save(root + QStringLiteral("/icons/velmora-16.png"));
-    ok = icon(32).save(root + QStringLiteral("/icons/velmora-32.png")) && ok;
-    ok = icon(48).save(root + QStringLiteral("/icons/velmora-48.png")) && ok;
+    for (const int size : {32, 48, 64, 128, 256})
+        ok = icon(size).save(root + QStringLiteral("/icons/velmora-%1.png").arg(size)) && ok;
     ok = undoIcon().save(root + QStringLiteral("/icons/undo-16.png")) && ok;
     ok = logo().save(root + QStringLiteral("/images/logo.png")) && ok;
     ok = hand().save(root + QStringLiteral("/cursors/hand.png")) && ok;

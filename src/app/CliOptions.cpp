@@ -1,6 +1,10 @@
 #include "app/CliOptions.h"
 
+#include "files/FileName.h"
 #include "files/ListFiles.h"
+
+#include <algorithm>
+#include <iterator>
 
 QString CliUsage()
 {
@@ -26,8 +30,10 @@ QString CliUsage()
         "                        complete, or reverse, an unfinished batch in FOLDER (one cut short by\n"
         "                        a crash)\n"
         "  --json                print one JSON document instead of text\n"
-        "  --help                show this help\n"
-        "  --version             show the program's version\n"
+        "  -h, --help            show this help\n"
+        "  -V, --version         show the program's version\n"
+        "  --                    end of the options: what follows is the folder, even if it starts\n"
+        "                        with \"-\"\n"
         "\n"
         "The rules always run in the order above, whatever the order of the options.\n"
         "Nothing is ever overwritten: a file whose new name is taken, empty or not allowed is left as it\n"
@@ -36,6 +42,34 @@ QString CliUsage()
         "Exit status: 0 when every file is (or would be) renamed or left unchanged; 1 when any file is\n"
         "refused or fails; 2 on a usage error, a folder that cannot be read, or an unfinished batch.\n");
 }
+
+namespace {
+
+// The one-letter spellings, each the same as its long option.
+struct ShortOption
+{
+    QLatin1StringView shortName;
+    QLatin1StringView longName;
+};
+constexpr ShortOption shortOptions[] = {
+    {QLatin1StringView("-h"), QLatin1StringView("--help")},
+    {QLatin1StringView("-V"), QLatin1StringView("--version")},
+};
+
+// The options that choose rules or files, which undo and recovery do not take.
+constexpr QLatin1StringView ruleOptions[] = {
+    QLatin1StringView("--filter"),      QLatin1StringView("--remove-start"), QLatin1StringView("--remove-end"),
+    QLatin1StringView("--prefix"),      QLatin1StringView("--suffix"),       QLatin1StringView("--underscores"),
+    QLatin1StringView("--dash-spaces"), QLatin1StringView("--capitalise"),   QLatin1StringView("--collapse-spaces"),
+};
+
+// An option is anything after a dash but the dash alone, which by custom names no option.
+bool looksLikeOption(const QString &arg)
+{
+    return arg.size() > 1 && arg.startsWith(u'-');
+}
+
+} // namespace
 
 bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
 {
@@ -54,7 +88,7 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
     options.filter = DefaultFilter();
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString arg = arguments.at(i);
-        if (onlyPositional || !arg.startsWith(QLatin1StringView("--"))) {
+        if (onlyPositional || !looksLikeOption(arg)) {
             if (folderGiven) {
                 error = QStringLiteral("more than one folder given: \"%1\"").arg(arg);
                 return false;
@@ -67,11 +101,15 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
             onlyPositional = true;
             continue;
         }
+        for (const ShortOption &alias : shortOptions) {
+            if (arg == alias.shortName)
+                arg = alias.longName;
+        }
         // --name=value as well as --name value
         QString inlineValue;
         bool hasInlineValue = false;
         const qsizetype eq = arg.indexOf(u'=');
-        if (eq > 0) {
+        if (eq > 0 && arg.startsWith(QLatin1StringView("--"))) {
             inlineValue = arg.mid(eq + 1);
             arg.truncate(eq);
             hasInlineValue = true;
@@ -146,15 +184,13 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         } else if (arg == QLatin1StringView("--version")) {
             ok = flag(options.version);
         } else {
-            error = QStringLiteral("unknown option %1").arg(arg);
+            error = QStringLiteral("unknown option %1 (a folder whose name starts with \"-\" goes after --)")
+                        .arg(FileName::display(arguments.at(i)));
             return false;
         }
         if (!ok)
             return false;
-        if (arg == QLatin1StringView("--filter") || arg.startsWith(QLatin1StringView("--remove-")) ||
-            arg == QLatin1StringView("--prefix") || arg == QLatin1StringView("--suffix") ||
-            arg == QLatin1StringView("--underscores") || arg == QLatin1StringView("--dash-spaces") ||
-            arg == QLatin1StringView("--capitalise") || arg == QLatin1StringView("--collapse-spaces"))
+        if (std::find(std::begin(ruleOptions), std::end(ruleOptions), arg) != std::end(ruleOptions))
             options.rulesGiven = true;
     }
     // Undo and recovery replay what a batch recorded; rules given with them would be ignored, which

@@ -350,7 +350,9 @@ int run(int argc, char **argv)
     }
 
     const JournalStore store = JournalStore::standard();
-    const QString folder = QDir(options.folder).absolutePath();
+    // Joined as text: QDir would take a relative path through the system's encoding and lose the
+    // bytes of a name that is not valid UTF-8.
+    const QString folder = QDir::cleanPath(QDir::current().filePath(options.folder));
     const std::optional<UnfinishedBatch> unfinished = FindUnfinished(options.folder, store);
     if (unfinished && unfinished->damaged) {
         printError(damagedHint(folder, *unfinished));

@@ -1,4 +1,5 @@
-// The window program: takes the folder from the command line, opens FrmMain.
+// The window program: takes the folder from the command line, opens FrmMain; or prints its help
+// or version and ends, without a window (and so without needing a display).
 
 #include "lang/StoredLanguage.h"
 #include "window/CommandLine.h"
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QSettings>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
     // The command line as given: QApplication takes out the options it knows, and a folder name
@@ -16,6 +19,16 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    switch (CommandLineRequestOf(arguments)) {
+    case CommandLineRequest::Help:
+        std::fputs(CommandLineUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLineRequest::Version:
+        std::printf("velmora %s\n", VELMORA_VERSION_STRING);
+        return 0;
+    case CommandLineRequest::OpenWindow:
+        break;
+    }
 
     QApplication app(argc, argv);
 #ifdef Q_OS_WIN
@@ -23,6 +36,8 @@ int main(int argc, char *argv[])
 #endif
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION_STRING));
+    // Ties the window to its installed .desktop file, so a desktop shows the right name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.velmora"));
 
     // The stored language lives under the program's own name, in the user's settings.
     const QString appName = StoredLanguage::applicationName(QCoreApplication::applicationFilePath());

@@ -55,9 +55,10 @@ FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
     initResources();
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Velmora"));
+    // Every size from 16 to 256 pixels: a screen at twice the scale still gets a sharp picture.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/velmora-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/velmora-32.png"), QSize(32, 32));
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/velmora-%1.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
     // The form's places and sizes fit an 8-point sans serif of the classic dialog metrics; the
     // first of these families found is used, so long captions are not cut off by the fields

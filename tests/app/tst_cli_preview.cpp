@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -57,8 +58,10 @@ private slots:
     void exitStatus();
     void textOutput();
     void jsonOutput();
+    void dashFolderNotUtf8();
     void ruleOrderIsFixed();
     void changesNothingOnDisk();
+    void cleanupTestCase();
 
 private:
     QTemporaryDir m_dir;
@@ -70,6 +73,11 @@ void TestCliPreview::initTestCase()
     for (const char *name : {"01_artist-song title.mp3", "b.ogg", "c.txt"})
         touch(m_dir, name);
     touch(m_dir, "caf\xe9.wma");
+    // Folders whose names look like options: reachable only after "--".
+    for (const QByteArray &name : {QByteArray("-x"), QByteArray("-caf\xe9")}) {
+        QVERIFY(::mkdir((QFile::encodeName(m_dir.path()) + '/' + name).constData(), 0755) == 0);
+        touch(m_dir, name + "/d.mp3");
+    }
 }
 
 void TestCliPreview::exitStatus_data()
@@ -81,9 +89,28 @@ void TestCliPreview::exitStatus_data()
 
     QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0 << QByteArray("1.1.0.2") << QByteArray();
     QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("--remove-start") << QByteArray();
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--shout")} << 2 << QByteArray() << QByteArray("--shout");
-    QTest::newRow("missing value") << QStringList{QStringLiteral("--prefix")} << 2 << QByteArray() << QByteArray("--prefix");
-    QTest::newRow("two folders") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 2 << QByteArray() << QByteArray("b");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--shout")} << 2 << QByteArray()
+                                    << QByteArray("--shout");
+    QTest::newRow("-V is --version") << QStringList{QStringLiteral("-V")} << 0 << QByteArray("1.1.0.2") << QByteArray();
+    QTest::newRow("-h is --help") << QStringList{QStringLiteral("-h")} << 0 << QByteArray("--remove-start")
+                                  << QByteArray();
+    QTest::newRow("unknown short option, not a folder")
+        << QStringList{QStringLiteral("-x")} << 2 << QByteArray() << QByteArray("unknown option -x");
+    QTest::newRow("unknown option named with its value")
+        << QStringList{QStringLiteral("--shout=loud")} << 2 << QByteArray() << QByteArray("--shout=loud");
+    QTest::newRow("short option takes no inline value")
+        << QStringList{QStringLiteral("-V=1")} << 2 << QByteArray() << QByteArray("-V=1");
+    QTest::newRow("folder like an option after --")
+        << QStringList{QStringLiteral("--"), QStringLiteral("-x")} << 0 << QByteArray("d.mp3 -> d.mp3") << QByteArray();
+    QTest::newRow("option after -- is a folder")
+        << QStringList{QStringLiteral("--"), QStringLiteral("-h")} << 2 << QByteArray() << QByteArray("-h");
+    QTest::newRow("options before --, folder after")
+        << QStringList{QStringLiteral("--capitalise"), QStringLiteral("--"), QStringLiteral("-x")} << 0
+        << QByteArray("d.mp3 -> D.mp3") << QByteArray();
+    QTest::newRow("missing value") << QStringList{QStringLiteral("--prefix")} << 2 << QByteArray()
+                                   << QByteArray("--prefix");
+    QTest::newRow("two folders") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 2 << QByteArray()
+                                 << QByteArray("b");
     QTest::newRow("missing folder") << QStringList{QStringLiteral("/no/such/folder")} << 2 << QByteArray()
                                     << QByteArray("/no/such/folder");
     QTest::newRow("pattern naming another folder")
@@ -119,8 +146,8 @@ void TestCliPreview::textOutput()
 
 void TestCliPreview::jsonOutput()
 {
-    const Run run = runCli({QStringLiteral("--json"), QStringLiteral("--filter="), QStringLiteral("--capitalise"),
-                            m_dir.path()});
+    const Run run =
+        runCli({QStringLiteral("--json"), QStringLiteral("--filter="), QStringLiteral("--capitalise"), m_dir.path()});
     QCOMPARE(run.exitCode, 0);
     QJsonParseError error;
     const QJsonObject doc = QJsonDocument::fromJson(run.out, &error).object();
@@ -135,18 +162,37 @@ void TestCliPreview::jsonOutput()
     // The undecodable name is shown readably and given exactly, in base64.
     const QJsonObject odd = entries.at(2).toObject();
     QCOMPARE(odd[QStringLiteral("old")].toString(), QStringLiteral("caf\uFFFD.wma"));
-    QCOMPARE(QByteArray::fromBase64(odd[QStringLiteral("old_base64")].toString().toLatin1()), QByteArray("caf\xe9.wma"));
-    QCOMPARE(QByteArray::fromBase64(odd[QStringLiteral("new_base64")].toString().toLatin1()), QByteArray("Caf\xe9.wma"));
+    QCOMPARE(QByteArray::fromBase64(odd[QStringLiteral("old_base64")].toString().toLatin1()),
+             QByteArray("caf\xe9.wma"));
+    QCOMPARE(QByteArray::fromBase64(odd[QStringLiteral("new_base64")].toString().toLatin1()),
+             QByteArray("Caf\xe9.wma"));
     QVERIFY(!entries.at(0).toObject().contains(QStringLiteral("old_base64")));
+}
+
+// A folder after "--" is taken by its bytes, even when they are not UTF-8 and it starts with a dash.
+void TestCliPreview::dashFolderNotUtf8()
+{
+    QProcess p;
+    p.setWorkingDirectory(m_dir.path());
+    // Arguments that are not UTF-8 cannot pass through QProcess: a shell puts the byte in.
+    p.start(QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec \"$0\" --json -- \"-caf$(printf '\\351')\""),
+             qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QJsonObject doc = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const QByteArray folder = QByteArray::fromBase64(doc.value(QStringLiteral("folder_base64")).toString().toLatin1());
+    QVERIFY2(folder.endsWith("/-caf\xe9"), folder.constData());
+    QCOMPARE(doc.value(QStringLiteral("entries")).toArray().size(), 1);
 }
 
 void TestCliPreview::ruleOrderIsFixed()
 {
     // Rule 3 runs before rule 5 whatever the order of the options, so the prefix's underscore goes.
-    const QStringList a{QStringLiteral("--prefix"), QStringLiteral("my_"), QStringLiteral("--underscores"),
+    const QStringList a{QStringLiteral("--prefix"), QStringLiteral("my_"),   QStringLiteral("--underscores"),
                         QStringLiteral("--filter"), QStringLiteral("b.ogg"), m_dir.path()};
     const QStringList b{QStringLiteral("--underscores"), QStringLiteral("--filter"), QStringLiteral("b.ogg"),
-                        QStringLiteral("--prefix"), QStringLiteral("my_"), m_dir.path()};
+                        QStringLiteral("--prefix"),      QStringLiteral("my_"),      m_dir.path()};
     const Run runA = runCli(a);
     const Run runB = runCli(b);
     QCOMPARE(runA.exitCode, 0);
@@ -159,6 +205,14 @@ void TestCliPreview::changesNothingOnDisk()
     const QStringList before = QDir(m_dir.path()).entryList(QDir::Files, QDir::Name);
     QCOMPARE(runCli({QStringLiteral("--capitalise"), m_dir.path()}).exitCode, 0);
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files, QDir::Name), before);
+}
+
+// A folder whose name is not UTF-8 is out of QDir's reach: it goes by its bytes.
+void TestCliPreview::cleanupTestCase()
+{
+    const QByteArray folder = QFile::encodeName(m_dir.path()) + "/-caf\xe9";
+    ::unlink((folder + "/d.mp3").constData());
+    ::rmdir(folder.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliPreview)

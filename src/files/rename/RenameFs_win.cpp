@@ -18,7 +18,8 @@ namespace {
 std::wstring pathOf(const QString &folder, const QByteArray &name)
 {
     const QString full = QDir::toNativeSeparators(folder + u'\\' + FileName::decode(name));
-    return (QStringLiteral("\\\\?\\") + full).toStdWString();
+    // A QString first: the string builder that "+" makes has no toStdWString().
+    return QString(QStringLiteral("\\\\?\\") + full).toStdWString();
 }
 
 } // namespace

@@ -1,0 +1,18 @@
+# fish completion for velmora-cli
+
+complete -c velmora-cli -f -a '(__fish_complete_directories)'
+complete -c velmora-cli -l filter -x -d 'Patterns separated by ";"'
+complete -c velmora-cli -l remove-start -x -d 'Remove characters at the start of the name'
+complete -c velmora-cli -l remove-end -x -d 'Remove characters at the end of the title'
+complete -c velmora-cli -l prefix -x -d 'Add text at the start of the name'
+complete -c velmora-cli -l suffix -x -d 'Add text at the end of the title'
+complete -c velmora-cli -l underscores -d 'Change underscores to spaces'
+complete -c velmora-cli -l dash-spaces -d 'Put spaces around the first dash'
+complete -c velmora-cli -l capitalise -d 'A capital at the start of each word'
+complete -c velmora-cli -l collapse-spaces -d 'Remove double spaces'
+complete -c velmora-cli -l rename -d 'Rename the listed files on disk'
+complete -c velmora-cli -l undo -d 'Undo the last rename batch in the folder'
+complete -c velmora-cli -l recover -x -a 'finish rollback' -d 'Complete or reverse an unfinished batch'
+complete -c velmora-cli -l json -d 'Print one JSON document instead of text'
+complete -c velmora-cli -s h -l help -d 'Show the help'
+complete -c velmora-cli -s V -l version -d 'Show the version'
