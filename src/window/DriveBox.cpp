@@ -6,7 +6,17 @@
 DriveBox::DriveBox(QWidget *parent) : QComboBox(parent)
 {
     refresh();
-    connect(this, &QComboBox::activated, this, &DriveBox::Change);
+    m_shown = drive();
+    connect(this, &QComboBox::activated, this, &DriveBox::onActivated);
+}
+
+void DriveBox::onActivated(int index)
+{
+    const QString picked = itemData(index).toString();
+    if (picked == m_shown)
+        return;
+    m_shown = picked;
+    emit Change();
 }
 
 void DriveBox::refresh()
@@ -24,6 +34,7 @@ void DriveBox::refresh()
     const int index = findData(current);
     if (index >= 0)
         setCurrentIndex(index);
+    m_shown = drive();
 }
 
 QString DriveBox::drive() const
@@ -42,5 +53,6 @@ void DriveBox::showDriveOf(const QString &folder)
     if (index >= 0) {
         const QSignalBlocker blocker(this);
         setCurrentIndex(index);
+        m_shown = drive();
     }
 }

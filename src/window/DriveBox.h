@@ -22,6 +22,13 @@ public:
     void refresh();
 
 signals:
-    // The user chose a drive.
+    // The user chose another drive than the one shown.
     void Change();
+
+private:
+    void onActivated(int index);
+
+    // The drive shown before the user's last pick: the combo box reports a pick even when the
+    // user takes the entry it already shows, which is no change of drive.
+    QString m_shown;
 };

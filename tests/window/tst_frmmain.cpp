@@ -17,6 +17,7 @@
 #include "files/FileName.h"
 #include "files/rename/Journal.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -135,6 +136,8 @@ private slots:
     void startWithQuotedFolder();
     void startWithMissingFolder();
     void enterInEmptiedFilter();
+    void drivePick_data();
+    void drivePick();
     void relistProblemsAreShown();
     void previewWithNothingChecked();
     void selectionMenuOpensOnRightRelease_data();
@@ -288,6 +291,43 @@ void TstFrmMain::enterInEmptiedFilter()
     QCOMPARE(w.frm->Filter->text(), QStringLiteral("*.mp3;*.ogg;*.wma"));
     QCOMPARE(w.listed(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("new.ogg")}));
     QCOMPARE(w.checks(), (QList<bool>{true, true}));
+}
+
+void TstFrmMain::drivePick_data()
+{
+    QTest::addColumn<bool>("sameDrive");
+    QTest::newRow("Enter on the drive shown keeps the folder and the list") << true;
+    QTest::newRow("Enter on another drive moves the tree there") << false;
+}
+
+void TstFrmMain::drivePick()
+{
+    QFETCH(bool, sameDrive);
+    QTemporaryDir music;
+    const QString album = music.filePath(QStringLiteral("album"));
+    const QString other = music.filePath(QStringLiteral("other drive"));
+    QVERIFY(QDir().mkpath(album));
+    QVERIFY(QDir().mkpath(other));
+    touch(album, {QStringLiteral("a.mp3")});
+    touch(other, {QStringLiteral("b.mp3")});
+    Window w;
+    w.frm->Form_Load(album);
+    w.frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
+    DriveBox *drive = w.frm->Drive;
+    // A folder stands in for a second drive: the box hands the tree whatever its entry holds.
+    drive->addItem(QDir::toNativeSeparators(other), other);
+    const int row = sameDrive ? drive->currentIndex() : drive->count() - 1;
+
+    // The user opens the box and takes an entry with Enter, as with the mouse.
+    drive->showPopup();
+    QAbstractItemView *view = drive->view();
+    view->setCurrentIndex(view->model()->index(row, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QVERIFY(!view->isVisible());
+
+    QCOMPARE(w.frm->folder(), QDir::cleanPath(sameDrive ? album : other));
+    QCOMPARE(w.listed(), QStringList{sameDrive ? QStringLiteral("a.mp3") : QStringLiteral("b.mp3")});
 }
 
 void TstFrmMain::relistProblemsAreShown()
