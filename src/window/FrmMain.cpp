@@ -229,6 +229,11 @@ void FrmMain::connectHandlers()
     connect(m_progressTimer, &QTimer::timeout, this, &FrmMain::updateProgress);
     // MouseUp of List: the release of a button over its rows.
     List->viewport()->installEventFilter(this);
+    // A folder or file dropped anywhere on the window opens its folder. The text fields take
+    // drops of text themselves; a dropped file is meant for the window, not typed in as a path.
+    setAcceptDrops(true);
+    for (QLineEdit *field : {Filter, AantTekensPre, AantalTekensPost, TekstPre, TekstPost})
+        field->installEventFilter(this);
     // The menu items are connected when the hidden form is created, in frmMenu().
 }
 

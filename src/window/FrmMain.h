@@ -21,6 +21,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QListView;
 class QProgressBar;
 class QPushButton;
@@ -115,6 +116,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // The form (FrmMain.cpp, AboutPanel.cpp).
@@ -144,6 +148,8 @@ private:
     void cmdTaal_Click();
     void mnuTaal_Click(int Index);
     void relist();
+    QString droppedFolder(const QMimeData *mime) const;
+    bool dragEvent(QEvent *event);
     void updateMinimumSize();
     RuleSettings ruleSettings() const;
 

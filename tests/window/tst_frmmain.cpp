@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -138,6 +139,8 @@ private slots:
     void enterInEmptiedFilter();
     void drivePick_data();
     void drivePick();
+    void dropOpensFolder_data();
+    void dropOpensFolder();
     void relistProblemsAreShown();
     void previewWithNothingChecked();
     void selectionMenuOpensOnRightRelease_data();
@@ -328,6 +331,83 @@ void TstFrmMain::drivePick()
 
     QCOMPARE(w.frm->folder(), QDir::cleanPath(sameDrive ? album : other));
     QCOMPARE(w.listed(), QStringList{sameDrive ? QStringLiteral("a.mp3") : QStringLiteral("b.mp3")});
+}
+
+void TstFrmMain::dropOpensFolder_data()
+{
+    // Paths are relative to a temporary folder holding album/a.mp3 and other/b.mp3; the window
+    // starts on album.
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("folderAfter");
+    QTest::addColumn<QStringList>("listedAfter");
+    const QStringList inAlbum{QStringLiteral("a.mp3")};
+    const QStringList inOther{QStringLiteral("b.mp3")};
+    QTest::newRow("a folder opens") << QStringList{QStringLiteral("other")} << QStringLiteral("FrmMain") << true
+                                    << QStringLiteral("other") << inOther;
+    QTest::newRow("a file opens its folder") << QStringList{QStringLiteral("other/b.mp3")} << QStringLiteral("List")
+                                             << true << QStringLiteral("other") << inOther;
+    QTest::newRow("the first item on this computer counts")
+        << QStringList{QStringLiteral("https://example.com/x.mp3"), QStringLiteral("other"), QStringLiteral("album")}
+        << QStringLiteral("Names") << true << QStringLiteral("other") << inOther;
+    QTest::newRow("on a text field the folder opens, no path is typed")
+        << QStringList{QStringLiteral("other")} << QStringLiteral("TekstPre") << true << QStringLiteral("other")
+        << inOther;
+    QTest::newRow("the folder shown stays as it is")
+        << QStringList{QStringLiteral("album")} << QStringLiteral("FrmMain") << true << QStringLiteral("album")
+        << inAlbum;
+    QTest::newRow("a web address is refused")
+        << QStringList{QStringLiteral("https://example.com/music/")} << QStringLiteral("FrmMain") << false
+        << QStringLiteral("album") << inAlbum;
+    QTest::newRow("a missing folder is refused") << QStringList{QStringLiteral("gone")} << QStringLiteral("FrmMain")
+                                                 << false << QStringLiteral("album") << inAlbum;
+}
+
+void TstFrmMain::dropOpensFolder()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QString, target);
+    QFETCH(bool, accepted);
+    QFETCH(QString, folderAfter);
+    QFETCH(QStringList, listedAfter);
+    QTemporaryDir music;
+    QVERIFY(QDir().mkpath(music.filePath(QStringLiteral("album"))));
+    QVERIFY(QDir().mkpath(music.filePath(QStringLiteral("other"))));
+    touch(music.filePath(QStringLiteral("album")), {QStringLiteral("a.mp3")});
+    touch(music.filePath(QStringLiteral("other")), {QStringLiteral("b.mp3")});
+    Window w;
+    w.frm->Form_Load(music.filePath(QStringLiteral("album")));
+    w.frm->show();
+    // Added after the listing: a relist would show it, so it tells whether one happened.
+    touch(music.filePath(QStringLiteral("album")), {QStringLiteral("later.mp3")});
+
+    QList<QUrl> urls;
+    for (const QString &item : dropped)
+        urls.append(item.contains(u':') ? QUrl(item) : QUrl::fromLocalFile(music.filePath(item)));
+    QMimeData mime;
+    mime.setUrls(urls);
+    mime.setText(urls.constFirst().toString()); // file managers offer the path as text as well
+    QWidget *over = target == u"FrmMain" ? w.frm.get() : w.frm->findChild<QWidget *>(target);
+    QVERIFY(over);
+    if (auto *view = qobject_cast<QAbstractItemView *>(over))
+        over = view->viewport();
+    const QString textBefore = w.frm->TekstPre->text();
+
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction | Qt::LinkAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(over, &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (accepted) {
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction | Qt::LinkAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(over, &drop);
+        QVERIFY(drop.isAccepted());
+        QCoreApplication::sendPostedEvents(); // the folder opens once the drop is over
+    }
+
+    QCOMPARE(w.frm->folder(), QDir::cleanPath(music.filePath(folderAfter)));
+    QCOMPARE(w.listed(), listedAfter);
+    QCOMPARE(w.frm->TekstPre->text(), textBefore);
+    QVERIFY(w.dialogs.informs.isEmpty());
 }
 
 void TstFrmMain::relistProblemsAreShown()
