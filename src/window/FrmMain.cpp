@@ -72,6 +72,7 @@ FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
 
     createControls();
     setFocusOrder();
+    setAccessibleTexts();
     connectHandlers();
     updateUndo();
 }
@@ -131,6 +132,8 @@ void FrmMain::createControls()
     createFrame2();
 
     lblFileType = place(new QLabel(QStringLiteral("Extentie(s):"), this), u"lblFileType", 120, 3120, 855, 255);
+    // The label names the field beside it, for screen readers too.
+    lblFileType->setBuddy(Filter);
 
     // Undo sits in the free corner of the rules frame; its progress bar shows over the foot of
     // Names while a batch runs.
@@ -208,6 +211,48 @@ void FrmMain::setFocusOrder()
     for (QLabel *label : {lblFileType, Label2, Label3, lblVersion, Label4})
         label->setFocusPolicy(Qt::NoFocus);
     Drive->setFocus();
+}
+
+void FrmMain::setAccessibleTexts()
+{
+    // Every control that takes the focus gets a name and a description in the window's language.
+    // Buttons and check boxes are named by their captions; the others by what they hold, so the
+    // drive box is not announced by its value alone.
+    struct Accessible
+    {
+        QWidget *control;
+        Text name;
+        Text description;
+    };
+    const Accessible controls[] = {
+        {Drive, Text::AccDriveName, Text::AccDriveDesc},
+        {Dir1, Text::AccDir1Name, Text::AccDir1Desc},
+        {Filter, Text::AccFilterName, Text::AccFilterDesc},
+        {List, Text::AccListName, Text::AccListDesc},
+        {Names, Text::AccNamesName, Text::AccNamesDesc},
+        {cmdConvert, Text::cmdConvert, Text::AccCmdConvertDesc},
+        {cmdConvertFiles, Text::cmdConvertFiles, Text::AccCmdConvertFilesDesc},
+        {cmdSelectie, Text::cmdSelectie, Text::AccCmdSelectieDesc},
+        {cmdTaal, Text::cmdTaal, Text::AccCmdTaalDesc},
+        {cmdClose, Text::cmdClose, Text::AccCmdCloseDesc},
+        {ChkVerwijderPre, Text::ChkVerwijderPre, Text::AccChkVerwijderPreDesc},
+        {AantTekensPre, Text::AccAantTekensPreName, Text::AccAantTekensPreDesc},
+        {ChkAantalTekensPost, Text::ChkAantalTekensPost, Text::AccChkAantalTekensPostDesc},
+        {AantalTekensPost, Text::AccAantalTekensPostName, Text::AccAantalTekensPostDesc},
+        {ChkVoegteksttoePre, Text::ChkVoegteksttoePre, Text::AccChkVoegteksttoePreDesc},
+        {TekstPre, Text::AccTekstPreName, Text::AccTekstPreDesc},
+        {ChkTekstPost, Text::ChkTekstPost, Text::AccChkTekstPostDesc},
+        {TekstPost, Text::AccTekstPostName, Text::AccTekstPostDesc},
+        {chkUnderscores, Text::chkUnderscores, Text::AccChkUnderscoresDesc},
+        {chkSpaties, Text::chkSpaties, Text::AccChkSpatiesDesc},
+        {ChkHoofdletter, Text::ChkHoofdletter, Text::AccChkHoofdletterDesc},
+        {ChkRemDblSpaces, Text::ChkRemDblSpaces, Text::AccChkRemDblSpacesDesc},
+        {cmdUndo, Text::UndoButton, Text::UndoTip},
+    };
+    for (const Accessible &a : controls) {
+        a.control->setAccessibleName(text(a.name));
+        a.control->setAccessibleDescription(text(a.description));
+    }
 }
 
 void FrmMain::connectHandlers()
@@ -305,6 +350,7 @@ void FrmMain::Taal(const QString &TaalCode)
     cmdUndo->setText(text(Text::UndoButton));
     cmdUndo->setToolTip(text(Text::UndoTip));
     prgBatch->setFormat(text(Text::Progress));
+    setAccessibleTexts();
 
     m_storedLanguage.write(LanguageCode(m_language));
 }

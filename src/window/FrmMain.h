@@ -126,6 +126,7 @@ private:
     void createFrame1();
     void createFrame2();
     void setFocusOrder();
+    void setAccessibleTexts();
     void connectHandlers();
     void SetInputsEnabled(bool enabled);
     void setBusy(bool busy);

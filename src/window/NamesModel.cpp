@@ -20,7 +20,7 @@ void NamesModel::setMarks(QHash<int, QString> marks)
     m_marks = std::move(marks);
     if (!m_names.isEmpty())
         emit dataChanged(index(0), index(static_cast<int>(m_names.size() - 1)),
-                         {Qt::DecorationRole, Qt::ToolTipRole, Qt::ForegroundRole});
+                         {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole, Qt::ForegroundRole});
 }
 
 void NamesModel::clear()
@@ -47,6 +47,7 @@ QVariant NamesModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return FileName::display(m_names.at(row));
     case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: // a screen reader says why, as the tooltip shows it
         return mark(row).isEmpty() ? QVariant() : QVariant(mark(row));
     case Qt::DecorationRole:
         return mark(row).isEmpty() ? QVariant() : QVariant(m_markIcon);

@@ -18,6 +18,7 @@
 #include "files/rename/Journal.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -148,6 +149,8 @@ private slots:
     void selectionCommands_data();
     void selectionCommands();
     void languageMenuSwitchesAndStores();
+    void accessibleTexts_data();
+    void accessibleTexts();
     void storedLanguage_data();
     void storedLanguage();
     void convertRenamesAndRelists();
@@ -563,6 +566,67 @@ void TstFrmMain::languageMenuSwitchesAndStores()
     QCOMPARE(w.stored(), QStringLiteral("en"));
 }
 
+void TstFrmMain::accessibleTexts_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("switchTo"); // the item of the language menu chosen afterwards
+    QTest::newRow("English, then Dutch") << QStringLiteral("en") << 1;
+    QTest::newRow("Dutch, then English") << QStringLiteral("nl") << 0;
+}
+
+void TstFrmMain::accessibleTexts()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, switchTo);
+    Window w(stored);
+    w.frm->Form_Load(w.home.path());
+    w.frm->show();
+
+    // What a screen reader is told of every control the keyboard can reach, by objectName.
+    auto spoken = [&w] {
+        QHash<QString, std::pair<QString, QString>> texts;
+        const QList<QWidget *> widgets = w.frm->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            if (widget->focusPolicy() == Qt::NoFocus || widget->window() != w.frm.get() ||
+                !widget->isVisibleTo(w.frm.get()))
+                continue;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+            if (!iface)
+                return decltype(texts){};
+            texts.insert(widget->objectName(), {iface->text(QAccessible::Name), iface->text(QAccessible::Description)});
+        }
+        return texts;
+    };
+    const auto before = spoken();
+    for (const char *control : {"Drive", "Dir1", "Filter", "List", "Names", "cmdConvert", "AantTekensPre", "TekstPost",
+                                "ChkRemDblSpaces", "cmdUndo"})
+        QVERIFY2(before.contains(QString::fromLatin1(control)), control);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QVERIFY2(!it.key().isEmpty(), "every control that takes the focus is one of the window's own");
+        QVERIFY2(!it->first.isEmpty(), qPrintable(it.key() + u": no name"_qs));
+        QVERIFY2(!it->second.isEmpty(), qPrintable(it.key() + u": no description"_qs));
+    }
+    // The drive box says what it is, not only which drive it shows.
+    QVERIFY2(!before.value(u"Drive"_qs).first.contains(w.frm->Drive->currentText()),
+             qPrintable(before.value(u"Drive"_qs).first + u" / "_qs + w.frm->Drive->currentText()));
+    // The label names the field beside it.
+    QCOMPARE(w.frm->lblFileType->buddy(), w.frm->Filter);
+    const auto labels = QAccessible::queryAccessibleInterface(w.frm->Filter)->relations(QAccessible::Label);
+    QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+                        [&w](const auto &relation) { return relation.first->object() == w.frm->lblFileType; }));
+
+    // Another language renews every name and description.
+    w.frm->frmMenu()->mnuTaal.at(switchTo)->trigger();
+    const auto after = spoken();
+    QCOMPARE(after.keys(), before.keys());
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        QVERIFY2(!it->first.isEmpty() && it->first != before.value(it.key()).first,
+                 qPrintable(it.key() + u": name "_qs + it->first));
+        QVERIFY2(!it->second.isEmpty() && it->second != before.value(it.key()).second,
+                 qPrintable(it.key() + u": description "_qs + it->second));
+    }
+}
+
 void TstFrmMain::storedLanguage_data()
 {
     QTest::addColumn<QString>("stored");
@@ -656,6 +720,10 @@ void TstFrmMain::refusedRowsMarkedAndSummarised()
     const QString tip = names->data(names->index(0), Qt::ToolTipRole).toString();
     QVERIFY2(tip.contains(QStringLiteral("already has the new name")), qPrintable(tip));
     QVERIFY(!names->data(names->index(0), Qt::DecorationRole).isNull());
+    // Told apart by more than colour: the warning sign, the tooltip, and for a screen reader the
+    // same reason as the row's description.
+    QCOMPARE(names->data(names->index(0), Qt::AccessibleDescriptionRole).toString(), tip);
+    QVERIFY(names->data(names->index(1), Qt::AccessibleDescriptionRole).isNull());
     QVERIFY(names->data(names->index(1), Qt::ToolTipRole).isNull());
 
     QVERIFY(w.convertAndWait(w.frm->cmdConvertFiles));
