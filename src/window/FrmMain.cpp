@@ -2,6 +2,7 @@
 
 #include "window/CheckRowDelegate.h"
 #include "window/ClickableLabel.h"
+#include "window/Contrast.h"
 #include "window/Dialogs.h"
 #include "window/DriveBox.h"
 #include "window/FileListModel.h"
@@ -15,11 +16,14 @@
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPalette>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -73,6 +77,7 @@ FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
     createControls();
     setFocusOrder();
     setAccessibleTexts();
+    applyPaletteColours();
     connectHandlers();
     updateUndo();
 }
@@ -138,7 +143,6 @@ void FrmMain::createControls()
     // Undo sits in the free corner of the rules frame; its progress bar shows over the foot of
     // Names while a batch runs.
     cmdUndo = place(new QToolButton(Frame2), u"cmdUndo", 4125, 2400, 495, 495);
-    cmdUndo->setIcon(QIcon(QStringLiteral(":/icons/undo-16.png")));
     cmdUndo->setAutoRaise(false);
     prgBatch = new QProgressBar(this);
     prgBatch->setObjectName(QStringLiteral("prgBatch"));
@@ -253,6 +257,23 @@ void FrmMain::setAccessibleTexts()
         a.control->setAccessibleName(text(a.name));
         a.control->setAccessibleDescription(text(a.description));
     }
+}
+
+void FrmMain::applyPaletteColours()
+{
+    // The design's colours are for a light window. Under a dark palette they are lightened until
+    // they read well; the children take the window's palette, which is read here because they
+    // hear of a change only after the window does.
+    const QPalette colours = palette();
+    m_namesModel->setMarkColour(Contrast::Readable(QColor(0xb0, 0x00, 0x00), colours.color(QPalette::Base)));
+
+    // The logo's red text is drawn straight on the about panel.
+    QPalette logo; // only the text colour is its own; the rest follows the window
+    logo.setColor(QPalette::WindowText, Contrast::Readable(QColor(0xff, 0x00, 0x00), colours.color(QPalette::Window)));
+    Label3->setPalette(logo);
+
+    cmdUndo->setIcon(QPixmap::fromImage(
+        Contrast::ReadablePicture(QImage(QStringLiteral(":/icons/undo-16.png")), colours.color(QPalette::Button))));
 }
 
 void FrmMain::connectHandlers()

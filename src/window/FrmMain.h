@@ -127,6 +127,7 @@ private:
     void createFrame2();
     void setFocusOrder();
     void setAccessibleTexts();
+    void applyPaletteColours();
     void connectHandlers();
     void SetInputsEnabled(bool enabled);
     void setBusy(bool busy);

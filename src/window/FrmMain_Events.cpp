@@ -300,6 +300,9 @@ void FrmMain::changeEvent(QEvent *event)
     // Restoring from minimised lays the window out again.
     if (event->type() == QEvent::WindowStateChange && !isMinimized())
         Form_Resize();
+    // A new palette (a dark theme, say) gets colours that read well on it.
+    if (event->type() == QEvent::PaletteChange)
+        applyPaletteColours();
 }
 
 void FrmMain::showEvent(QShowEvent *event)

@@ -3,7 +3,6 @@
 #include "files/FileName.h"
 
 #include <QBrush>
-#include <QColor>
 
 NamesModel::NamesModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -21,6 +20,13 @@ void NamesModel::setMarks(QHash<int, QString> marks)
     if (!m_names.isEmpty())
         emit dataChanged(index(0), index(static_cast<int>(m_names.size() - 1)),
                          {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole, Qt::ForegroundRole});
+}
+
+void NamesModel::setMarkColour(const QColor &colour)
+{
+    m_markColour = colour;
+    if (!m_marks.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(m_names.size() - 1)), {Qt::ForegroundRole});
 }
 
 void NamesModel::clear()
@@ -52,7 +58,7 @@ QVariant NamesModel::data(const QModelIndex &index, int role) const
     case Qt::DecorationRole:
         return mark(row).isEmpty() ? QVariant() : QVariant(m_markIcon);
     case Qt::ForegroundRole:
-        return mark(row).isEmpty() ? QVariant() : QVariant(QBrush(QColor(0xb0, 0x00, 0x00)));
+        return mark(row).isEmpty() ? QVariant() : QVariant(QBrush(m_markColour));
     default:
         return {};
     }

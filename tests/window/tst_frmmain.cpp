@@ -5,6 +5,7 @@
 
 #include "window/ClickableLabel.h"
 #include "window/CommandLine.h"
+#include "window/Contrast.h"
 #include "window/DriveBox.h"
 #include "window/FileListModel.h"
 #include "window/FolderTree.h"
@@ -21,6 +22,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -30,9 +32,11 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QPalette>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -155,6 +159,8 @@ private slots:
     void storedLanguage();
     void convertRenamesAndRelists();
     void refusedRowsMarkedAndSummarised();
+    void coloursReadOnThePalette_data();
+    void coloursReadOnThePalette();
     void noSecondBatchWhileOneRuns();
     void undoFromTheWindow_data();
     void undoFromTheWindow();
@@ -735,6 +741,78 @@ void TstFrmMain::refusedRowsMarkedAndSummarised()
     QVERIFY2(summary.text.startsWith(QStringLiteral("1 of 2 files were renamed")), qPrintable(summary.text));
     QCOMPARE(summary.lines.size(), 1);
     QVERIFY2(summary.lines.constFirst().startsWith(QStringLiteral("one_two.mp3")), qPrintable(summary.lines.first()));
+}
+
+void TstFrmMain::coloursReadOnThePalette_data()
+{
+    auto palette = [](QColor window, QColor base, QColor text) {
+        QPalette p;
+        for (auto role : {QPalette::Window, QPalette::Button})
+            p.setColor(role, window);
+        p.setColor(QPalette::Base, base);
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(role, text);
+        return p;
+    };
+    const QPalette light = palette(QColor(0xef, 0xef, 0xef), QColor(Qt::white), QColor(Qt::black));
+    const QPalette dark = palette(QColor(0x35, 0x35, 0x35), QColor(0x1e, 0x1e, 0x1e), QColor(Qt::white));
+    QTest::addColumn<QPalette>("colours");
+    QTest::addColumn<bool>("wholeProgram"); // set for the program, as a desktop theme is, or for the window
+    QTest::newRow("light window") << light << false;
+    QTest::newRow("dark window") << dark << false;
+    QTest::newRow("dark theme for the whole program") << dark << true;
+}
+
+void TstFrmMain::coloursReadOnThePalette()
+{
+    QFETCH(QPalette, colours);
+    QFETCH(bool, wholeProgram);
+    QTemporaryDir music;
+    touch(music.path(), {QStringLiteral("one_two.mp3"), QStringLiteral("one two.mp3")});
+    Window w;
+    w.frm->Form_Load(music.path());
+    w.uncheck(QStringLiteral("one two.mp3")); // in the way of one_two.mp3, which is refused
+    w.frm->chkUnderscores->setChecked(true);
+    QSignalSpy checked(w.frm.get(), &FrmMain::previewChecked);
+    QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
+    QVERIFY(!checked.isEmpty() || checked.wait(10000));
+    NamesModel *names = w.frm->namesModel();
+    QVERIFY(!names->mark(0).isEmpty());
+
+    // The palette changes while the marks are shown: they follow it.
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    if (wholeProgram) {
+        QApplication::setPalette(colours);
+        QCoreApplication::sendPostedEvents(); // the widgets hear of it through posted events
+    } else
+        w.frm->setPalette(colours);
+
+    auto contrast = [](const QColor &a, const QColor &b) { return Contrast::Ratio(a, b); };
+    const QColor refused = names->data(names->index(0), Qt::ForegroundRole).value<QBrush>().color();
+    const QColor listBase = w.frm->Names->palette().color(QPalette::Base);
+    QCOMPARE(listBase, colours.color(QPalette::Base));
+    QVERIFY2(contrast(refused, listBase) >= 4.5, qPrintable(refused.name() + u" on "_qs + listBase.name()));
+
+    const QColor logo = w.frm->Label3->palette().color(QPalette::WindowText);
+    const QColor panel = w.frm->Frame1->palette().color(QPalette::Window);
+    QCOMPARE(panel, colours.color(QPalette::Window));
+    QVERIFY2(contrast(logo, panel) >= 4.5, qPrintable(logo.name() + u" on "_qs + panel.name()));
+    QVERIFY2(logo.hslHue() <= 10 || logo.hslHue() >= 350, qPrintable(logo.name())); // still red
+    QCOMPARE(w.frm->Label2->palette().color(QPalette::WindowText), colours.color(QPalette::WindowText));
+
+    const QColor button = w.frm->cmdUndo->palette().color(QPalette::Button);
+    const QImage arrow = w.frm->cmdUndo->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0;
+    for (int y = 0; y < arrow.height(); ++y) {
+        for (int x = 0; x < arrow.width(); ++x) {
+            if (arrow.pixelColor(x, y).alpha() < 255)
+                continue;
+            ++opaque;
+            QVERIFY2(contrast(arrow.pixelColor(x, y), button) >= 4.5, qPrintable(arrow.pixelColor(x, y).name()));
+        }
+    }
+    QVERIFY(opaque > 0);
 }
 
 void TstFrmMain::noSecondBatchWhileOneRuns()
