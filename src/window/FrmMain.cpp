@@ -77,6 +77,9 @@ FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
     createControls();
     setFocusOrder();
     setAccessibleTexts();
+    // Qt's own texts start in the design-time language too, so they match the window's texts
+    // even when the stored language is one Taal does not know.
+    m_qtTranslation.use(m_language);
     applyPaletteColours();
     connectHandlers();
     updateUndo();
@@ -341,6 +344,8 @@ void FrmMain::Taal(const QString &TaalCode)
     if (!language)
         return;
     m_language = *language;
+    // Qt's own buttons and menus follow; without its translation installed they stay English.
+    m_qtTranslation.use(m_language);
 
     lblFileType->setText(text(Text::lblFileType));
     ChkVerwijderPre->setText(text(Text::ChkVerwijderPre));

@@ -3,6 +3,7 @@
 #include "files/rename/BatchRename.h"
 #include "lang/StoredLanguage.h"
 #include "lang/Texts.h"
+#include "window/QtTranslation.h"
 
 #include <QWidget>
 
@@ -176,6 +177,7 @@ private:
     StoredLanguage m_storedLanguage;
     JournalStore m_journals;
     Language m_language = Language::Nl; // the design-time texts are Dutch
+    QtTranslation m_qtTranslation;
     FrmMenu *m_frmMenu = nullptr;
     FileListModel *m_listModel = nullptr;
     NamesModel *m_namesModel = nullptr;

@@ -24,10 +24,12 @@
 #include <QApplication>
 #include <QBrush>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -155,6 +157,8 @@ private slots:
     void languageMenuSwitchesAndStores();
     void accessibleTexts_data();
     void accessibleTexts();
+    void qtTextsFollowTheLanguage_data();
+    void qtTextsFollowTheLanguage();
     void storedLanguage_data();
     void storedLanguage();
     void convertRenamesAndRelists();
@@ -631,6 +635,51 @@ void TstFrmMain::accessibleTexts()
         QVERIFY2(!it->second.isEmpty() && it->second != before.value(it.key()).second,
                  qPrintable(it.key() + u": description "_qs + it->second));
     }
+}
+
+void TstFrmMain::qtTextsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("dutch");
+    QTest::newRow("English") << QStringLiteral("en") << false;
+    QTest::newRow("Dutch") << QStringLiteral("nl") << true;
+    QTest::newRow("French shows Dutch beyond its own captions, and so does Qt") << QStringLiteral("fr") << true;
+    QTest::newRow("an unknown code keeps the Dutch design texts, Qt's as well") << QStringLiteral("de") << true;
+}
+
+void TstFrmMain::qtTextsFollowTheLanguage()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, dutch);
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(translations + u"/qtbase_nl.qm"_qs))
+        QSKIP(qPrintable(u"Qt's Dutch translation is not installed in "_qs + translations +
+                         u" (Debian package qt6-translations-l10n)"_qs));
+    // Qt's own texts: a button of a message box, and a standard button.
+    auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    auto standardCancel = [] {
+        const QDialogButtonBox box(QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text();
+    };
+    const QString englishCancel = QStringLiteral("Cancel");
+    const QString dutchCancel = QStringLiteral("Annuleren");
+
+    Window w(stored);
+    w.frm->Form_Load(w.home.path());
+    QCOMPARE(cancel(), dutch ? dutchCancel : englishCancel);
+    QCOMPARE(standardCancel().remove(u'&'), dutch ? dutchCancel : englishCancel);
+
+    // The language command switches Qt's texts with the window's own.
+    w.frm->frmMenu()->mnuTaal.at(1)->trigger();
+    QCOMPARE(cancel(), dutchCancel);
+    w.frm->frmMenu()->mnuTaal.at(0)->trigger();
+    QCOMPARE(cancel(), englishCancel);
+    QCOMPARE(standardCancel().remove(u'&'), englishCancel);
+    w.frm->frmMenu()->mnuTaal.at(1)->trigger();
+    QCOMPARE(cancel(), dutchCancel);
+    // The translation goes with the window.
+    w.frm.reset();
+    QCOMPARE(cancel(), englishCancel);
 }
 
 void TstFrmMain::storedLanguage_data()
