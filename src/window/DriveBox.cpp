@@ -71,17 +71,15 @@ DriveBox::DriveBox(QWidget *parent) : QComboBox(parent)
     }();
     Q_UNUSED(factoryInstalled)
     refresh();
-    m_shown = drive();
+    m_treeDrive = drive();
     connect(this, &QComboBox::activated, this, &DriveBox::onActivated);
 }
 
 void DriveBox::onActivated(int index)
 {
     const QString picked = itemData(index).toString();
-    if (picked == m_shown)
-        return;
-    m_shown = picked;
-    emit Change();
+    if (picked != m_treeDrive)
+        emit Change();
 }
 
 void DriveBox::refresh()
@@ -99,7 +97,6 @@ void DriveBox::refresh()
     const int index = findData(current);
     if (index >= 0)
         setCurrentIndex(index);
-    m_shown = drive();
 }
 
 QString DriveBox::drive() const
@@ -110,6 +107,7 @@ QString DriveBox::drive() const
 void DriveBox::showDriveOf(const QString &folder)
 {
     const QString root = QStorageInfo(folder).rootPath();
+    m_treeDrive = root;
     int index = findData(root);
     if (index < 0 && !root.isEmpty()) {
         refresh();
@@ -118,6 +116,5 @@ void DriveBox::showDriveOf(const QString &folder)
     if (index >= 0) {
         const QSignalBlocker blocker(this);
         setCurrentIndex(index);
-        m_shown = drive();
     }
 }

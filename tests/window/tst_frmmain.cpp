@@ -65,6 +65,16 @@ void touch(const QString &folder, const QStringList &names)
     }
 }
 
+// The user opens the drive box and takes an entry with Enter, as with the mouse.
+void pickDrive(DriveBox *drive, int row)
+{
+    drive->showPopup();
+    QAbstractItemView *view = drive->view();
+    view->setCurrentIndex(view->model()->index(row, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QVERIFY(!view->isVisible());
+}
+
 QStringList filesOnDisk(const QString &folder)
 {
     QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
@@ -146,6 +156,7 @@ private slots:
     void enterInEmptiedFilter();
     void drivePick_data();
     void drivePick();
+    void driveNotReadyTriedAgain();
     void dropOpensFolder_data();
     void dropOpensFolder();
     void relistProblemsAreShown();
@@ -335,15 +346,38 @@ void TstFrmMain::drivePick()
     drive->addItem(QDir::toNativeSeparators(other), other);
     const int row = sameDrive ? drive->currentIndex() : drive->count() - 1;
 
-    // The user opens the box and takes an entry with Enter, as with the mouse.
-    drive->showPopup();
-    QAbstractItemView *view = drive->view();
-    view->setCurrentIndex(view->model()->index(row, 0));
-    QTest::keyClick(view, Qt::Key_Return);
-    QVERIFY(!view->isVisible());
+    pickDrive(drive, row);
 
     QCOMPARE(w.frm->folder(), QDir::cleanPath(sameDrive ? album : other));
     QCOMPARE(w.listed(), QStringList{sameDrive ? QStringLiteral("a.mp3") : QStringLiteral("b.mp3")});
+}
+
+void TstFrmMain::driveNotReadyTriedAgain()
+{
+    QTemporaryDir music;
+    const QString album = music.filePath(QStringLiteral("album"));
+    const QString disc = music.filePath(QStringLiteral("disc"));
+    QVERIFY(QDir().mkpath(album));
+    touch(album, {QStringLiteral("a.mp3")});
+    Window w;
+    w.frm->Form_Load(album);
+    w.frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
+    // A drive with no disc in it yet: its folder cannot be opened.
+    w.frm->Drive->addItem(QDir::toNativeSeparators(disc), disc);
+    const int row = w.frm->Drive->count() - 1;
+
+    pickDrive(w.frm->Drive, row);
+    QCOMPARE(w.frm->Drive->currentIndex(), row); // the box shows the drive; the tree stays
+    QCOMPARE(w.frm->folder(), QDir::cleanPath(album));
+    QCOMPARE(w.listed(), QStringList{QStringLiteral("a.mp3")});
+
+    // The disc is in: the same pick again opens it.
+    QVERIFY(QDir().mkpath(disc));
+    touch(disc, {QStringLiteral("b.mp3")});
+    pickDrive(w.frm->Drive, row);
+    QCOMPARE(w.frm->folder(), QDir::cleanPath(disc));
+    QCOMPARE(w.listed(), QStringList{QStringLiteral("b.mp3")});
 }
 
 void TstFrmMain::dropOpensFolder_data()
