@@ -79,6 +79,41 @@ enum class Text {
     PatternTitle,
     PatternRefused,
 
+    // What a screen reader says of each control that takes the focus: a name where the control
+    // shows no caption of its own (buttons and check boxes are named by their captions), and a
+    // description of what it does.
+    AccDriveName,
+    AccDriveDesc,
+    AccDir1Name,
+    AccDir1Desc,
+    AccFilterName,
+    AccFilterDesc,
+    AccListName,
+    AccListDesc,
+    AccNamesName,
+    AccNamesDesc,
+    AccCmdConvertDesc,
+    AccCmdConvertFilesDesc,
+    AccCmdSelectieDesc,
+    AccCmdTaalDesc,
+    AccCmdCloseDesc,
+    AccChkVerwijderPreDesc,
+    AccAantTekensPreName,
+    AccAantTekensPreDesc,
+    AccChkAantalTekensPostDesc,
+    AccAantalTekensPostName,
+    AccAantalTekensPostDesc,
+    AccChkVoegteksttoePreDesc,
+    AccTekstPreName,
+    AccTekstPreDesc,
+    AccChkTekstPostDesc,
+    AccTekstPostName,
+    AccTekstPostDesc,
+    AccChkUnderscoresDesc,
+    AccChkSpatiesDesc,
+    AccChkHoofdletterDesc,
+    AccChkRemDblSpacesDesc,
+
     Count_ // not a text: the number of keys
 };
 

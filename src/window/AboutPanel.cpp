@@ -76,9 +76,7 @@ void FrmMain::createFrame1()
     small.setPointSizeF(11.25);
     small.setBold(true);
     Label3->setFont(small);
-    QPalette red = Label3->palette();
-    red.setColor(QPalette::WindowText, QColor(0xff, 0x00, 0x00));
-    Label3->setPalette(red);
+    // Its red is set with the other colours that follow the palette (applyPaletteColours).
     Label3->setAttribute(Qt::WA_TranslucentBackground);
     Label3->raise();
 

@@ -22,6 +22,14 @@ public:
     void refresh();
 
 signals:
-    // The user chose a drive.
+    // The user chose a drive other than the one the folder tree is on.
     void Change();
+
+private:
+    void onActivated(int index);
+
+    // The drive of the folder tree, as last given to showDriveOf. The combo box reports every
+    // pick, also of the entry it already shows, and that is no change of drive. A drive picked
+    // but not ready leaves the tree where it was, so picking it again tries again.
+    QString m_treeDrive;
 };

@@ -67,6 +67,13 @@ bool FolderTree::setPath(const QString &folder)
     return true;
 }
 
+bool FolderTree::open(const QString &folder)
+{
+    if (!folder.isEmpty() && QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) == m_path)
+        return true;
+    return setPath(folder);
+}
+
 void FolderTree::showPath()
 {
     // Folders are read as they are shown, so a hidden tree is left alone until it shows.

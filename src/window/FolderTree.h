@@ -20,6 +20,10 @@ public:
     // be opened changes nothing and returns false.
     bool setPath(const QString &folder);
 
+    // Opens `folder` as the user does with a double click: the folder shown already is not
+    // opened again. Returns false when it cannot be opened.
+    bool open(const QString &folder);
+
 signals:
     void Change();
 

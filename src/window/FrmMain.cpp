@@ -2,6 +2,7 @@
 
 #include "window/CheckRowDelegate.h"
 #include "window/ClickableLabel.h"
+#include "window/Contrast.h"
 #include "window/Dialogs.h"
 #include "window/DriveBox.h"
 #include "window/FileListModel.h"
@@ -15,11 +16,14 @@
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPalette>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
@@ -73,6 +77,11 @@ FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
 
     createControls();
     setFocusOrder();
+    setAccessibleTexts();
+    // Qt's own texts start in the design-time language too, so they match the window's texts
+    // even when the stored language is one Taal does not know.
+    m_qtTranslation.use(m_language);
+    applyPaletteColours();
     connectHandlers();
     updateUndo();
 }
@@ -132,11 +141,12 @@ void FrmMain::createControls()
     createFrame2();
 
     lblFileType = place(new QLabel(QStringLiteral("Extentie(s):"), this), u"lblFileType", 120, 3120, 855, 255);
+    // The label names the field beside it, for screen readers too.
+    lblFileType->setBuddy(Filter);
 
     // Undo sits in the free corner of the rules frame; its progress bar shows over the foot of
     // Names while a batch runs.
     cmdUndo = place(new QToolButton(Frame2), u"cmdUndo", 4125, 2400, 495, 495);
-    cmdUndo->setIcon(QIcon(QStringLiteral(":/icons/undo-16.png")));
     cmdUndo->setAutoRaise(false);
     prgBatch = new QProgressBar(this);
     prgBatch->setObjectName(QStringLiteral("prgBatch"));
@@ -211,6 +221,65 @@ void FrmMain::setFocusOrder()
     Drive->setFocus();
 }
 
+void FrmMain::setAccessibleTexts()
+{
+    // Every control that takes the focus gets a name and a description in the window's language.
+    // Buttons and check boxes are named by their captions; the others by what they hold, so the
+    // drive box is not announced by its value alone.
+    struct Accessible
+    {
+        QWidget *control;
+        Text name;
+        Text description;
+    };
+    const Accessible controls[] = {
+        {Drive, Text::AccDriveName, Text::AccDriveDesc},
+        {Dir1, Text::AccDir1Name, Text::AccDir1Desc},
+        {Filter, Text::AccFilterName, Text::AccFilterDesc},
+        {List, Text::AccListName, Text::AccListDesc},
+        {Names, Text::AccNamesName, Text::AccNamesDesc},
+        {cmdConvert, Text::cmdConvert, Text::AccCmdConvertDesc},
+        {cmdConvertFiles, Text::cmdConvertFiles, Text::AccCmdConvertFilesDesc},
+        {cmdSelectie, Text::cmdSelectie, Text::AccCmdSelectieDesc},
+        {cmdTaal, Text::cmdTaal, Text::AccCmdTaalDesc},
+        {cmdClose, Text::cmdClose, Text::AccCmdCloseDesc},
+        {ChkVerwijderPre, Text::ChkVerwijderPre, Text::AccChkVerwijderPreDesc},
+        {AantTekensPre, Text::AccAantTekensPreName, Text::AccAantTekensPreDesc},
+        {ChkAantalTekensPost, Text::ChkAantalTekensPost, Text::AccChkAantalTekensPostDesc},
+        {AantalTekensPost, Text::AccAantalTekensPostName, Text::AccAantalTekensPostDesc},
+        {ChkVoegteksttoePre, Text::ChkVoegteksttoePre, Text::AccChkVoegteksttoePreDesc},
+        {TekstPre, Text::AccTekstPreName, Text::AccTekstPreDesc},
+        {ChkTekstPost, Text::ChkTekstPost, Text::AccChkTekstPostDesc},
+        {TekstPost, Text::AccTekstPostName, Text::AccTekstPostDesc},
+        {chkUnderscores, Text::chkUnderscores, Text::AccChkUnderscoresDesc},
+        {chkSpaties, Text::chkSpaties, Text::AccChkSpatiesDesc},
+        {ChkHoofdletter, Text::ChkHoofdletter, Text::AccChkHoofdletterDesc},
+        {ChkRemDblSpaces, Text::ChkRemDblSpaces, Text::AccChkRemDblSpacesDesc},
+        {cmdUndo, Text::UndoButton, Text::UndoTip},
+    };
+    for (const Accessible &a : controls) {
+        a.control->setAccessibleName(text(a.name));
+        a.control->setAccessibleDescription(text(a.description));
+    }
+}
+
+void FrmMain::applyPaletteColours()
+{
+    // The design's colours are for a light window. Under a dark palette they are lightened until
+    // they read well; the children take the window's palette, which is read here because they
+    // hear of a change only after the window does.
+    const QPalette colours = palette();
+    m_namesModel->setMarkColour(Contrast::Readable(QColor(0xb0, 0x00, 0x00), colours.color(QPalette::Base)));
+
+    // The logo's red text is drawn straight on the about panel.
+    QPalette logo; // only the text colour is its own; the rest follows the window
+    logo.setColor(QPalette::WindowText, Contrast::Readable(QColor(0xff, 0x00, 0x00), colours.color(QPalette::Window)));
+    Label3->setPalette(logo);
+
+    cmdUndo->setIcon(QPixmap::fromImage(
+        Contrast::ReadablePicture(QImage(QStringLiteral(":/icons/undo-16.png")), colours.color(QPalette::Button))));
+}
+
 void FrmMain::connectHandlers()
 {
     connect(cmdClose, &QPushButton::clicked, this, &FrmMain::cmdClose_Click);
@@ -230,6 +299,11 @@ void FrmMain::connectHandlers()
     connect(m_progressTimer, &QTimer::timeout, this, &FrmMain::updateProgress);
     // MouseUp of List: the release of a button over its rows.
     List->viewport()->installEventFilter(this);
+    // A folder or file dropped anywhere on the window opens its folder. The text fields take
+    // drops of text themselves; a dropped file is meant for the window, not typed in as a path.
+    setAcceptDrops(true);
+    for (QLineEdit *field : {Filter, AantTekensPre, AantalTekensPost, TekstPre, TekstPost})
+        field->installEventFilter(this);
     // The menu items are connected when the hidden form is created, in frmMenu().
 }
 
@@ -271,6 +345,8 @@ void FrmMain::Taal(const QString &TaalCode)
     if (!language)
         return;
     m_language = *language;
+    // Qt's own buttons and menus follow; without its translation installed they stay English.
+    m_qtTranslation.use(m_language);
 
     lblFileType->setText(text(Text::lblFileType));
     ChkVerwijderPre->setText(text(Text::ChkVerwijderPre));
@@ -301,6 +377,7 @@ void FrmMain::Taal(const QString &TaalCode)
     cmdUndo->setText(text(Text::UndoButton));
     cmdUndo->setToolTip(text(Text::UndoTip));
     prgBatch->setFormat(text(Text::Progress));
+    setAccessibleTexts();
 
     m_storedLanguage.write(LanguageCode(m_language));
 }

@@ -3,6 +3,7 @@
 #include "files/rename/BatchRename.h"
 #include "lang/StoredLanguage.h"
 #include "lang/Texts.h"
+#include "window/QtTranslation.h"
 
 #include <QWidget>
 
@@ -21,6 +22,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QListView;
 class QProgressBar;
 class QPushButton;
@@ -115,6 +117,9 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // The form (FrmMain.cpp, AboutPanel.cpp).
@@ -122,6 +127,8 @@ private:
     void createFrame1();
     void createFrame2();
     void setFocusOrder();
+    void setAccessibleTexts();
+    void applyPaletteColours();
     void connectHandlers();
     void SetInputsEnabled(bool enabled);
     void setBusy(bool busy);
@@ -144,6 +151,8 @@ private:
     void cmdTaal_Click();
     void mnuTaal_Click(int Index);
     void relist();
+    QString droppedFolder(const QMimeData *mime) const;
+    bool dragEvent(QEvent *event);
     void updateMinimumSize();
     RuleSettings ruleSettings() const;
 
@@ -168,6 +177,7 @@ private:
     StoredLanguage m_storedLanguage;
     JournalStore m_journals;
     Language m_language = Language::Nl; // the design-time texts are Dutch
+    QtTranslation m_qtTranslation;
     FrmMenu *m_frmMenu = nullptr;
     FileListModel *m_listModel = nullptr;
     NamesModel *m_namesModel = nullptr;

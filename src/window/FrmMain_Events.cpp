@@ -18,11 +18,15 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -219,7 +223,69 @@ bool FrmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == List->viewport() && event->type() == QEvent::MouseButtonRelease)
         List_MouseUp(static_cast<QMouseEvent *>(event)->button());
+    if ((event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop) &&
+        dragEvent(event))
+        return true;
     return QWidget::eventFilter(watched, event);
+}
+
+void FrmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!dragEvent(event))
+        QWidget::dragEnterEvent(event);
+}
+
+void FrmMain::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!dragEvent(event))
+        QWidget::dragMoveEvent(event);
+}
+
+void FrmMain::dropEvent(QDropEvent *event)
+{
+    if (!dragEvent(event))
+        QWidget::dropEvent(event);
+}
+
+QString FrmMain::droppedFolder(const QMimeData *mime) const
+{
+    // The first dropped item on this computer counts: a folder, or the folder of a file.
+    if (!mime || !mime->hasUrls())
+        return {};
+    const QList<QUrl> urls = mime->urls();
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo info(url.toLocalFile());
+        if (info.isDir())
+            return info.absoluteFilePath();
+        if (info.exists())
+            return info.absolutePath();
+    }
+    return {};
+}
+
+bool FrmMain::dragEvent(QEvent *event)
+{
+    // Takes a drag that carries a folder (or a file) the tree could open; anything else is left
+    // to the widget it is over. While the tree is disabled (a batch runs) nothing is opened.
+    auto *drop = static_cast<QDropEvent *>(event);
+    const QString folder = droppedFolder(drop->mimeData());
+    if (folder.isEmpty())
+        return false;
+    if (!Dir1->isEnabled()) {
+        drop->ignore();
+        return true;
+    }
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+        // As a double click in the tree: the change of folder lists it. That happens once the
+        // drop is over, so the program the item came from is not held up by the listing or by a
+        // question about an unfinished rename. A folder that cannot be opened changes nothing.
+        QMetaObject::invokeMethod(
+            this, [this, folder] { Dir1->open(folder); }, Qt::QueuedConnection);
+    }
+    return true;
 }
 
 void FrmMain::resizeEvent(QResizeEvent *event)
@@ -234,6 +300,9 @@ void FrmMain::changeEvent(QEvent *event)
     // Restoring from minimised lays the window out again.
     if (event->type() == QEvent::WindowStateChange && !isMinimized())
         Form_Resize();
+    // A new palette (a dark theme, say) gets colours that read well on it.
+    if (event->type() == QEvent::PaletteChange)
+        applyPaletteColours();
 }
 
 void FrmMain::showEvent(QShowEvent *event)

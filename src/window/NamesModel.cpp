@@ -3,7 +3,6 @@
 #include "files/FileName.h"
 
 #include <QBrush>
-#include <QColor>
 
 NamesModel::NamesModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -20,7 +19,14 @@ void NamesModel::setMarks(QHash<int, QString> marks)
     m_marks = std::move(marks);
     if (!m_names.isEmpty())
         emit dataChanged(index(0), index(static_cast<int>(m_names.size() - 1)),
-                         {Qt::DecorationRole, Qt::ToolTipRole, Qt::ForegroundRole});
+                         {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole, Qt::ForegroundRole});
+}
+
+void NamesModel::setMarkColour(const QColor &colour)
+{
+    m_markColour = colour;
+    if (!m_marks.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(m_names.size() - 1)), {Qt::ForegroundRole});
 }
 
 void NamesModel::clear()
@@ -47,11 +53,12 @@ QVariant NamesModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return FileName::display(m_names.at(row));
     case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: // a screen reader says why, as the tooltip shows it
         return mark(row).isEmpty() ? QVariant() : QVariant(mark(row));
     case Qt::DecorationRole:
         return mark(row).isEmpty() ? QVariant() : QVariant(m_markIcon);
     case Qt::ForegroundRole:
-        return mark(row).isEmpty() ? QVariant() : QVariant(QBrush(QColor(0xb0, 0x00, 0x00)));
+        return mark(row).isEmpty() ? QVariant() : QVariant(QBrush(m_markColour));
     default:
         return {};
     }

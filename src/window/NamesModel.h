@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QHash>
 #include <QIcon>
 #include <QStringList>
@@ -24,6 +25,9 @@ public:
     const QStringList &names() const { return m_names; }
     QString mark(int row) const;
     void setMarkIcon(const QIcon &icon) { m_markIcon = icon; }
+    // The text colour of a marked row; the window picks one that reads well on the list's
+    // background.
+    void setMarkColour(const QColor &colour);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -32,4 +36,5 @@ private:
     QStringList m_names;
     QHash<int, QString> m_marks;
     QIcon m_markIcon;
+    QColor m_markColour{0xb0, 0x00, 0x00};
 };

@@ -5,6 +5,7 @@
 
 #include "window/ClickableLabel.h"
 #include "window/CommandLine.h"
+#include "window/Contrast.h"
 #include "window/DriveBox.h"
 #include "window/FileListModel.h"
 #include "window/FolderTree.h"
@@ -17,19 +18,27 @@
 #include "files/FileName.h"
 #include "files/rename/Journal.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
+#include <QPalette>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -54,6 +63,16 @@ void touch(const QString &folder, const QStringList &names)
         QFile file(QDir(folder).filePath(name));
         QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(name));
     }
+}
+
+// The user opens the drive box and takes an entry with Enter, as with the mouse.
+void pickDrive(DriveBox *drive, int row)
+{
+    drive->showPopup();
+    QAbstractItemView *view = drive->view();
+    view->setCurrentIndex(view->model()->index(row, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QVERIFY(!view->isVisible());
 }
 
 QStringList filesOnDisk(const QString &folder)
@@ -135,6 +154,11 @@ private slots:
     void startWithQuotedFolder();
     void startWithMissingFolder();
     void enterInEmptiedFilter();
+    void drivePick_data();
+    void drivePick();
+    void driveNotReadyTriedAgain();
+    void dropOpensFolder_data();
+    void dropOpensFolder();
     void relistProblemsAreShown();
     void previewWithNothingChecked();
     void selectionMenuOpensOnRightRelease_data();
@@ -142,10 +166,16 @@ private slots:
     void selectionCommands_data();
     void selectionCommands();
     void languageMenuSwitchesAndStores();
+    void accessibleTexts_data();
+    void accessibleTexts();
+    void qtTextsFollowTheLanguage_data();
+    void qtTextsFollowTheLanguage();
     void storedLanguage_data();
     void storedLanguage();
     void convertRenamesAndRelists();
     void refusedRowsMarkedAndSummarised();
+    void coloursReadOnThePalette_data();
+    void coloursReadOnThePalette();
     void noSecondBatchWhileOneRuns();
     void undoFromTheWindow_data();
     void undoFromTheWindow();
@@ -288,6 +318,143 @@ void TstFrmMain::enterInEmptiedFilter()
     QCOMPARE(w.frm->Filter->text(), QStringLiteral("*.mp3;*.ogg;*.wma"));
     QCOMPARE(w.listed(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("new.ogg")}));
     QCOMPARE(w.checks(), (QList<bool>{true, true}));
+}
+
+void TstFrmMain::drivePick_data()
+{
+    QTest::addColumn<bool>("sameDrive");
+    QTest::newRow("Enter on the drive shown keeps the folder and the list") << true;
+    QTest::newRow("Enter on another drive moves the tree there") << false;
+}
+
+void TstFrmMain::drivePick()
+{
+    QFETCH(bool, sameDrive);
+    QTemporaryDir music;
+    const QString album = music.filePath(QStringLiteral("album"));
+    const QString other = music.filePath(QStringLiteral("other drive"));
+    QVERIFY(QDir().mkpath(album));
+    QVERIFY(QDir().mkpath(other));
+    touch(album, {QStringLiteral("a.mp3")});
+    touch(other, {QStringLiteral("b.mp3")});
+    Window w;
+    w.frm->Form_Load(album);
+    w.frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
+    DriveBox *drive = w.frm->Drive;
+    // A folder stands in for a second drive: the box hands the tree whatever its entry holds.
+    drive->addItem(QDir::toNativeSeparators(other), other);
+    const int row = sameDrive ? drive->currentIndex() : drive->count() - 1;
+
+    pickDrive(drive, row);
+
+    QCOMPARE(w.frm->folder(), QDir::cleanPath(sameDrive ? album : other));
+    QCOMPARE(w.listed(), QStringList{sameDrive ? QStringLiteral("a.mp3") : QStringLiteral("b.mp3")});
+}
+
+void TstFrmMain::driveNotReadyTriedAgain()
+{
+    QTemporaryDir music;
+    const QString album = music.filePath(QStringLiteral("album"));
+    const QString disc = music.filePath(QStringLiteral("disc"));
+    QVERIFY(QDir().mkpath(album));
+    touch(album, {QStringLiteral("a.mp3")});
+    Window w;
+    w.frm->Form_Load(album);
+    w.frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
+    // A drive with no disc in it yet: its folder cannot be opened.
+    w.frm->Drive->addItem(QDir::toNativeSeparators(disc), disc);
+    const int row = w.frm->Drive->count() - 1;
+
+    pickDrive(w.frm->Drive, row);
+    QCOMPARE(w.frm->Drive->currentIndex(), row); // the box shows the drive; the tree stays
+    QCOMPARE(w.frm->folder(), QDir::cleanPath(album));
+    QCOMPARE(w.listed(), QStringList{QStringLiteral("a.mp3")});
+
+    // The disc is in: the same pick again opens it.
+    QVERIFY(QDir().mkpath(disc));
+    touch(disc, {QStringLiteral("b.mp3")});
+    pickDrive(w.frm->Drive, row);
+    QCOMPARE(w.frm->folder(), QDir::cleanPath(disc));
+    QCOMPARE(w.listed(), QStringList{QStringLiteral("b.mp3")});
+}
+
+void TstFrmMain::dropOpensFolder_data()
+{
+    // Paths are relative to a temporary folder holding album/a.mp3 and other/b.mp3; the window
+    // starts on album.
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("folderAfter");
+    QTest::addColumn<QStringList>("listedAfter");
+    const QStringList inAlbum{QStringLiteral("a.mp3")};
+    const QStringList inOther{QStringLiteral("b.mp3")};
+    QTest::newRow("a folder opens") << QStringList{QStringLiteral("other")} << QStringLiteral("FrmMain") << true
+                                    << QStringLiteral("other") << inOther;
+    QTest::newRow("a file opens its folder") << QStringList{QStringLiteral("other/b.mp3")} << QStringLiteral("List")
+                                             << true << QStringLiteral("other") << inOther;
+    QTest::newRow("the first item on this computer counts")
+        << QStringList{QStringLiteral("https://example.com/x.mp3"), QStringLiteral("other"), QStringLiteral("album")}
+        << QStringLiteral("Names") << true << QStringLiteral("other") << inOther;
+    QTest::newRow("on a text field the folder opens, no path is typed")
+        << QStringList{QStringLiteral("other")} << QStringLiteral("TekstPre") << true << QStringLiteral("other")
+        << inOther;
+    QTest::newRow("the folder shown stays as it is")
+        << QStringList{QStringLiteral("album")} << QStringLiteral("FrmMain") << true << QStringLiteral("album")
+        << inAlbum;
+    QTest::newRow("a web address is refused")
+        << QStringList{QStringLiteral("https://example.com/music/")} << QStringLiteral("FrmMain") << false
+        << QStringLiteral("album") << inAlbum;
+    QTest::newRow("a missing folder is refused") << QStringList{QStringLiteral("gone")} << QStringLiteral("FrmMain")
+                                                 << false << QStringLiteral("album") << inAlbum;
+}
+
+void TstFrmMain::dropOpensFolder()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QString, target);
+    QFETCH(bool, accepted);
+    QFETCH(QString, folderAfter);
+    QFETCH(QStringList, listedAfter);
+    QTemporaryDir music;
+    QVERIFY(QDir().mkpath(music.filePath(QStringLiteral("album"))));
+    QVERIFY(QDir().mkpath(music.filePath(QStringLiteral("other"))));
+    touch(music.filePath(QStringLiteral("album")), {QStringLiteral("a.mp3")});
+    touch(music.filePath(QStringLiteral("other")), {QStringLiteral("b.mp3")});
+    Window w;
+    w.frm->Form_Load(music.filePath(QStringLiteral("album")));
+    w.frm->show();
+    // Added after the listing: a relist would show it, so it tells whether one happened.
+    touch(music.filePath(QStringLiteral("album")), {QStringLiteral("later.mp3")});
+
+    QList<QUrl> urls;
+    for (const QString &item : dropped)
+        urls.append(item.contains(u':') ? QUrl(item) : QUrl::fromLocalFile(music.filePath(item)));
+    QMimeData mime;
+    mime.setUrls(urls);
+    mime.setText(urls.constFirst().toString()); // file managers offer the path as text as well
+    QWidget *over = target == u"FrmMain" ? w.frm.get() : w.frm->findChild<QWidget *>(target);
+    QVERIFY(over);
+    if (auto *view = qobject_cast<QAbstractItemView *>(over))
+        over = view->viewport();
+    const QString textBefore = w.frm->TekstPre->text();
+
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction | Qt::LinkAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(over, &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (accepted) {
+        QDropEvent drop(QPointF(2, 2), Qt::CopyAction | Qt::LinkAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(over, &drop);
+        QVERIFY(drop.isAccepted());
+        QCoreApplication::sendPostedEvents(); // the folder opens once the drop is over
+    }
+
+    QCOMPARE(w.frm->folder(), QDir::cleanPath(music.filePath(folderAfter)));
+    QCOMPARE(w.listed(), listedAfter);
+    QCOMPARE(w.frm->TekstPre->text(), textBefore);
+    QVERIFY(w.dialogs.informs.isEmpty());
 }
 
 void TstFrmMain::relistProblemsAreShown()
@@ -443,6 +610,112 @@ void TstFrmMain::languageMenuSwitchesAndStores()
     QCOMPARE(w.stored(), QStringLiteral("en"));
 }
 
+void TstFrmMain::accessibleTexts_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("switchTo"); // the item of the language menu chosen afterwards
+    QTest::newRow("English, then Dutch") << QStringLiteral("en") << 1;
+    QTest::newRow("Dutch, then English") << QStringLiteral("nl") << 0;
+}
+
+void TstFrmMain::accessibleTexts()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, switchTo);
+    Window w(stored);
+    w.frm->Form_Load(w.home.path());
+    w.frm->show();
+
+    // What a screen reader is told of every control the keyboard can reach, by objectName.
+    auto spoken = [&w] {
+        QHash<QString, std::pair<QString, QString>> texts;
+        const QList<QWidget *> widgets = w.frm->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            if (widget->focusPolicy() == Qt::NoFocus || widget->window() != w.frm.get() ||
+                !widget->isVisibleTo(w.frm.get()))
+                continue;
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+            if (!iface)
+                return decltype(texts){};
+            texts.insert(widget->objectName(), {iface->text(QAccessible::Name), iface->text(QAccessible::Description)});
+        }
+        return texts;
+    };
+    const auto before = spoken();
+    for (const char *control : {"Drive", "Dir1", "Filter", "List", "Names", "cmdConvert", "AantTekensPre", "TekstPost",
+                                "ChkRemDblSpaces", "cmdUndo"})
+        QVERIFY2(before.contains(QString::fromLatin1(control)), control);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QVERIFY2(!it.key().isEmpty(), "every control that takes the focus is one of the window's own");
+        QVERIFY2(!it->first.isEmpty(), qPrintable(it.key() + u": no name"_qs));
+        QVERIFY2(!it->second.isEmpty(), qPrintable(it.key() + u": no description"_qs));
+    }
+    // The drive box says what it is, not only which drive it shows.
+    QVERIFY2(!before.value(u"Drive"_qs).first.contains(w.frm->Drive->currentText()),
+             qPrintable(before.value(u"Drive"_qs).first + u" / "_qs + w.frm->Drive->currentText()));
+    // The label names the field beside it.
+    QCOMPARE(w.frm->lblFileType->buddy(), w.frm->Filter);
+    const auto labels = QAccessible::queryAccessibleInterface(w.frm->Filter)->relations(QAccessible::Label);
+    QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+                        [&w](const auto &relation) { return relation.first->object() == w.frm->lblFileType; }));
+
+    // Another language renews every name and description.
+    w.frm->frmMenu()->mnuTaal.at(switchTo)->trigger();
+    const auto after = spoken();
+    QCOMPARE(after.keys(), before.keys());
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        QVERIFY2(!it->first.isEmpty() && it->first != before.value(it.key()).first,
+                 qPrintable(it.key() + u": name "_qs + it->first));
+        QVERIFY2(!it->second.isEmpty() && it->second != before.value(it.key()).second,
+                 qPrintable(it.key() + u": description "_qs + it->second));
+    }
+}
+
+void TstFrmMain::qtTextsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("dutch");
+    QTest::newRow("English") << QStringLiteral("en") << false;
+    QTest::newRow("Dutch") << QStringLiteral("nl") << true;
+    QTest::newRow("French shows Dutch beyond its own captions, and so does Qt") << QStringLiteral("fr") << true;
+    QTest::newRow("an unknown code keeps the Dutch design texts, Qt's as well") << QStringLiteral("de") << true;
+}
+
+void TstFrmMain::qtTextsFollowTheLanguage()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, dutch);
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(translations + u"/qtbase_nl.qm"_qs))
+        QSKIP(qPrintable(u"Qt's Dutch translation is not installed in "_qs + translations +
+                         u" (Debian package qt6-translations-l10n)"_qs));
+    // Qt's own texts: a button of a message box, and a standard button.
+    auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    auto standardCancel = [] {
+        const QDialogButtonBox box(QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text();
+    };
+    const QString englishCancel = QStringLiteral("Cancel");
+    const QString dutchCancel = QStringLiteral("Annuleren");
+
+    Window w(stored);
+    w.frm->Form_Load(w.home.path());
+    QCOMPARE(cancel(), dutch ? dutchCancel : englishCancel);
+    QCOMPARE(standardCancel().remove(u'&'), dutch ? dutchCancel : englishCancel);
+
+    // The language command switches Qt's texts with the window's own.
+    w.frm->frmMenu()->mnuTaal.at(1)->trigger();
+    QCOMPARE(cancel(), dutchCancel);
+    w.frm->frmMenu()->mnuTaal.at(0)->trigger();
+    QCOMPARE(cancel(), englishCancel);
+    QCOMPARE(standardCancel().remove(u'&'), englishCancel);
+    w.frm->frmMenu()->mnuTaal.at(1)->trigger();
+    QCOMPARE(cancel(), dutchCancel);
+    // The translation goes with the window.
+    w.frm.reset();
+    QCOMPARE(cancel(), englishCancel);
+}
+
 void TstFrmMain::storedLanguage_data()
 {
     QTest::addColumn<QString>("stored");
@@ -536,6 +809,10 @@ void TstFrmMain::refusedRowsMarkedAndSummarised()
     const QString tip = names->data(names->index(0), Qt::ToolTipRole).toString();
     QVERIFY2(tip.contains(QStringLiteral("already has the new name")), qPrintable(tip));
     QVERIFY(!names->data(names->index(0), Qt::DecorationRole).isNull());
+    // Told apart by more than colour: the warning sign, the tooltip, and for a screen reader the
+    // same reason as the row's description.
+    QCOMPARE(names->data(names->index(0), Qt::AccessibleDescriptionRole).toString(), tip);
+    QVERIFY(names->data(names->index(1), Qt::AccessibleDescriptionRole).isNull());
     QVERIFY(names->data(names->index(1), Qt::ToolTipRole).isNull());
 
     QVERIFY(w.convertAndWait(w.frm->cmdConvertFiles));
@@ -547,6 +824,78 @@ void TstFrmMain::refusedRowsMarkedAndSummarised()
     QVERIFY2(summary.text.startsWith(QStringLiteral("1 of 2 files were renamed")), qPrintable(summary.text));
     QCOMPARE(summary.lines.size(), 1);
     QVERIFY2(summary.lines.constFirst().startsWith(QStringLiteral("one_two.mp3")), qPrintable(summary.lines.first()));
+}
+
+void TstFrmMain::coloursReadOnThePalette_data()
+{
+    auto palette = [](QColor window, QColor base, QColor text) {
+        QPalette p;
+        for (auto role : {QPalette::Window, QPalette::Button})
+            p.setColor(role, window);
+        p.setColor(QPalette::Base, base);
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(role, text);
+        return p;
+    };
+    const QPalette light = palette(QColor(0xef, 0xef, 0xef), QColor(Qt::white), QColor(Qt::black));
+    const QPalette dark = palette(QColor(0x35, 0x35, 0x35), QColor(0x1e, 0x1e, 0x1e), QColor(Qt::white));
+    QTest::addColumn<QPalette>("colours");
+    QTest::addColumn<bool>("wholeProgram"); // set for the program, as a desktop theme is, or for the window
+    QTest::newRow("light window") << light << false;
+    QTest::newRow("dark window") << dark << false;
+    QTest::newRow("dark theme for the whole program") << dark << true;
+}
+
+void TstFrmMain::coloursReadOnThePalette()
+{
+    QFETCH(QPalette, colours);
+    QFETCH(bool, wholeProgram);
+    QTemporaryDir music;
+    touch(music.path(), {QStringLiteral("one_two.mp3"), QStringLiteral("one two.mp3")});
+    Window w;
+    w.frm->Form_Load(music.path());
+    w.uncheck(QStringLiteral("one two.mp3")); // in the way of one_two.mp3, which is refused
+    w.frm->chkUnderscores->setChecked(true);
+    QSignalSpy checked(w.frm.get(), &FrmMain::previewChecked);
+    QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
+    QVERIFY(!checked.isEmpty() || checked.wait(10000));
+    NamesModel *names = w.frm->namesModel();
+    QVERIFY(!names->mark(0).isEmpty());
+
+    // The palette changes while the marks are shown: they follow it.
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    if (wholeProgram) {
+        QApplication::setPalette(colours);
+        QCoreApplication::sendPostedEvents(); // the widgets hear of it through posted events
+    } else
+        w.frm->setPalette(colours);
+
+    auto contrast = [](const QColor &a, const QColor &b) { return Contrast::Ratio(a, b); };
+    const QColor refused = names->data(names->index(0), Qt::ForegroundRole).value<QBrush>().color();
+    const QColor listBase = w.frm->Names->palette().color(QPalette::Base);
+    QCOMPARE(listBase, colours.color(QPalette::Base));
+    QVERIFY2(contrast(refused, listBase) >= 4.5, qPrintable(refused.name() + u" on "_qs + listBase.name()));
+
+    const QColor logo = w.frm->Label3->palette().color(QPalette::WindowText);
+    const QColor panel = w.frm->Frame1->palette().color(QPalette::Window);
+    QCOMPARE(panel, colours.color(QPalette::Window));
+    QVERIFY2(contrast(logo, panel) >= 4.5, qPrintable(logo.name() + u" on "_qs + panel.name()));
+    QVERIFY2(logo.hslHue() <= 10 || logo.hslHue() >= 350, qPrintable(logo.name())); // still red
+    QCOMPARE(w.frm->Label2->palette().color(QPalette::WindowText), colours.color(QPalette::WindowText));
+
+    const QColor button = w.frm->cmdUndo->palette().color(QPalette::Button);
+    const QImage arrow = w.frm->cmdUndo->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    int opaque = 0;
+    for (int y = 0; y < arrow.height(); ++y) {
+        for (int x = 0; x < arrow.width(); ++x) {
+            if (arrow.pixelColor(x, y).alpha() < 255)
+                continue;
+            ++opaque;
+            QVERIFY2(contrast(arrow.pixelColor(x, y), button) >= 4.5, qPrintable(arrow.pixelColor(x, y).name()));
+        }
+    }
+    QVERIFY(opaque > 0);
 }
 
 void TstFrmMain::noSecondBatchWhileOneRuns()
