@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the file-name decoder and wildcard matcher: decoding then encoding must
 // give back the exact bytes, and matching must terminate on any pattern.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the journal reader. A journal is read back from disk, so whatever it
 // holds must be either refused or taken in with every name inside the folder: never a crash, and
 // never a name that is empty, "." or "..", or holds "/" or NUL.

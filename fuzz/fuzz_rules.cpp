@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary count texts to ReadCount and arbitrary names and settings to PreviewNames.
 // Checks what must hold for every input: counts round into range, the output has one name per
 // checked entry, and no rule breaks a surrogate pair that the input had whole.

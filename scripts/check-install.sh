@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a build into a temporary DESTDIR and checks the layout a Linux desktop expects: both
 # programs, the desktop entry, every icon size, the AppStream metadata, the manual pages and the
 # shell completions; then validates the desktop entry and the metadata where the tools are there.

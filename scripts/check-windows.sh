@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Keeps the Windows build honest without a Windows machine: compiles (syntax only) every source of
 # the core, the command-line tool and the window with the MinGW-w64 compiler, against this
 # machine's Qt headers and Qt's win32-g++ settings. The sources are those CMake chooses on Windows:

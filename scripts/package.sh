@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package (installing what is missing): a release build with Debian's hardening
 # flags, packed by cpack; checks the desktop entry, the AppStream metadata and the package
 # (lintian, failing on any error or warning); then installs the package with dpkg and runs the

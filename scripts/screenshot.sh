@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes docs/screenshot.png: the window in English with a folder listed and a preview shown, on
 # a virtual X server (Xvfb), so it works on a machine without a display.
 # Usage: scripts/screenshot.sh [OUTPUT.png]

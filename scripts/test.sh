@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test (installing what is missing): a build with warnings as errors, with a
 # check of its installed layout and a syntax-only compile of the sources for Windows, the short
 # fuzzing run, and the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.

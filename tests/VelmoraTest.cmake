@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # velmora_add_test(NAME SOURCES ... LIBS ...): one QtTest executable, registered with CTest, run
 # without a display.
 function(velmora_add_test name)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Fills a folder with a realistic mix of music file names for the benchmarks.
  * Usage: make_folder FOLDER COUNT
  * About 88% music files (.mp3, .ogg, .wma, some with upper-case extensions), with underscores,

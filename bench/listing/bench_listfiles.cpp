@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ListFiles with the default filter, timed in-process: prints the best of REPEATS runs in
 // microseconds and the number of matches, in the same form as the C baseline.
 // Usage: bench_listfiles FOLDER REPEATS

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Listing and preview benchmarks on generated folders of 10,000 and 100,000 files, each against a
 # plain C program run in the same script on the same folder. Run on demand:
 #   bench/listing/run.sh [BUILD_DIR]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Batch-rename benchmark: velmora-cli --rename over a generated folder of 100,000 files, with its
 # journal on, as a whole process, against a plain C loop of renameat2(RENAME_NOREPLACE) giving the
 # same files the same new names. Each run works on a freshly generated folder. Run on demand:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's work on a big folder, timed against the core's own listing and preview of the same
 // folder in the same process. Run by run.sh beside this file, under the offscreen platform.
 //

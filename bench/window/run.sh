@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window on a folder of 100,000 files, against the core's own listing and preview of the same
 # folder in the same run. Run on demand:
 #   bench/window/run.sh [BUILD_DIR] [COUNT]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CliOptions.h"
 
 #include "files/FileName.h"

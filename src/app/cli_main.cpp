@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli: the rename engine without a window, for scripts and terminals.
 
 #include "app/CliOptions.h"

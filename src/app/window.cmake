@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window program.
 qt_add_executable(velmora WIN32 window_main.cpp)
 target_link_libraries(velmora PRIVATE velmora_window)

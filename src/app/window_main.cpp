@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program: takes the folder from the command line, opens FrmMain; or prints its help
 // or version and ends, without a window (and so without needing a display).
 

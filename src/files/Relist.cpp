@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/Relist.h"
 
 RelistResult Relist(const QString &folder, const QString &filterText)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(velmora_core PRIVATE
     files/FileList.h
     files/FileName.h files/FileName.cpp

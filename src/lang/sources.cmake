@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The text table and the stored language.
 target_sources(velmora_core PRIVATE
     lang/Texts.h lang/Texts.cpp

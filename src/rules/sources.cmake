@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(velmora_core PRIVATE
     rules/RuleSettings.h
     rules/ReadCount.h rules/ReadCount.cpp

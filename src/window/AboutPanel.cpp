@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about panel: the logo, the version label and the maker's links.
 
 #include "window/ClickableLabel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Convert, undo and the recovery of a batch cut short. Batches run on a worker thread so the
 // window stays responsive and shows progress; while one runs, nothing can start another.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FrmMain's event handlers: startup, the folder and filter, Preview, the menus, resizing, closing.
 
 #include "window/Dialogs.h"

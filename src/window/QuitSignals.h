@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A polite request to end the program (SIGTERM from a session ending or a `kill`, SIGHUP, SIGINT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs velmora-cli as a user or a script would, on real temporary folders.
 
 #include <QDir>

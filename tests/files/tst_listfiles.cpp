@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FileName.h"
 #include "files/ListFiles.h"
 #include "files/Relist.h"

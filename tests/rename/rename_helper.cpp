@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: runs one batch with arbitrary pairs of names, which the name rules alone cannot
 // produce (swaps and cycles), as a process of its own so a test can kill it midway.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli --rename, --undo and --recover as a process: exit status, statuses and reasons in
 // text and JSON, and the files on disk.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch killed at every system call that changes the disk, not at a sample of them: each such call
 // of a recorded run is a kill point, and after a kill there, finishing and rolling back must each leave
 // every file under its new name or every file under its old one, none lost, none emptied, none under a

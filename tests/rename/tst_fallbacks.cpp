@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moves on file systems that cannot refuse to replace in one call, where a move takes two calls
 // (a second link, then the old name removed; an empty placeholder, then a rename over it). Each
 // call is made to fail, or to report a failure after it took effect, and no file may be lost:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Journals as they are read back from disk: what they may name, which folder they belong to, and
 // what becomes of the batch before when a new one moves nothing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recovery after a batch cut short, where the journal and the folder disagree: a cycle that cannot
 // close, a parked file whose name was taken meanwhile, journals that are damaged or whose marks ran
 // ahead of the renames, and an undo cut short. Small folders, real processes, killed for real: strace

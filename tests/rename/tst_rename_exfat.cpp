@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renaming on a case-insensitive file system without atomic no-replace renames or hard links:
 // an exFAT image mounted through FUSE. Skips, saying why, where the machine cannot mount one.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch killed with SIGKILL at chosen points: afterwards no file is lost, none keeps a temporary
 // name, and recovery leaves every name old or every name new, as asked. strace stops the batch right
 // after a chosen move (see runTraced).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Planning a batch: every item is checked before anything touches the disk.
 
 #include "RenameTestUtil.h"

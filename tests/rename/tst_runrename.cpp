@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a batch on real folders: safe order, no overwrite, failures reported and the batch goes on.
 
 #include "RenameTestUtil.h"

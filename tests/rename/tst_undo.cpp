@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo of the last batch in a folder: every file still under its new name goes back; a file
 // changed since is reported and left alone.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the real window in English on a folder, with a preview, and saves what the X server
 // shows of it. Used by scripts/screenshot.sh under Xvfb; not a test.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contrast measure and the colours picked to read well on a background.
 
 #include "window/Contrast.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real FrmMain on temporary folders, with the settings and the rename journals kept in
 // a temporary folder of their own and every dialog answered in advance.
 

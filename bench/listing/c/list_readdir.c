@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Baseline for listing: readdir once per pattern, case-folding fnmatch, plain files only.
  * Usage: list_readdir FOLDER REPEATS   (prints the best time of REPEATS runs, in microseconds,
  * and the number of matches) */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Baseline for the preview: lists FOLDER with the default patterns (readdir and case-folding
  * fnmatch), applies the eight name rules to each name, checks every new name against the folder's
  * entries and against the other new names with a hash set, and prints "old -> new  [status]"

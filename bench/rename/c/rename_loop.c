@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The baseline for velmora-cli --rename: a plain C loop of renameat2(RENAME_NOREPLACE) that gives
  * every visible file of a folder the same new name as velmora-cli --prefix "x " --filter "*", in
  * the order readdir gives the names (the folder's own order), or with "sorted" in name order

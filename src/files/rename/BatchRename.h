@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Batch renaming within one folder: a plan is built and checked before anything touches the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Every entry of a folder, read in one pass: names as exact bytes (kept in one block, not one

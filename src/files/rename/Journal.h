@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The journal of one batch in one folder: the whole list of moves, written and made durable before

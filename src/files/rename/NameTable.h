@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A set of file names for the batch checks: open addressing over indices, one hash per name and no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The pieces that a batch, an undo and a recovery share: checking a list of moves against the

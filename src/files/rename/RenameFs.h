@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What renaming needs from the file system, behind one small interface: the POSIX and Windows

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(velmora_core PRIVATE
     files/rename/BatchRename.h files/rename/BatchRename.cpp
     files/rename/RenameEngine.h files/rename/PlanRename.cpp files/rename/ExecuteMoves.cpp
