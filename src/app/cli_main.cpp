@@ -399,7 +399,7 @@ int run(int argc, char **argv)
 
     // The checks read the whole folder, for a preview as for a rename; the listing comes from
     // that same read, and goes on while the read's thread makes the names searchable.
-    const std::shared_ptr<FolderReadAhead> readAhead = ReadFolderAhead(options.folder);
+    std::shared_ptr<FolderReadAhead> readAhead = ReadFolderAhead(options.folder);
     ListResult listing = ListFiles(*readAhead, options.folder, options.filter);
     if (!listing.ok) {
         printError(listing.error);
@@ -417,8 +417,13 @@ int run(int argc, char **argv)
     // Every listed file takes part, as after a fresh listing.
     for (FileEntry &entry : listing.files)
         entry.checked = true;
-    const PreviewList preview = PreviewNames(listing.files, options.rules);
+    PreviewList preview = PreviewNames(listing.files, options.rules);
     RenamePlan plan = PlanRename(options.folder, listing.files, preview, readAhead);
+    // The plan shares every name it needs with these; the lists and the folder's table can go
+    // before the batch makes its own.
+    readAhead.reset();
+    listing.files = FileList();
+    preview = PreviewList();
 
     // Without an unfinished batch to account for them, files under our temporary names are strays
     // (a journal deleted by hand, a batch of another machine): the person should know of them.

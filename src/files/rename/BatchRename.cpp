@@ -252,7 +252,12 @@ bool runUnderJournal(Session &session, JournalKind kind, QList<RenameItem> &item
     itemOfAll += cycles.items;
     itemOfAll += itemOf;
     done += cycles.entries;
-    done += moves;
+    if (done.isEmpty()) {
+        done = moves; // shared, not copied: a fresh batch has nothing done before its moves
+    } else {
+        done.reserve(done.size() + moves.size());
+        done += moves;
+    }
 
     session.keepPrevious();
     Journal journal;

@@ -265,6 +265,49 @@ QByteArray Journal::tempName(qsizetype i) const
     return TempPrefix + m_batch + '-' + QByteArray::number(i);
 }
 
+namespace {
+
+// One entry's line.
+void writeEntry(EntryWriter &out, const JournalEntry &e)
+{
+    out.put(e.group);
+    out.put(' ');
+    out.number(quint64(e.row + 1)); // rows from 1, so a row of -1 (none) is 0
+    out.put(' ');
+    out.number(e.fileId);
+    out.put(' ');
+    if (e.stamp.isValid() && e.stamp.modified >= 0) {
+        out.number(quint64(e.stamp.size));
+        out.put('/');
+        out.number(quint64(e.stamp.modified));
+    } else {
+        out.put('-');
+    }
+    out.put(' ');
+    out.name(e.from);
+    const qsizetype shortest = std::min(e.from.size(), e.to.size());
+    qsizetype head = 0;
+    while (head < shortest && e.from.at(head) == e.to.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shortest - head && e.from.at(e.from.size() - 1 - tail) == e.to.at(e.to.size() - 1 - tail))
+        ++tail;
+    out.put(' ');
+    out.number(quint64(head));
+    out.put(' ');
+    out.number(quint64(tail));
+    out.put(' ');
+    out.name(QByteArrayView(e.to).sliced(head, e.to.size() - head - tail));
+    out.put(' ');
+    if (e.origin == e.from)
+        out.put('=');
+    else
+        out.name(e.origin);
+    out.put('\n');
+}
+
+} // namespace
+
 bool Journal::create(const QString &path, JournalKind kind, const QString &folder, const QByteArray &identity,
                      const QList<JournalEntry> &entries, const QByteArray &status, QString &error)
 {
@@ -273,68 +316,6 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
     m_identity = identity;
     m_entries = entries;
     m_batch = QByteArray::number(QRandomGenerator::system()->generate64(), 16).rightJustified(16, '0');
-
-    QByteArray text;
-    text.reserve(256 + entries.size() * 80);
-    text += magic;
-    text += "state ";
-    text += JournalState::Running;
-    text += "\nkind ";
-    text += char(kind);
-    text += "\nbatch " + m_batch + "\nfolder ";
-    appendName(text, FileName::encode(folder));
-    text += "\nidentity ";
-    appendName(text, identity);
-    text += "\nentries " + QByteArray::number(entries.size()) + '\n';
-    qsizetype room = 0;
-    for (const JournalEntry &e : entries)
-        room += EntryWriter::worstCase(e);
-    const qsizetype headerSize = text.size();
-    text.resize(headerSize + room);
-    EntryWriter out(text.data() + headerSize);
-    for (const JournalEntry &e : entries) {
-        out.put(e.group);
-        out.put(' ');
-        out.number(quint64(e.row + 1)); // rows from 1, so a row of -1 (none) is 0
-        out.put(' ');
-        out.number(e.fileId);
-        out.put(' ');
-        if (e.stamp.isValid() && e.stamp.modified >= 0) {
-            out.number(quint64(e.stamp.size));
-            out.put('/');
-            out.number(quint64(e.stamp.modified));
-        } else {
-            out.put('-');
-        }
-        out.put(' ');
-        out.name(e.from);
-        const qsizetype shortest = std::min(e.from.size(), e.to.size());
-        qsizetype head = 0;
-        while (head < shortest && e.from.at(head) == e.to.at(head))
-            ++head;
-        qsizetype tail = 0;
-        while (tail < shortest - head && e.from.at(e.from.size() - 1 - tail) == e.to.at(e.to.size() - 1 - tail))
-            ++tail;
-        out.put(' ');
-        out.number(quint64(head));
-        out.put(' ');
-        out.number(quint64(tail));
-        out.put(' ');
-        out.name(QByteArrayView(e.to).sliced(head, e.to.size() - head - tail));
-        out.put(' ');
-        if (e.origin == e.from)
-            out.put('=');
-        else
-            out.name(e.origin);
-        out.put('\n');
-    }
-    text.truncate(out.end() - text.constData());
-    text += "status ";
-    m_statusOffset = text.size();
-    text += status;
-    text += '\n';
-    m_claimOffset = text.size();
-    text += emptyClaimLine();
 
     // Written in full and made durable under a name of its own, then put in place in one step:
     // a journal is either the old one or the whole new one, never half of it.
@@ -346,9 +327,49 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
     const QString partial = path + QStringLiteral(".new");
     {
         QFile out(partial);
+        bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        // The entries go out a piece at a time: a journal of a hundred thousand files need not be
+        // held in memory whole, at its worst-case size, beside the batch itself.
+        constexpr qsizetype piece = 1 << 20;
+        QByteArray text;
+        text.reserve(piece + 4096);
+        qint64 before = 0; // bytes of the journal already handed to the file
+        auto flush = [&] {
+            if (written && out.write(text) != text.size())
+                written = false;
+            before += text.size();
+            text.resize(0); // keeps its room for the next piece
+        };
+        text += magic;
+        text += "state ";
+        text += JournalState::Running;
+        text += "\nkind ";
+        text += char(kind);
+        text += "\nbatch " + m_batch + "\nfolder ";
+        appendName(text, FileName::encode(folder));
+        text += "\nidentity ";
+        appendName(text, identity);
+        text += "\nentries " + QByteArray::number(entries.size()) + '\n';
+        for (const JournalEntry &e : entries) {
+            const qsizetype worst = EntryWriter::worstCase(e);
+            if (text.size() + worst > piece)
+                flush();
+            const qsizetype at = text.size();
+            text.resize(at + worst);
+            EntryWriter line(text.data() + at);
+            writeEntry(line, e);
+            text.truncate(line.end() - text.constData());
+        }
+        text += "status ";
+        m_statusOffset = before + text.size();
+        text += status;
+        text += '\n';
+        m_claimOffset = before + text.size();
+        text += emptyClaimLine();
+        flush();
+
         QString why;
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size() ||
-            !RenameFs::syncFile(out, &why)) {
+        if (!written || !RenameFs::syncFile(out, &why)) {
             if (why.isEmpty())
                 why = out.errorString();
             error = QStringLiteral("cannot write the journal %1: %2").arg(QDir::toNativeSeparators(partial), why);
