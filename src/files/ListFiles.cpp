@@ -4,9 +4,11 @@
 #include "files/DirectoryReader.h"
 #include "files/FileName.h"
 #include "files/Wildcard.h"
+#include "rules/InTwoHalves.h"
 
 #include <algorithm>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 QString DefaultFilter()
@@ -57,41 +59,53 @@ ListResult ListNames(const QList<QByteArray> &raw, const QString &filterText)
     // once by name without regard to case, ties by exact name.
     const qsizetype n = raw.size();
     QStringList names(n);
-    // The folded names side by side in one buffer: a hundred thousand names should not cost a
-    // hundred thousand more allocations just to be sorted and matched.
-    std::u16string folded;
-    std::vector<qsizetype> start(static_cast<size_t>(n) + 1);
-    qsizetype total = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        total += raw.at(i).size();
-    folded.reserve(static_cast<size_t>(total));
-    for (qsizetype i = 0; i < n; ++i) {
-        names[i] = FileName::decode(raw.at(i));
-        start[static_cast<size_t>(i)] = static_cast<qsizetype>(folded.size());
-        Wildcard::appendFolded(names.at(i), folded);
-    }
-    start[static_cast<size_t>(n)] = static_cast<qsizetype>(folded.size());
-    auto foldedName = [&](qsizetype i) {
-        const auto from = static_cast<size_t>(start[static_cast<size_t>(i)]);
-        return std::u16string_view(folded).substr(from, static_cast<size_t>(start[static_cast<size_t>(i) + 1]) - from);
-    };
-    // The sort works on plain views of the keys, side by side in one array: a hundred thousand
-    // names take well over a million comparisons, and each should be a short inlined loop.
+    QString *decoded = names.data();
+    // The sort works on plain views of the folded names, side by side in one array: a hundred
+    // thousand names take well over a million comparisons, and each should be a short inlined loop.
     struct SortKey
     {
         std::u16string_view key;
         qsizetype index;
     };
-    std::vector<SortKey> order;
-    order.reserve(static_cast<size_t>(n));
-    for (qsizetype i = 0; i < n; ++i)
-        order.push_back({foldedName(i), i});
-    std::sort(order.begin(), order.end(), [&](const SortKey &a, const SortKey &b) {
+    std::vector<SortKey> order(static_cast<size_t>(n));
+    // The folded names side by side in a buffer per half of the list (each half may have a thread
+    // of its own): a hundred thousand names should not cost a hundred thousand more allocations
+    // just to be sorted and matched.
+    std::u16string folded[2];
+    qsizetype secondHalf = n; // where the second half began, when there was one
+    InTwoHalves(n, [&](qsizetype from, qsizetype to) {
+        std::u16string &buffer = folded[from == 0 ? 0 : 1];
+        if (from != 0)
+            secondHalf = from;
+        std::vector<size_t> at(static_cast<size_t>(to - from) + 1);
+        for (qsizetype i = from; i < to; ++i) {
+            decoded[i] = FileName::decode(raw.at(i));
+            at[static_cast<size_t>(i - from)] = buffer.size();
+            Wildcard::appendFolded(decoded[i], buffer);
+        }
+        at.back() = buffer.size();
+        // Views only now that the buffer has stopped growing.
+        const std::u16string_view all(buffer);
+        for (qsizetype i = from; i < to; ++i) {
+            const size_t k = static_cast<size_t>(i - from);
+            order[static_cast<size_t>(i)] = {all.substr(at[k], at[k + 1] - at[k]), i};
+        }
+    });
+    // By name without regard to case, ties by exact name; the halves sorted apart, then merged.
+    const auto before = [&](const SortKey &a, const SortKey &b) {
         const int c = a.key.compare(b.key);
         if (c != 0)
             return c < 0;
         return raw.at(a.index) < raw.at(b.index);
-    });
+    };
+    const auto middle = order.begin() + secondHalf;
+    if (middle != order.end()) {
+        std::jthread second([&] { std::sort(middle, order.end(), before); });
+        std::sort(order.begin(), middle, before);
+    } else {
+        std::sort(order.begin(), order.end(), before);
+    }
+    std::inplace_merge(order.begin(), middle, order.end(), before);
 
     result.files.reserve(n);
     for (const Wildcard::Pattern &pattern : patterns) {

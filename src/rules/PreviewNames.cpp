@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rules/PreviewNames.h"
 
+#include "rules/InTwoHalves.h"
 #include "rules/ReadCount.h"
 #include "rules/Rules.h"
 
@@ -23,8 +24,8 @@ QString applyRules(QString name, const RuleSettings &s, const Counts &counts)
 {
     // One buffer of the final size for the rules that lengthen a name, rather than one that
     // grows (and keeps its slack) at each of them: a preview holds every new name at once.
-    const qsizetype growth = (s.addPrefix ? s.prefixText.size() : 0) + (s.addSuffix ? s.suffixText.size() : 0) +
-                             (s.spaceAroundDash ? 2 : 0);
+    const qsizetype growth =
+        (s.addPrefix ? s.prefixText.size() : 0) + (s.addSuffix ? s.suffixText.size() : 0) + (s.spaceAroundDash ? 2 : 0);
     if (growth > 0)
         name.reserve(name.size() + growth);
     if (s.removeLeading)
@@ -46,26 +47,36 @@ QString applyRules(QString name, const RuleSettings &s, const Counts &counts)
     return name;
 }
 
+// out[k] = the new name of names(k), for k in [0, count): the rules are pure functions of one name
+// each, so a long list is shared between two threads.
+template <typename NameAt> PreviewList applyToAll(qsizetype count, NameAt names, const RuleSettings &s)
+{
+    const Counts counts = readCounts(s);
+    PreviewList result(count);
+    QString *out = result.data();
+    InTwoHalves(count, [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            out[k] = applyRules(names(k), s, counts);
+    });
+    return result;
+}
+
 } // namespace
 
 PreviewList PreviewNames(const FileList &files, const RuleSettings &settings)
 {
-    const Counts counts = readCounts(settings);
-    PreviewList result;
-    result.reserve(files.size());
-    for (const FileEntry &entry : files) {
-        if (entry.checked)
-            result.append(applyRules(entry.name, settings, counts));
+    QList<qsizetype> rows;
+    rows.reserve(files.size());
+    for (qsizetype row = 0; row < files.size(); ++row) {
+        if (files.at(row).checked)
+            rows.append(row);
     }
-    return result;
+    return applyToAll(
+        rows.size(), [&](qsizetype k) -> const QString & { return files.at(rows.at(k)).name; }, settings);
 }
 
 PreviewList PreviewNames(const QStringList &names, const RuleSettings &settings)
 {
-    const Counts counts = readCounts(settings);
-    PreviewList result;
-    result.reserve(names.size());
-    for (const QString &name : names)
-        result.append(applyRules(name, settings, counts));
-    return result;
+    return applyToAll(
+        names.size(), [&](qsizetype k) -> const QString & { return names.at(k); }, settings);
 }

@@ -5,4 +5,5 @@ target_sources(velmora_core PRIVATE
     rules/SplitAtLastDot.h rules/SplitAtLastDot.cpp
     rules/Rules.h rules/Rules.cpp
     rules/PreviewNames.h rules/PreviewNames.cpp
+    rules/InTwoHalves.h
 )

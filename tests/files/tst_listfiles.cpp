@@ -68,24 +68,24 @@ void TestListFiles::filters_data()
 
     QTest::newRow("default filter, pieces in filter order, case ignored")
         << DefaultFilter()
-        << QStringList{QStringLiteral("a.mp3"), QStringLiteral("B.MP3"), QStringLiteral("c.mp3"), QStringLiteral("d.ogg"),
-                       QStringLiteral("e.wma")}
+        << QStringList{QStringLiteral("a.mp3"), QStringLiteral("B.MP3"), QStringLiteral("c.mp3"),
+                       QStringLiteral("d.ogg"), QStringLiteral("e.wma")}
         << QStringList{};
     QTest::newRow("trailing separator lists every file after the mp3s")
         << QStringLiteral("*.mp3;")
-        << QStringList{QStringLiteral("a.mp3"), QStringLiteral("B.MP3"), QStringLiteral("c.mp3"), QStringLiteral("a.mp3"),
-                       QStringLiteral("B.MP3"), QStringLiteral("c.mp3"), QStringLiteral("d.ogg"), QStringLiteral("e.wma"),
-                       QStringLiteral("notes.txt")}
+        << QStringList{QStringLiteral("a.mp3"), QStringLiteral("B.MP3"), QStringLiteral("c.mp3"),
+                       QStringLiteral("a.mp3"), QStringLiteral("B.MP3"), QStringLiteral("c.mp3"),
+                       QStringLiteral("d.ogg"), QStringLiteral("e.wma"), QStringLiteral("notes.txt")}
         << QStringList{};
     QTest::newRow("leading space in a piece is kept")
         << QStringLiteral("*.wma; *.ogg") << QStringList{QStringLiteral("e.wma")} << QStringList{};
     QTest::newRow("no match gives an empty list") << QStringLiteral("*.flac") << QStringList{} << QStringList{};
     QTest::newRow("question mark") << QStringLiteral("?.mp3")
-                                   << QStringList{QStringLiteral("a.mp3"), QStringLiteral("B.MP3"), QStringLiteral("c.mp3")}
+                                   << QStringList{QStringLiteral("a.mp3"), QStringLiteral("B.MP3"),
+                                                  QStringLiteral("c.mp3")}
                                    << QStringList{};
     QTest::newRow("piece naming another folder matches nothing")
-        << QStringLiteral("../*;sub/*;sub\\*;*.wma")
-        << QStringList{QStringLiteral("e.wma")}
+        << QStringLiteral("../*;sub/*;sub\\*;*.wma") << QStringList{QStringLiteral("e.wma")}
         << QStringList{QStringLiteral("../*"), QStringLiteral("sub/*"), QStringLiteral("sub\\*")};
 }
 
@@ -149,7 +149,8 @@ void TestListFiles::orderIgnoresCase()
     QList<QByteArray> raw;
     for (const FileEntry &e : result.files)
         raw.append(e.rawName);
-    QCOMPARE(raw, (QList<QByteArray>{"ab.mp3", "AB\xe8.mp3", "ab\xe8.mp3", "ab\xe9.mp3", "aZ.mp3", "a[1].mp3", "a_b.mp3"}));
+    QCOMPARE(raw,
+             (QList<QByteArray>{"ab.mp3", "AB\xe8.mp3", "ab\xe8.mp3", "ab\xe9.mp3", "aZ.mp3", "a[1].mp3", "a_b.mp3"}));
 }
 
 void TestListFiles::namesThatAreNotUtf8()
@@ -211,7 +212,12 @@ void TestListFiles::beyondSixteenBitRowCounts()
         touch(dir, QByteArray::number(i).rightJustified(6, '0') + ".mp3");
     const RelistResult result = Relist(dir.path(), DefaultFilter());
     QCOMPARE(result.listing.files.size(), count);
-    QCOMPARE(result.listing.files.last().name, QStringLiteral("039999.mp3"));
+    // Sorted in two halves on two threads, then merged: every row in its place.
+    for (int i = 0; i < count; ++i) {
+        const QString expected = QString::number(i).rightJustified(6, u'0') + QStringLiteral(".mp3");
+        if (result.listing.files.at(i).name != expected)
+            QFAIL(qPrintable(QStringLiteral("row %1 is %2").arg(i).arg(result.listing.files.at(i).name)));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestListFiles)

@@ -18,6 +18,7 @@ private slots:
     void checks_data();
     void checks();
     void pairsWithCheckedRowsOnly();
+    void longListPairsEveryCheckedRow();
     void changesNothingOnDisk();
     void unreadableFolderRefusesEveryRename();
 };
@@ -143,6 +144,31 @@ void TestRenamePlan::pairsWithCheckedRowsOnly()
     QCOMPARE(plan.items.at(1).row, 2);
     QCOMPARE(plan.items.at(1).from, QByteArray("c.mp3"));
     QCOMPARE(plan.items.at(1).to, QByteArray("C.mp3"));
+}
+
+// Long enough for the items to be put together on two threads: every item still pairs its own
+// row with its own preview name, in list order.
+void TestRenamePlan::longListPairsEveryCheckedRow()
+{
+    QTemporaryDir dir;
+    FileList files;
+    PreviewList preview;
+    for (int row = 0; row < 60000; ++row) {
+        const QByteArray name = "f" + QByteArray::number(row) + ".mp3";
+        files.append(FileEntry{QString::fromLatin1(name), name, row % 3 != 1});
+        if (row % 3 != 1)
+            preview.append(QStringLiteral("g%1.mp3").arg(row));
+    }
+    const RenamePlan plan = PlanRename(dir.path(), files, preview);
+    QCOMPARE(plan.items.size(), preview.size());
+    for (qsizetype k = 0; k < plan.items.size(); ++k) {
+        const RenameItem &item = plan.items.at(k);
+        const qsizetype row = k / 2 * 3 + k % 2 * 2;
+        if (item.row != row || item.from != files.at(row).rawName || item.toName != preview.at(k) ||
+            item.to != preview.at(k).toLatin1())
+            QFAIL(qPrintable(
+                QStringLiteral("item %1 is row %2, %3 -> %4").arg(k).arg(item.row).arg(item.fromName, item.toName)));
+    }
 }
 
 void TestRenamePlan::changesNothingOnDisk()

@@ -19,12 +19,21 @@ void TestPreviewNames::pairsWithCheckedRows_data()
 
     QTest::newRow("nothing checked gives an empty preview") << QList<bool>{false, false, false} << QStringList{};
     QTest::newRow("everything checked keeps list order")
-        << QList<bool>{true, true, true} << QStringList{QStringLiteral("C B.mp3"), QStringLiteral("A A.mp3"), QStringLiteral("C B.mp3")};
+        << QList<bool>{true, true, true}
+        << QStringList{QStringLiteral("C B.mp3"), QStringLiteral("A A.mp3"), QStringLiteral("C B.mp3")};
     QTest::newRow("unchecked rows leave no gaps")
         << QList<bool>{false, true, false} << QStringList{QStringLiteral("A A.mp3")};
     QTest::newRow("a file listed twice appears twice")
         << QList<bool>{true, false, true} << QStringList{QStringLiteral("C B.mp3"), QStringLiteral("C B.mp3")};
     QTest::newRow("empty list") << QList<bool>{} << QStringList{};
+    // Long enough to be shared between two threads.
+    QList<bool> checks;
+    QStringList expected;
+    for (int i = 0; i < 30000; ++i) {
+        checks << true << true << false;
+        expected << QStringLiteral("C B.mp3") << QStringLiteral("A A.mp3");
+    }
+    QTest::newRow("a long list keeps list order") << checks << expected;
 }
 
 void TestPreviewNames::pairsWithCheckedRows()
@@ -34,7 +43,7 @@ void TestPreviewNames::pairsWithCheckedRows()
     const QStringList names{QStringLiteral("c_b.mp3"), QStringLiteral("a_a.mp3"), QStringLiteral("c_b.mp3")};
     FileList files;
     for (qsizetype i = 0; i < checks.size(); ++i)
-        files.append(FileEntry{names.at(i), names.at(i).toUtf8(), checks.at(i)});
+        files.append(FileEntry{names.at(i % 3), names.at(i % 3).toUtf8(), checks.at(i)});
     RuleSettings settings;
     settings.underscoresToSpaces = true;
     settings.capitaliseWords = true;

@@ -3,6 +3,7 @@
 #include "files/ListFiles.h"
 #include "files/Wildcard.h"
 #include "files/rename/RenameEngine.h"
+#include "rules/InTwoHalves.h"
 
 #include <future>
 #include <thread>
@@ -382,25 +383,30 @@ RenamePlan PlanRename(const QString &folder, const FileList &files, const Previe
 {
     RenamePlan plan;
     plan.folder = folder;
-    plan.items.reserve(files.size());
-    qsizetype k = 0;
+    QList<qsizetype> rows;
+    rows.reserve(files.size());
     for (qsizetype row = 0; row < files.size(); ++row) {
-        const FileEntry &entry = files.at(row);
-        if (!entry.checked)
-            continue;
-        RenameItem &item = plan.items.emplace_back();
-        item.row = row;
-        item.from = entry.rawName;
-        item.fromName = entry.name;
-        if (k < preview.size()) {
-            item.toName = preview.at(k);
-            item.to = encodeName(item.toName);
-            item.status = item.to == item.from ? RenameStatus::Unchanged : RenameStatus::Rename;
-        } else {
-            refuse(item, RenameReason::EmptyName); // no preview name for this row
-        }
-        ++k;
+        if (files.at(row).checked)
+            rows.append(row);
     }
+    plan.items.resize(rows.size());
+    RenameItem *items = plan.items.data();
+    InTwoHalves(rows.size(), [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k) {
+            const FileEntry &entry = files.at(rows.at(k));
+            RenameItem &item = items[k];
+            item.row = rows.at(k);
+            item.from = entry.rawName;
+            item.fromName = entry.name;
+            if (k < preview.size()) {
+                item.toName = preview.at(k);
+                item.to = encodeName(item.toName);
+                item.status = item.to == item.from ? RenameStatus::Unchanged : RenameStatus::Rename;
+            } else {
+                refuse(item, RenameReason::EmptyName); // no preview name for this row
+            }
+        }
+    });
 
     QString error;
     if (!readAhead || !readAhead->wait(error)) {
