@@ -2,12 +2,15 @@
 // The window's work on a big folder, timed against the core's own listing and preview of the same
 // folder in the same process. Run by run.sh beside this file, under the offscreen platform.
 //
-// Usage: bench_window FOLDER [REPEATS]
+// Usage: bench_window FOLDER [REPEATS [COPY1 COPY2]]
 // Prints one line per step: best time in ms, the core's time it is measured against, the ratio.
+// COPY1 and COPY2, two more folders made like FOLDER, are renamed once each: by the core (plan,
+// run, list again) and by the window's Convert, which does the same steps and shows them.
 
 #include "files/Relist.h"
 #include "files/rename/BatchRename.h"
 #include "rules/PreviewNames.h"
+#include "window/Dialogs.h"
 #include "window/FrmMain.h"
 #include "window/FrmMenu.h"
 
@@ -82,6 +85,14 @@ void settle(FrmMain &w)
     QCoreApplication::processEvents();
     w.repaint();
 }
+
+// Every dialog answered at once: a benchmark has nobody to read the summary.
+class SilentDialogs final : public Dialogs
+{
+public:
+    void inform(QWidget *, const QString &, const QString &, const QStringList &) override {}
+    int choose(QWidget *, const QString &, const QString &, const QStringList &) override { return -1; }
+};
 
 void report(const char *step, double ms, const char *against, double baseMs)
 {
@@ -162,6 +173,34 @@ int main(int argc, char *argv[])
     report("Invert", invertMs, "listing", listMs);
     report("Preview", windowPreviewMs, "preview", previewMs);
     report("plan", planMs, "preview", previewMs); // on a worker, after Preview shows
+
+    if (argc > 4) {
+        // Convert, once on each of two identical folders: the core's own steps, then the window's.
+        const QString coreCopy = QString::fromLocal8Bit(argv[3]);
+        const QString windowCopy = QString::fromLocal8Bit(argv[4]);
+        const FileList copyFiles = Relist(coreCopy, QString()).listing.files;
+        const PreviewList copyPreview = PreviewNames(copyFiles, rules);
+        const double coreConvertMs = bestMs(1, [&] {
+            (void)RunRename(PlanRename(coreCopy, copyFiles, copyPreview), journals);
+            (void)Relist(coreCopy, QString());
+        });
+        FrmMain c(settings, journals);
+        SilentDialogs silent;
+        c.setDialogs(&silent);
+        c.Form_Load(windowCopy);
+        c.show();
+        settle(c);
+        setRules(c);
+        QEventLoop finished;
+        QObject::connect(&c, &FrmMain::batchFinished, &finished, &QEventLoop::quit);
+        QTimer::singleShot(600000, &finished, &QEventLoop::quit);
+        const double windowConvertMs = bestMs(1, [&] {
+            c.cmdConvertFiles->click();
+            finished.exec();
+            settle(c);
+        });
+        report("Convert", windowConvertMs, "rename", coreConvertMs);
+    }
 
 #ifdef Q_OS_UNIX
     rusage usage{};

@@ -4,7 +4,8 @@
 # folder in the same run. Run on demand:
 #   bench/window/run.sh [BUILD_DIR] [COUNT]
 # Prints, for start-up, relist, All, None, Invert and Preview, the best of 5 runs and its ratio to
-# the core (target: none above 3), and the peak memory of the whole run (target: under 400 MB).
+# the core, then one Convert of a fresh folder against the core's own plan, rename and relist
+# (target: no ratio above 3), and the peak memory of the whole run (target: under 400 MB).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/bench-window}
@@ -17,7 +18,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cc -O2 -o "$work/make_folder" "$root/bench/common/make_folder.c"
 "$work/make_folder" "$work/music" "$count"
+# Two more of the same, for one Convert each: by the core, then by the window.
+"$work/make_folder" "$work/convert-core" "$count"
+"$work/make_folder" "$work/convert-window" "$count"
 
 export QT_QPA_PLATFORM=offscreen
 echo "== the window on $count files"
-"$build/bin/bench_window" "$work/music" 5
+"$build/bin/bench_window" "$work/music" 5 "$work/convert-core" "$work/convert-window"
