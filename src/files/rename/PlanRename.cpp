@@ -110,6 +110,10 @@ QString DisplayName(const QByteArray &name)
 
 void CheckMoves(QList<RenameItem> &items, FolderEntries &folderEntries, const RenameFs::Folder &folder)
 {
+    // Only a file that would move can be refused (a plain listing, with no rule on, has none).
+    if (std::none_of(items.cbegin(), items.cend(),
+                     [](const RenameItem &item) { return item.status == RenameStatus::Rename; }))
+        return;
     const RenameFs::NameRules &rules = folder.nameRules();
     // Where the file system ignores case, the folder's names are compared in upper case too.
     FolderEntries foldedEntries;
