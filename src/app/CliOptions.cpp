@@ -4,8 +4,7 @@
 #include "files/FileName.h"
 #include "files/ListFiles.h"
 
-#include <algorithm>
-#include <iterator>
+#include <optional>
 
 QString CliUsage()
 {
@@ -57,34 +56,132 @@ constexpr ShortOption shortOptions[] = {
     {QLatin1StringView("-V"), QLatin1StringView("--version")},
 };
 
-// The options that choose rules or files, which undo and recovery do not take.
-constexpr QLatin1StringView ruleOptions[] = {
-    QLatin1StringView("--filter"),      QLatin1StringView("--remove-start"), QLatin1StringView("--remove-end"),
-    QLatin1StringView("--prefix"),      QLatin1StringView("--suffix"),       QLatin1StringView("--underscores"),
-    QLatin1StringView("--dash-spaces"), QLatin1StringView("--capitalise"),   QLatin1StringView("--collapse-spaces"),
-};
-
 // An option is anything after a dash but the dash alone, which by custom names no option.
 bool looksLikeOption(const QString &arg)
 {
     return arg.size() > 1 && arg.startsWith(u'-');
 }
 
+struct Parse
+{
+    CliOptions &options;
+    bool actionGiven = false;
+};
+
+// What an option does with its value (empty for an option that takes none): an error, or nothing.
+using Apply = QString (*)(Parse &, const QString &value);
+
+QString setAction(Parse &p, CliAction action, QLatin1StringView name)
+{
+    if (p.actionGiven && p.options.action != action)
+        return QStringLiteral("%1 cannot be combined with --rename, --undo or --recover").arg(name);
+    p.options.action = action;
+    p.actionGiven = true;
+    return {};
+}
+
+struct Option
+{
+    QLatin1StringView name;
+    bool takesValue;
+    bool choosesFiles; // a rule or the filter, which undo and recovery do not take
+    Apply apply;
+};
+
+constexpr Option cliOptions[] = {
+    {QLatin1StringView("--filter"), true, true,
+     [](Parse &p, const QString &v) {
+         p.options.filter = v.isEmpty() ? DefaultFilter() : v;
+         return QString();
+     }},
+    {QLatin1StringView("--remove-start"), true, true,
+     [](Parse &p, const QString &v) {
+         p.options.rules.leadingCount = v;
+         p.options.rules.removeLeading = true;
+         return QString();
+     }},
+    {QLatin1StringView("--remove-end"), true, true,
+     [](Parse &p, const QString &v) {
+         p.options.rules.trailingCount = v;
+         p.options.rules.removeTrailing = true;
+         return QString();
+     }},
+    {QLatin1StringView("--prefix"), true, true,
+     [](Parse &p, const QString &v) {
+         p.options.rules.prefixText = v;
+         p.options.rules.addPrefix = true;
+         return QString();
+     }},
+    {QLatin1StringView("--suffix"), true, true,
+     [](Parse &p, const QString &v) {
+         p.options.rules.suffixText = v;
+         p.options.rules.addSuffix = true;
+         return QString();
+     }},
+    {QLatin1StringView("--underscores"), false, true,
+     [](Parse &p, const QString &) {
+         p.options.rules.underscoresToSpaces = true;
+         return QString();
+     }},
+    {QLatin1StringView("--dash-spaces"), false, true,
+     [](Parse &p, const QString &) {
+         p.options.rules.spaceAroundDash = true;
+         return QString();
+     }},
+    {QLatin1StringView("--capitalise"), false, true,
+     [](Parse &p, const QString &) {
+         p.options.rules.capitaliseWords = true;
+         return QString();
+     }},
+    {QLatin1StringView("--collapse-spaces"), false, true,
+     [](Parse &p, const QString &) {
+         p.options.rules.collapseDoubleSpaces = true;
+         return QString();
+     }},
+    {QLatin1StringView("--rename"), false, false,
+     [](Parse &p, const QString &) { return setAction(p, CliAction::Rename, QLatin1StringView("--rename")); }},
+    {QLatin1StringView("--undo"), false, false,
+     [](Parse &p, const QString &) { return setAction(p, CliAction::Undo, QLatin1StringView("--undo")); }},
+    {QLatin1StringView("--recover"), true, false,
+     [](Parse &p, const QString &how) {
+         if (how == QLatin1StringView("finish"))
+             return setAction(p, CliAction::RecoverFinish, QLatin1StringView("--recover"));
+         if (how == QLatin1StringView("rollback"))
+             return setAction(p, CliAction::RecoverRollback, QLatin1StringView("--recover"));
+         return QStringLiteral("--recover takes \"finish\" or \"rollback\", not \"%1\"").arg(how);
+     }},
+    {QLatin1StringView("--json"), false, false,
+     [](Parse &p, const QString &) {
+         p.options.json = true;
+         return QString();
+     }},
+    {QLatin1StringView("--help"), false, false,
+     [](Parse &p, const QString &) {
+         p.options.help = true;
+         return QString();
+     }},
+    {QLatin1StringView("--version"), false, false,
+     [](Parse &p, const QString &) {
+         p.options.version = true;
+         return QString();
+     }},
+};
+
+const Option *findOption(const QString &name)
+{
+    for (const Option &option : cliOptions) {
+        if (name == option.name)
+            return &option;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
 {
+    Parse parse{options};
     bool folderGiven = false;
-    bool actionGiven = false;
-    auto setAction = [&](CliAction action, const QString &name) {
-        if (actionGiven && options.action != action) {
-            error = QStringLiteral("%1 cannot be combined with --rename, --undo or --recover").arg(name);
-            return false;
-        }
-        options.action = action;
-        actionGiven = true;
-        return true;
-    };
     bool onlyPositional = false;
     options.filter = DefaultFilter();
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -107,92 +204,35 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
                 arg = alias.longName;
         }
         // --name=value as well as --name value
-        QString inlineValue;
-        bool hasInlineValue = false;
+        std::optional<QString> inlineValue;
         const qsizetype eq = arg.indexOf(u'=');
         if (eq > 0 && arg.startsWith(QLatin1StringView("--"))) {
             inlineValue = arg.mid(eq + 1);
             arg.truncate(eq);
-            hasInlineValue = true;
         }
-        auto takeValue = [&](QString &into) {
-            if (hasInlineValue) {
-                into = inlineValue;
-                return true;
-            }
-            if (i + 1 >= arguments.size()) {
-                error = QStringLiteral("%1 needs a value").arg(arg);
-                return false;
-            }
-            into = arguments.at(++i);
-            return true;
-        };
-        auto flag = [&](bool &into) {
-            if (hasInlineValue) {
-                error = QStringLiteral("%1 takes no value").arg(arg);
-                return false;
-            }
-            into = true;
-            return true;
-        };
-        RuleSettings &r = options.rules;
-        bool ok = true;
-        if (arg == QLatin1StringView("--filter")) {
-            ok = takeValue(options.filter);
-            if (ok && options.filter.isEmpty())
-                options.filter = DefaultFilter();
-        } else if (arg == QLatin1StringView("--remove-start")) {
-            ok = takeValue(r.leadingCount);
-            r.removeLeading = true;
-        } else if (arg == QLatin1StringView("--remove-end")) {
-            ok = takeValue(r.trailingCount);
-            r.removeTrailing = true;
-        } else if (arg == QLatin1StringView("--prefix")) {
-            ok = takeValue(r.prefixText);
-            r.addPrefix = true;
-        } else if (arg == QLatin1StringView("--suffix")) {
-            ok = takeValue(r.suffixText);
-            r.addSuffix = true;
-        } else if (arg == QLatin1StringView("--underscores")) {
-            ok = flag(r.underscoresToSpaces);
-        } else if (arg == QLatin1StringView("--dash-spaces")) {
-            ok = flag(r.spaceAroundDash);
-        } else if (arg == QLatin1StringView("--capitalise")) {
-            ok = flag(r.capitaliseWords);
-        } else if (arg == QLatin1StringView("--collapse-spaces")) {
-            ok = flag(r.collapseDoubleSpaces);
-        } else if (arg == QLatin1StringView("--rename")) {
-            bool on = false;
-            ok = flag(on) && setAction(CliAction::Rename, arg);
-        } else if (arg == QLatin1StringView("--undo")) {
-            bool on = false;
-            ok = flag(on) && setAction(CliAction::Undo, arg);
-        } else if (arg == QLatin1StringView("--recover")) {
-            QString how;
-            ok = takeValue(how);
-            if (ok && how == QLatin1StringView("finish")) {
-                ok = setAction(CliAction::RecoverFinish, arg);
-            } else if (ok && how == QLatin1StringView("rollback")) {
-                ok = setAction(CliAction::RecoverRollback, arg);
-            } else if (ok) {
-                error = QStringLiteral("--recover takes \"finish\" or \"rollback\", not \"%1\"").arg(how);
-                ok = false;
-            }
-        } else if (arg == QLatin1StringView("--json")) {
-            ok = flag(options.json);
-        } else if (arg == QLatin1StringView("--help")) {
-            ok = flag(options.help);
-        } else if (arg == QLatin1StringView("--version")) {
-            ok = flag(options.version);
-        } else {
+        const Option *option = findOption(arg);
+        if (!option) {
             error = QStringLiteral("unknown option %1 (a folder whose name starts with \"-\" goes after --)")
                         .arg(FileName::display(arguments.at(i)));
             return false;
         }
-        if (!ok)
+        QString value;
+        if (option->takesValue && inlineValue) {
+            value = *inlineValue;
+        } else if (option->takesValue) {
+            if (i + 1 >= arguments.size()) {
+                error = QStringLiteral("%1 needs a value").arg(arg);
+                return false;
+            }
+            value = arguments.at(++i);
+        } else if (inlineValue) {
+            error = QStringLiteral("%1 takes no value").arg(arg);
             return false;
-        if (std::find(std::begin(ruleOptions), std::end(ruleOptions), arg) != std::end(ruleOptions))
-            options.rulesGiven = true;
+        }
+        error = option->apply(parse, value);
+        if (!error.isEmpty())
+            return false;
+        options.rulesGiven = options.rulesGiven || option->choosesFiles;
     }
     // Undo and recovery replay what a batch recorded; rules given with them would be ignored, which
     // a person would not expect.
