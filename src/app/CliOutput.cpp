@@ -165,3 +165,120 @@ QByteArray DisplayBytes(const QByteArray &raw, const QString &name)
 {
     return FileName::isValidUtf8(raw) ? raw : DisplayBytes(name);
 }
+
+namespace {
+
+// JSON field for a name: "key": display text, plus "key_base64" with the exact bytes when the
+// name is not valid UTF-8, so a script loses nothing.
+void appendNameFields(OutputBuffer &out, const char *key, const QByteArray &raw, const QString &name)
+{
+    out.append("\"");
+    out.append(key);
+    out.append("\": ");
+    if (FileName::isValidUtf8(raw)) {
+        out.append(JsonUtf8(raw));
+        return;
+    }
+    out.append(JsonString(name));
+    out.append(", \"");
+    out.append(key);
+    out.append("_base64\": \"");
+    out.append(raw.toBase64());
+    out.append("\"");
+}
+
+const char *actionWord(CliAction action)
+{
+    switch (action) {
+    case CliAction::Preview:
+        return "preview";
+    case CliAction::Rename:
+        return "rename";
+    case CliAction::Undo:
+        return "undo";
+    case CliAction::RecoverFinish:
+        return "recover-finish";
+    case CliAction::RecoverRollback:
+        return "recover-rollback";
+    }
+    return "";
+}
+
+} // namespace
+
+const char *StatusWord(RenameStatus status)
+{
+    switch (status) {
+    case RenameStatus::Rename:
+        return "rename";
+    case RenameStatus::Unchanged:
+        return "unchanged";
+    case RenameStatus::Refused:
+        return "refused";
+    case RenameStatus::Renamed:
+        return "renamed";
+    case RenameStatus::Failed:
+        return "failed";
+    }
+    return "unknown";
+}
+
+bool HasReason(const RenameItem &item)
+{
+    return item.status == RenameStatus::Refused || item.status == RenameStatus::Failed;
+}
+
+void WriteItems(FILE *file, const CliOptions &options, const QString &folder, const QList<RenameItem> &items)
+{
+    qsizetype counts[std::size(AllStatuses)] = {};
+    for (const RenameItem &item : items)
+        ++counts[static_cast<int>(item.status)];
+
+    OutputBuffer out(file);
+    if (options.json) {
+        out.append("{");
+        appendNameFields(out, "folder", FileName::encode(folder), folder);
+        out.append(", \"filter\": ");
+        out.append(JsonString(options.filter));
+        out.append(", \"action\": \"");
+        out.append(actionWord(options.action));
+        out.append("\", \"entries\": [");
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const RenameItem &item = items.at(i);
+            out.append(i == 0 ? "\n  {" : ",\n  {");
+            appendNameFields(out, "old", item.from, item.fromName);
+            out.append(", ");
+            appendNameFields(out, "new", item.to, item.toName);
+            out.append(", \"status\": \"");
+            out.append(StatusWord(item.status));
+            out.append("\"");
+            if (HasReason(item)) {
+                out.append(", \"reason\": ");
+                out.append(JsonString(RenameReasonText(item.reason, item.detail)));
+            }
+            out.append("}");
+        }
+        out.append(items.isEmpty() ? "], \"summary\": {" : "\n], \"summary\": {");
+        for (qsizetype s = 0; s < qsizetype(std::size(AllStatuses)); ++s) {
+            out.append(s == 0 ? "\"" : ", \"");
+            out.append(StatusWord(AllStatuses[s]));
+            out.append("\": ");
+            out.append(QByteArray::number(counts[s]));
+        }
+        out.append("}}\n");
+    } else {
+        for (const RenameItem &item : items) {
+            out.append(ShellEscaped(DisplayBytes(item.from, item.fromName)));
+            out.append(" -> ");
+            out.append(ShellEscaped(DisplayBytes(item.to, item.toName)));
+            out.append("  [");
+            out.append(StatusWord(item.status));
+            if (HasReason(item)) {
+                out.append(": ");
+                out.append(EscapeControls(RenameReasonText(item.reason, item.detail).toUtf8()));
+            }
+            out.append("]\n");
+        }
+    }
+    out.flush();
+}

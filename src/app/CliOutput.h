@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/CliOptions.h"
+#include "files/rename/BatchRename.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -46,3 +49,14 @@ QByteArray DisplayBytes(const QString &name);
 // The same from the name's exact bytes and its text form: the bytes themselves when they are valid
 // UTF-8, which spares a conversion per name in large batches.
 QByteArray DisplayBytes(const QByteArray &raw, const QString &name);
+
+// Every status, in the order of RenameStatus, and its word in the output.
+inline constexpr RenameStatus AllStatuses[] = {RenameStatus::Rename, RenameStatus::Unchanged, RenameStatus::Refused,
+                                               RenameStatus::Renamed, RenameStatus::Failed};
+const char *StatusWord(RenameStatus status);
+// True for an item whose status comes with a reason (refused, failed).
+bool HasReason(const RenameItem &item);
+
+// The items as text, one line per file, or as one JSON document (with --json): the folder, the
+// filter, the action, each entry with its old and new name, status and reason, and a summary.
+void WriteItems(FILE *file, const CliOptions &options, const QString &folder, const QList<RenameItem> &items);
