@@ -221,75 +221,51 @@ int main(int argc, char **argv)
     return checkedStatus(run(argc, argv));
 }
 
-int run(int argc, char **argv)
+namespace {
+
+// --undo and --recover: they replay what a batch recorded in the folder.
+int replay(const CliOptions &options, const QString &folder, const JournalStore &store,
+           const std::optional<UnfinishedBatch> &unfinished)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION_STRING));
-
-    CliOptions options;
-    QString error;
-    if (!ParseCliOptions(rawArguments(argc, argv), options, error)) {
-        printError(error);
-        std::fprintf(stderr, "Try 'velmora-cli --help'.\n");
+    if (!folderExists(options.folder)) {
+        printError(QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
         return exitUsage;
     }
-    if (options.help) {
-        std::fputs(CliUsage().toLocal8Bit().constData(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("velmora-cli %s\n", VELMORA_VERSION_STRING);
-        return 0;
-    }
-
-    const JournalStore store = JournalStore::standard();
-    // Joined as text: QDir would take a relative path through the system's encoding and lose the
-    // bytes of a name that is not valid UTF-8.
-    const QString folder = QDir::cleanPath(QDir::current().filePath(options.folder));
-    const std::optional<UnfinishedBatch> unfinished = FindUnfinished(options.folder, store);
-    if (unfinished && unfinished->damaged) {
-        printError(damagedHint(folder, *unfinished));
+    BatchResult result;
+    if (unfinished && unfinished->running) {
+        printError(recoverHint(folder, *unfinished));
         return exitUsage;
     }
-
-    if (options.action == CliAction::Undo || options.action == CliAction::RecoverFinish ||
-        options.action == CliAction::RecoverRollback) {
-        if (!folderExists(options.folder)) {
-            printError(QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
-            return exitUsage;
-        }
-        BatchResult result;
-        if (unfinished && unfinished->running) {
+    catchInterruptions();
+    if (options.action == CliAction::Undo) {
+        if (unfinished) {
             printError(recoverHint(folder, *unfinished));
             return exitUsage;
         }
-        catchInterruptions();
-        if (options.action == CliAction::Undo) {
-            if (unfinished) {
-                printError(recoverHint(folder, *unfinished));
-                return exitUsage;
-            }
-            result = UndoLastBatch(options.folder, store, terminalProgress());
-        } else {
-            if (!unfinished) {
-                printError(QStringLiteral("there is no unfinished batch in %1").arg(QDir::toNativeSeparators(folder)));
-                return exitUsage;
-            }
-            const RecoverMode mode =
-                options.action == CliAction::RecoverFinish ? RecoverMode::Finish : RecoverMode::Rollback;
-            result = Recover(options.folder, store, mode, terminalProgress());
-        }
-        if (!result.ok) {
-            printError(result.error);
+        result = UndoLastBatch(options.folder, store, terminalProgress());
+    } else {
+        if (!unfinished) {
+            printError(QStringLiteral("there is no unfinished batch in %1").arg(QDir::toNativeSeparators(folder)));
             return exitUsage;
         }
-        printItems(options, folder, result.items);
-        if (interruption != 0)
-            return reportInterruption(folder, result, options.action == CliAction::Undo ? "undo" : "recovery");
-        return exitFor(result.items);
+        const RecoverMode mode =
+            options.action == CliAction::RecoverFinish ? RecoverMode::Finish : RecoverMode::Rollback;
+        result = Recover(options.folder, store, mode, terminalProgress());
     }
+    if (!result.ok) {
+        printError(result.error);
+        return exitUsage;
+    }
+    printItems(options, folder, result.items);
+    if (interruption != 0)
+        return reportInterruption(folder, result, options.action == CliAction::Undo ? "undo" : "recovery");
+    return exitFor(result.items);
+}
 
+// A preview, or a rename with --rename: list, apply the rules, check, and run.
+int previewOrRename(const CliOptions &options, const QString &folder, const JournalStore &store,
+                    const std::optional<UnfinishedBatch> &unfinished)
+{
     // The checks read the whole folder, for a preview as for a rename; the listing comes from
     // that same read, and goes on while the read's thread makes the names searchable.
     std::shared_ptr<FolderReadAhead> readAhead = ReadFolderAhead(options.folder);
@@ -340,4 +316,43 @@ int run(int argc, char **argv)
     if (interruption != 0)
         return quickExit(reportInterruption(folder, result, "rename batch"));
     return quickExit(exitFor(result.items));
+}
+
+} // namespace
+
+int run(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION_STRING));
+
+    CliOptions options;
+    QString error;
+    if (!ParseCliOptions(rawArguments(argc, argv), options, error)) {
+        printError(error);
+        std::fprintf(stderr, "Try 'velmora-cli --help'.\n");
+        return exitUsage;
+    }
+    if (options.help) {
+        std::fputs(CliUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("velmora-cli %s\n", VELMORA_VERSION_STRING);
+        return 0;
+    }
+
+    const JournalStore store = JournalStore::standard();
+    // Joined as text: QDir would take a relative path through the system's encoding and lose the
+    // bytes of a name that is not valid UTF-8.
+    const QString folder = QDir::cleanPath(QDir::current().filePath(options.folder));
+    const std::optional<UnfinishedBatch> unfinished = FindUnfinished(options.folder, store);
+    if (unfinished && unfinished->damaged) {
+        printError(damagedHint(folder, *unfinished));
+        return exitUsage;
+    }
+    if (options.action == CliAction::Undo || options.action == CliAction::RecoverFinish ||
+        options.action == CliAction::RecoverRollback)
+        return replay(options, folder, store, unfinished);
+    return previewOrRename(options, folder, store, unfinished);
 }
