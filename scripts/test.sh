@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds and runs every test (installing what is missing): a build with warnings as errors, with a
-# check of its installed layout and a syntax-only compile of the sources for Windows, the short
-# fuzzing run, and the same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test (installing what is missing): a check that the sources are formatted,
+# a build with warnings as errors, with a check of its installed layout and a syntax-only compile
+# of the sources for Windows, the short fuzzing run, and the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 # Usage: scripts/test.sh [--quick]   (--quick: the plain build's tests only)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,6 +22,9 @@ crash_summary() {
     [ -f "$log" ] || return 0
     grep -h -e "killed at each" -e "^SKIP .*TestCrashPoints" "$log" | sed 's/^[A-Z]* *: TestCrashPoints::/  crash points: /' || true
 }
+
+echo "== format"
+"$root/scripts/check-format.sh"
 
 echo "== tests (warnings are errors)"
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON \

@@ -10,10 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char *artists[] = {"artist", "The_Band", "caf\xc3\xa9 del mar", "Sigur  Ros", "m\xc3\xb6tley",
-                                "dj-shadow", "\xc3\x89lodie", "los_lobos", "Nina  Simone", "bj\xc3\xb6rk"};
-static const char *titles[] = {"song title", "live_at_home", "intro", "the  long  road", "\xc3\xa9t\xc3\xa9 - remix",
-                               "track", "night-drive", "a_b_c", "Fin", "bonus  track (live)"};
+static const char *artists[] = {"artist",    "The_Band",      "caf\xc3\xa9 del mar", "Sigur  Ros",   "m\xc3\xb6tley",
+                                "dj-shadow", "\xc3\x89lodie", "los_lobos",           "Nina  Simone", "bj\xc3\xb6rk"};
+static const char *titles[] = {
+    "song title",  "live_at_home", "intro", "the  long  road",    "\xc3\xa9t\xc3\xa9 - remix", "track",
+    "night-drive", "a_b_c",        "Fin",   "bonus  track (live)"};
 static const char *music[] = {".mp3", ".mp3", ".mp3", ".ogg", ".wma", ".MP3", ".Ogg", ".WMA"};
 static const char *other[] = {".jpg", ".txt", ".m3u", ".nfo"};
 

@@ -8,8 +8,7 @@
 // Calls visit(const dirent &) for every entry of the open folder `fd`, "." and ".." included, and
 // closes `fd`. Returns 0, or the errno of the failure that cut the reading short: a folder that
 // cannot be read to its end must not pass for a shorter one.
-template <typename Visit>
-int ForEachDirectoryEntry(int fd, Visit &&visit)
+template <typename Visit> int ForEachDirectoryEntry(int fd, Visit &&visit)
 {
     DIR *dir = ::fdopendir(fd);
     if (!dir) {

@@ -18,9 +18,9 @@ bool IsUnsafePiece(const QString &piece);
 struct ListResult
 {
     bool ok = false;
-    QString error;              // why the folder could not be listed, readable by a person
-    FileList files;             // matches in listing order, every entry unchecked
-    QStringList refusedPieces;  // pieces that were ignored because they name another folder
+    QString error;             // why the folder could not be listed, readable by a person
+    FileList files;            // matches in listing order, every entry unchecked
+    QStringList refusedPieces; // pieces that were ignored because they name another folder
 };
 
 // Lists the plain, non-hidden files of `folder` that match the pieces of `filterText`: pieces in

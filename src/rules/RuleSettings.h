@@ -7,13 +7,13 @@
 // Texts are kept exactly as typed; counts are read with ReadCount when a rule runs.
 struct RuleSettings
 {
-    bool removeLeading = false;   // rule 1
+    bool removeLeading = false; // rule 1
     QString leadingCount;
-    bool removeTrailing = false;  // rule 2
+    bool removeTrailing = false; // rule 2
     QString trailingCount;
-    bool addPrefix = false;       // rule 3
+    bool addPrefix = false; // rule 3
     QString prefixText;
-    bool addSuffix = false;       // rule 4
+    bool addSuffix = false; // rule 4
     QString suffixText;
     bool underscoresToSpaces = false;  // rule 5
     bool spaceAroundDash = false;      // rule 6

@@ -29,8 +29,10 @@ void TestWildcard::match_data()
     QTest::newRow("question mark is not zero") << QStringLiteral("a?.mp3") << QStringLiteral("a.mp3") << false;
     QTest::newRow("question mark takes a whole surrogate pair")
         << QStringLiteral("?.mp3") << QString::fromUcs4(U"\U0001F3B5.mp3") << true;
-    QTest::newRow("leading space is part of the pattern") << QStringLiteral(" *.ogg") << QStringLiteral("a.ogg") << false;
-    QTest::newRow("leading space matches a leading space") << QStringLiteral(" *.ogg") << QStringLiteral(" a.ogg") << true;
+    QTest::newRow("leading space is part of the pattern")
+        << QStringLiteral(" *.ogg") << QStringLiteral("a.ogg") << false;
+    QTest::newRow("leading space matches a leading space")
+        << QStringLiteral(" *.ogg") << QStringLiteral(" a.ogg") << true;
     QTest::newRow("brackets stand for themselves") << QStringLiteral("[a].mp3") << QStringLiteral("[a].mp3") << true;
     QTest::newRow("brackets are no character class") << QStringLiteral("[a].mp3") << QStringLiteral("a.mp3") << false;
     QTest::newRow("several stars backtrack") << QStringLiteral("*a*b*c") << QStringLiteral("xxaxxbxxbxc") << true;

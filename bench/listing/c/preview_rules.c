@@ -138,7 +138,8 @@ static size_t apply_rules(unsigned *s, size_t n)
 static const char *patterns[] = {"*.mp3", "*.ogg", "*.wma"};
 
 /* A set of names: open addressing over a table of string pointers, FNV-1a hashes. */
-struct set {
+struct set
+{
     const char **slots;
     size_t mask;
 };
