@@ -27,11 +27,3 @@ void ApplySelectionIndex(FileList &files, int index)
         return;
     ApplySelection(files, static_cast<SelectionCommand>(index));
 }
-
-void ApplySelectionIndex(QList<bool> &checks, int index)
-{
-    if (index < 0 || index > 2)
-        return;
-    for (qsizetype i = checks.size() - 1; i >= 0; --i)
-        checks[i] = index == 0 ? true : index == 1 ? false : !checks.at(i);
-}

@@ -9,5 +9,3 @@ enum class SelectionCommand { All = 0, None = 1, Invert = 2 };
 void ApplySelection(FileList &files, SelectionCommand command);
 // The menu's Index: 0 All, 1 None, 2 Invert; any other index changes nothing.
 void ApplySelectionIndex(FileList &files, int index);
-// Same on a bare vector of check marks (the window's model keeps its own).
-void ApplySelectionIndex(QList<bool> &checks, int index);

@@ -36,16 +36,12 @@ void TestSelection::commands()
     FileList files;
     for (bool checked : before)
         files.append(FileEntry{QStringLiteral("a.mp3"), QByteArray("a.mp3"), checked});
-    QList<bool> checks = before;
-    for (int index : indexes) {
+    for (int index : indexes)
         ApplySelectionIndex(files, index);
-        ApplySelectionIndex(checks, index);
-    }
     QList<bool> result;
     for (const FileEntry &e : files)
         result.append(e.checked);
     QCOMPARE(result, after);
-    QCOMPARE(checks, after);
 }
 
 QTEST_APPLESS_MAIN(TestSelection)
