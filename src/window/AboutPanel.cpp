@@ -13,16 +13,6 @@
 #include <QPixmap>
 #include <QUrl>
 
-#ifndef VELMORA_WEBSITE
-#define VELMORA_WEBSITE "https://www.example.com"
-#endif
-#ifndef VELMORA_EMAIL
-#define VELMORA_EMAIL "info@example.com"
-#endif
-#ifndef VELMORA_NOTICE
-#define VELMORA_NOTICE "(c) Velmora"
-#endif
-
 namespace {
 
 template <typename W> W *place(W *widget, const char16_t *name, int left, int top, int width, int height)
@@ -57,7 +47,8 @@ void FrmMain::createFrame1()
     lblEmail->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblEmail->setCursor(hand);
 
-    lblVersion = place(new QLabel(QStringLiteral("versie #.# rev ####"), Frame1), u"lblVersion", 120, 720, 1455, 255);
+    lblVersion = place(new QLabel(text(Text::VersionPrefix) + QStringLiteral("#.# rev ####"), Frame1), u"lblVersion",
+                       120, 720, 1455, 255);
     lblVersion->setAttribute(Qt::WA_TranslucentBackground);
 
     Label4 = place(new QLabel(QString::fromUtf8(VELMORA_NOTICE), Frame1), u"Label4", 120, 3120, 2535, 255);

@@ -12,6 +12,8 @@
 #include "window/NamesModel.h"
 #include "window/Twips.h"
 
+#include "files/ListFiles.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -103,14 +105,15 @@ FrmMain::~FrmMain()
 
 void FrmMain::createControls()
 {
-    cmdTaal = place(new QPushButton(QStringLiteral("Taal"), this), u"cmdTaal", 7800, 5640, 1695, 495);
-    cmdSelectie =
-        place(new QPushButton(QStringLiteral("Selectie aanpassen"), this), u"cmdSelectie", 7800, 5040, 1695, 495);
+    // The design-time texts are the Dutch ones; the language button first carries the title of
+    // the menu it opens.
+    cmdTaal = place(new QPushButton(text(Text::MenuTaal), this), u"cmdTaal", 7800, 5640, 1695, 495);
+    cmdSelectie = place(new QPushButton(text(Text::cmdSelectie), this), u"cmdSelectie", 7800, 5040, 1695, 495);
 
     createFrame1();
 
     cmdConvertFiles =
-        place(new QPushButton(QStringLiteral("Converteer"), this), u"cmdConvertFiles", 7800, 4200, 1695, 495);
+        place(new QPushButton(text(Text::cmdConvertFiles), this), u"cmdConvertFiles", 7800, 4200, 1695, 495);
 
     Names = place(new QListView(this), u"Names", 3000, 2040, 6495, 1425);
     m_namesModel = new NamesModel(this);
@@ -120,8 +123,8 @@ void FrmMain::createControls()
     Names->setSelectionMode(QAbstractItemView::SingleSelection);
     Names->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    cmdClose = place(new QPushButton(QStringLiteral("Sluiten"), this), u"cmdClose", 7800, 6480, 1695, 495);
-    cmdConvert = place(new QPushButton(QStringLiteral("Voorbeeld"), this), u"cmdConvert", 7800, 3600, 1695, 495);
+    cmdClose = place(new QPushButton(text(Text::cmdClose), this), u"cmdClose", 7800, 6480, 1695, 495);
+    cmdConvert = place(new QPushButton(text(Text::cmdConvert), this), u"cmdConvert", 7800, 3600, 1695, 495);
 
     List = place(new QListView(this), u"List", 3000, 120, 6495, 1860);
     m_listModel = new FileListModel(this);
@@ -133,15 +136,16 @@ void FrmMain::createControls()
     // The selection menu opens when the right button is released, not on the press.
     List->setContextMenuPolicy(Qt::PreventContextMenu);
 
-    Filter = place(new QLineEdit(QStringLiteral("*.mp3;*.ogg;*.wma"), this), u"Filter", 1080, 3120, 1815, 285);
-    Filter->setToolTip(QStringLiteral("Je mag meerdere extenties hier plaatsen gescheiden met een punt-komma (;)"));
+    Filter = place(new QLineEdit(DefaultFilter(), this), u"Filter", 1080, 3120, 1815, 285);
+    // The tooltip stays Dutch whatever the language.
+    Filter->setToolTip(Tr(Language::Nl, Text::FilterTip));
 
     Dir1 = place(new FolderTree(this), u"Dir1", 120, 480, 2775, 2565);
     Drive = place(new DriveBox(this), u"Drive", 120, 120, 2775, 315);
 
     createFrame2();
 
-    lblFileType = place(new QLabel(QStringLiteral("Extentie(s):"), this), u"lblFileType", 120, 3120, 855, 255);
+    lblFileType = place(new QLabel(text(Text::lblFileType), this), u"lblFileType", 120, 3120, 855, 255);
     // The label names the field beside it, for screen readers too.
     lblFileType->setBuddy(Filter);
 
@@ -166,25 +170,21 @@ void FrmMain::createFrame2()
 {
     Frame2 = place(new QGroupBox(this), u"Frame2", 3000, 3840, 4695, 3015);
     AantalTekensPost = place(new QLineEdit(Frame2), u"AantalTekensPost", 4080, 480, 495, 285);
-    chkUnderscores = place(new QCheckBox(QStringLiteral("Underscores (_) veranderen naar spaties"), Frame2),
-                           u"chkUnderscores", 120, 1920, 3975, 255);
-    chkSpaties = place(new QCheckBox(QStringLiteral("Spaties tussen de streepjes"), Frame2), u"chkSpaties", 120, 2160,
-                       3975, 255);
-    ChkHoofdletter = place(new QCheckBox(QStringLiteral("Hoofdletter aan het begin van elk woord"), Frame2),
-                           u"ChkHoofdletter", 120, 2400, 3975, 255);
-    ChkVoegteksttoePre = place(new QCheckBox(QStringLiteral("Voeg tekst toe aan het begin van de titel:"), Frame2),
-                               u"ChkVoegteksttoePre", 120, 720, 3975, 255);
+    chkUnderscores = place(new QCheckBox(text(Text::chkUnderscores), Frame2), u"chkUnderscores", 120, 1920, 3975, 255);
+    chkSpaties = place(new QCheckBox(text(Text::chkSpaties), Frame2), u"chkSpaties", 120, 2160, 3975, 255);
+    ChkHoofdletter = place(new QCheckBox(text(Text::ChkHoofdletter), Frame2), u"ChkHoofdletter", 120, 2400, 3975, 255);
+    ChkVoegteksttoePre =
+        place(new QCheckBox(text(Text::ChkVoegteksttoePre), Frame2), u"ChkVoegteksttoePre", 120, 720, 3975, 255);
     TekstPre = place(new QLineEdit(Frame2), u"TekstPre", 360, 960, 3495, 285);
-    ChkTekstPost = place(new QCheckBox(QStringLiteral("Voeg tekst toe aan het eind van de titel:"), Frame2),
-                         u"ChkTekstPost", 120, 1320, 3975, 255);
+    ChkTekstPost = place(new QCheckBox(text(Text::ChkTekstPost), Frame2), u"ChkTekstPost", 120, 1320, 3975, 255);
     TekstPost = place(new QLineEdit(Frame2), u"TekstPost", 360, 1560, 3495, 285);
-    ChkVerwijderPre = place(new QCheckBox(QStringLiteral("Verwijder aantal tekens aan het begin:"), Frame2),
-                            u"ChkVerwijderPre", 120, 240, 3975, 255);
+    ChkVerwijderPre =
+        place(new QCheckBox(text(Text::ChkVerwijderPre), Frame2), u"ChkVerwijderPre", 120, 240, 3975, 255);
     AantTekensPre = place(new QLineEdit(Frame2), u"AantTekensPre", 4080, 240, 495, 285);
-    ChkAantalTekensPost = place(new QCheckBox(QStringLiteral("Verwijder aantal tekens aan het eind:"), Frame2),
-                                u"ChkAantalTekensPost", 120, 480, 3975, 255);
-    ChkRemDblSpaces = place(new QCheckBox(QStringLiteral("Haal dubbele spaties weg"), Frame2), u"ChkRemDblSpaces", 120,
-                            2640, 3975, 255);
+    ChkAantalTekensPost =
+        place(new QCheckBox(text(Text::ChkAantalTekensPost), Frame2), u"ChkAantalTekensPost", 120, 480, 3975, 255);
+    ChkRemDblSpaces =
+        place(new QCheckBox(text(Text::ChkRemDblSpaces), Frame2), u"ChkRemDblSpaces", 120, 2640, 3975, 255);
     // The count fields sit on their check boxes' rows and must stay above them to be clicked.
     AantTekensPre->raise();
     AantalTekensPost->raise();
