@@ -8,6 +8,7 @@
 #include "window/FrmMain.h"
 #include "window/FrmMenu.h"
 #include "window/NamesModel.h"
+#include "window/Places.h"
 #include "window/ResizeLayout.h"
 #include "window/Twips.h"
 
@@ -345,20 +346,30 @@ void FrmMain::Form_Resize()
     input.listHeightReadBack = [](int twips) { return Twips::fromPixels(Twips::toPixels(twips)); };
     const ResizeLayout::Result r = ResizeLayout::Compute(input);
 
+    // What the layout does not move stays at its design place.
     auto setRect = [](QWidget *w, int left, int top, int width, int height) {
         w->setGeometry(Twips::rect(left, top, width, height));
     };
-    setRect(List, 3000, 120, r.listWidth, r.listHeight);
-    setRect(Names, 3000, r.namesTop, r.namesWidth, r.namesHeight);
-    setRect(Dir1, 120, 480, 2775, r.dir1Height);
-    setRect(lblFileType, 120, r.lblFileTypeTop, 855, 255);
-    setRect(Filter, 1080, r.filterTop, 1815, 285);
-    setRect(Frame1, 120, r.frame1Top, 2775, 3495);
-    setRect(Frame2, 3000, r.frame2Top, 4695, 3015);
-    const std::array<QPushButton *, ResizeLayout::ButtonCount> buttons{cmdConvert, cmdConvertFiles, cmdSelectie,
-                                                                       cmdTaal, cmdClose};
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        setRect(buttons.at(i), r.buttonLeft, r.buttonTops.at(i), 1695, 495);
+    setRect(List, Places::List.left, Places::List.top, r.listWidth, r.listHeight);
+    setRect(Names, Places::Names.left, r.namesTop, r.namesWidth, r.namesHeight);
+    setRect(Dir1, Places::Dir1.left, Places::Dir1.top, Places::Dir1.width, r.dir1Height);
+    auto moveDown = [&setRect](QWidget *w, const Places::Place &p, int top) {
+        setRect(w, p.left, top, p.width, p.height);
+    };
+    moveDown(lblFileType, Places::lblFileType, r.lblFileTypeTop);
+    moveDown(Filter, Places::Filter, r.filterTop);
+    moveDown(Frame1, Places::Frame1, r.frame1Top);
+    moveDown(Frame2, Places::Frame2, r.frame2Top);
+    const std::array<std::pair<QPushButton *, Places::Place>, ResizeLayout::ButtonCount> buttons{
+        {{cmdConvert, Places::cmdConvert},
+         {cmdConvertFiles, Places::cmdConvertFiles},
+         {cmdSelectie, Places::cmdSelectie},
+         {cmdTaal, Places::cmdTaal},
+         {cmdClose, Places::cmdClose}}};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const auto &[button, p] = buttons.at(i);
+        setRect(button, r.buttonLeft, r.buttonTops.at(i), p.width, p.height);
+    }
 
     // The batch progress shows over the foot of Names.
     const QRect names = Names->geometry();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "window/Places.h"
+
 #include <array>
 #include <functional>
 
@@ -21,8 +23,10 @@ struct Input
 {
     int width = MinimumWidth;   // outer width, frame included
     int height = MinimumHeight; // outer height, frame and caption included
-    int filterHeight = 285;
-    std::array<int, ButtonCount> buttonHeights{495, 495, 495, 495, 495};
+    int filterHeight = Places::Filter.height;
+    std::array<int, ButtonCount> buttonHeights{Places::cmdConvert.height, Places::cmdConvertFiles.height,
+                                               Places::cmdSelectie.height, Places::cmdTaal.height,
+                                               Places::cmdClose.height};
     // What List reports as its height after being given one; by default it keeps what it is given.
     std::function<int(int)> listHeightReadBack;
 };
