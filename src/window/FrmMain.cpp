@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/FrmMain.h"
 
+#include "window/BatchRunner.h"
 #include "window/CheckRowDelegate.h"
 #include "window/ClickableLabel.h"
 #include "window/Contrast.h"
@@ -33,8 +34,6 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QStyle>
-#include <QThread>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -47,7 +46,8 @@ static void initResources()
 FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
     : QWidget(parent), m_storedLanguage(settings), m_journals(std::move(journals)),
       m_ownDialogs(std::make_unique<MessageBoxDialogs>()), m_dialogs(m_ownDialogs.get()),
-      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
+      m_runner(std::make_unique<BatchRunner>())
 {
     initResources();
     setObjectName(QStringLiteral("FrmMain"));
@@ -79,19 +79,8 @@ FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
     updateUndo();
 }
 
-FrmMain::~FrmMain()
-{
-    // A batch cannot be cut short safely; let it end before the window goes. A check of the
-    // preview only reads, but its thread must end before it is deleted.
-    if (m_batchThread) {
-        m_batchThread->wait();
-        delete m_batchThread;
-    }
-    for (QThread *thread : std::as_const(m_checkThreads)) {
-        thread->wait();
-        delete thread;
-    }
-}
+// The runner waits for a batch in flight, and for a check, before the window goes.
+FrmMain::~FrmMain() = default;
 
 void FrmMain::createControls()
 {
@@ -151,8 +140,6 @@ void FrmMain::createControls()
     cmdUndo->setText(text(Text::UndoButton));
     cmdUndo->setToolTip(text(Text::UndoTip));
     prgBatch->setFormat(text(Text::Progress));
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setInterval(100);
 }
 
 void FrmMain::createFrame2()
@@ -282,7 +269,13 @@ void FrmMain::connectHandlers()
     connect(cmdUndo, &QToolButton::clicked, this, &FrmMain::cmdUndo_Click);
     auto *undoShortcut = new QShortcut(QKeySequence::Undo, this);
     connect(undoShortcut, &QShortcut::activated, this, &FrmMain::cmdUndo_Click);
-    connect(m_progressTimer, &QTimer::timeout, this, &FrmMain::updateProgress);
+    // Work on the folder beside the window: the check of a preview, and the batches.
+    connect(m_runner.get(), &BatchRunner::planChecked, this, [this](const RenamePlan &plan) {
+        markNames(plan.items);
+        emit previewChecked();
+    });
+    connect(m_runner.get(), &BatchRunner::batchProgress, this, &FrmMain::showProgress);
+    connect(m_runner.get(), &BatchRunner::batchFinished, this, &FrmMain::finishBatch);
     // MouseUp of List: the release of a button over its rows.
     List->viewport()->installEventFilter(this);
     // A folder or file dropped anywhere on the window opens its folder. The text fields take

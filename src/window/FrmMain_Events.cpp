@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // FrmMain's event handlers: startup, the folder and filter, Preview, the menus, resizing, closing.
 
+#include "window/BatchRunner.h"
 #include "window/Dialogs.h"
 #include "window/DriveBox.h"
 #include "window/FileListModel.h"
@@ -32,7 +33,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 
 void FrmMain::Form_Load(const QString &commandLine)
 {
@@ -99,13 +99,16 @@ void FrmMain::cmdConvert_Click()
     if (isBatchRunning())
         return;
     const PreviewList preview = showPreview();
-    checkPreview(m_listModel->files(), preview);
+    // The same plan Convert runs shows which rows would be refused, and why. Planning looks at
+    // the folder, which on a big folder takes longer than the preview itself, so the marks follow
+    // the names a moment later.
+    m_runner->checkPlan(Dir1->path(), m_listModel->files(), preview);
 }
 
 PreviewList FrmMain::showPreview()
 {
     setBusy(true);
-    ++m_previewGeneration; // marks of an earlier preview no longer apply
+    m_runner->dropChecks(); // marks of an earlier preview no longer apply
     m_namesModel->clear();
     SetInputsEnabled(false);
     PreviewList preview = PreviewNames(m_listModel->files(), ruleSettings());
@@ -113,41 +116,6 @@ PreviewList FrmMain::showPreview()
     SetInputsEnabled(true);
     setBusy(false);
     return preview;
-}
-
-void FrmMain::checkPreview(const FileList &files, const PreviewList &preview)
-{
-    // The same plan Convert runs shows which rows would be refused, and why. Planning looks at
-    // the folder, which on a big folder takes longer than the preview itself, so it runs on a
-    // worker thread and the marks follow the names a moment later. One check runs at a time;
-    // a preview made meanwhile waits for it, and only the newest is checked.
-    startCheck(PendingCheck{Dir1->path(), files, preview, m_previewGeneration});
-}
-
-void FrmMain::startCheck(const PendingCheck &check)
-{
-    if (!m_checkThreads.isEmpty()) {
-        m_pendingCheck = std::make_unique<PendingCheck>(check);
-        return;
-    }
-    const quint64 generation = check.generation;
-    auto plan = std::make_shared<RenamePlan>();
-    QThread *thread = QThread::create([plan, check] { *plan = PlanRename(check.folder, check.files, check.preview); });
-    m_checkThreads.append(thread);
-    connect(thread, &QThread::finished, this, [this, thread, plan, generation] {
-        m_checkThreads.removeOne(thread);
-        thread->deleteLater();
-        if (m_pendingCheck) {
-            const std::unique_ptr<PendingCheck> next = std::move(m_pendingCheck);
-            startCheck(*next);
-            return;
-        }
-        if (generation != m_previewGeneration || isBatchRunning())
-            return;
-        markNames(plan->items);
-        emit previewChecked();
-    });
-    thread->start();
 }
 
 void FrmMain::markNames(const QList<RenameItem> &items)
