@@ -12,6 +12,9 @@
 #include <memory>
 
 class BatchRunner;
+namespace ResizeLayout {
+struct Result;
+}
 class ClickableLabel;
 class Dialogs;
 class DriveBox;
@@ -135,6 +138,7 @@ private:
 
     // Events (FrmMain_Events.cpp).
     void Form_Resize();
+    void applyLayout(const ResizeLayout::Result &r);
     void Form_QueryUnload();
     void cmdClose_Click();
     void Drive_Change();

@@ -290,6 +290,16 @@ void FrmMain::updateMinimumSize()
                    Twips::toPixels(ResizeLayout::MinimumHeight) - frame.height());
 }
 
+namespace {
+
+// The column of buttons on the right, top to bottom, as the layout numbers them.
+std::array<QPushButton *, ResizeLayout::ButtonCount> buttonColumn(const FrmMain &form)
+{
+    return {form.cmdConvert, form.cmdConvertFiles, form.cmdSelectie, form.cmdTaal, form.cmdClose};
+}
+
+} // namespace
+
 void FrmMain::Form_Resize()
 {
     if (isMinimized() || m_inResize)
@@ -308,40 +318,38 @@ void FrmMain::Form_Resize()
     input.width = Twips::fromPixels(outer.width());
     input.height = Twips::fromPixels(outer.height());
     input.filterHeight = Twips::fromPixels(Filter->height());
-    input.buttonHeights = {Twips::fromPixels(cmdConvert->height()), Twips::fromPixels(cmdConvertFiles->height()),
-                           Twips::fromPixels(cmdSelectie->height()), Twips::fromPixels(cmdTaal->height()),
-                           Twips::fromPixels(cmdClose->height())};
+    const auto buttons = buttonColumn(*this);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        input.buttonHeights.at(i) = Twips::fromPixels(buttons.at(i)->height());
     input.listHeightReadBack = [](int twips) { return Twips::fromPixels(Twips::toPixels(twips)); };
-    const ResizeLayout::Result r = ResizeLayout::Compute(input);
+    applyLayout(ResizeLayout::Compute(input));
+    m_inResize = false;
+}
 
+void FrmMain::applyLayout(const ResizeLayout::Result &r)
+{
     // What the layout does not move stays at its design place.
     auto setRect = [](QWidget *w, int left, int top, int width, int height) {
         w->setGeometry(Twips::rect(left, top, width, height));
     };
-    setRect(List, Places::List.left, Places::List.top, r.listWidth, r.listHeight);
-    setRect(Names, Places::Names.left, r.namesTop, r.namesWidth, r.namesHeight);
-    setRect(Dir1, Places::Dir1.left, Places::Dir1.top, Places::Dir1.width, r.dir1Height);
     auto moveDown = [&setRect](QWidget *w, const Places::Place &p, int top) {
         setRect(w, p.left, top, p.width, p.height);
     };
+    setRect(List, Places::List.left, Places::List.top, r.listWidth, r.listHeight);
+    setRect(Names, Places::Names.left, r.namesTop, r.namesWidth, r.namesHeight);
+    setRect(Dir1, Places::Dir1.left, Places::Dir1.top, Places::Dir1.width, r.dir1Height);
     moveDown(lblFileType, Places::lblFileType, r.lblFileTypeTop);
     moveDown(Filter, Places::Filter, r.filterTop);
     moveDown(Frame1, Places::Frame1, r.frame1Top);
     moveDown(Frame2, Places::Frame2, r.frame2Top);
-    const std::array<std::pair<QPushButton *, Places::Place>, ResizeLayout::ButtonCount> buttons{
-        {{cmdConvert, Places::cmdConvert},
-         {cmdConvertFiles, Places::cmdConvertFiles},
-         {cmdSelectie, Places::cmdSelectie},
-         {cmdTaal, Places::cmdTaal},
-         {cmdClose, Places::cmdClose}}};
+    const auto buttons = buttonColumn(*this);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const auto &[button, p] = buttons.at(i);
-        setRect(button, r.buttonLeft, r.buttonTops.at(i), p.width, p.height);
+        const Places::Place &p = ResizeLayout::ButtonPlaces.at(i);
+        setRect(buttons.at(i), r.buttonLeft, r.buttonTops.at(i), p.width, p.height);
     }
 
     // The batch progress shows over the foot of Names.
     const QRect names = Names->geometry();
     const int barHeight = std::min(names.height(), 22);
     prgBatch->setGeometry(names.left(), names.bottom() - barHeight + 1, names.width(), barHeight);
-    m_inResize = false;
 }
