@@ -34,6 +34,9 @@ constexpr Entry english[] = {
     {Text::mnuTaal0, u"English"},
     {Text::mnuTaal1, u"Dutch"},
     {Text::VersionPrefix, u"version "},
+    {Text::MenuSelectie, u"Selection"},
+    {Text::MenuTaal, u"Language"},
+    {Text::FilterTip, u"You may put several extensions here, separated by a semicolon (;)"},
 
     {Text::ReasonEmptyName, u"The new name would be empty."},
     {Text::ReasonDotName, u"\".\" and \"..\" cannot be file names."},
@@ -136,6 +139,9 @@ constexpr Entry dutch[] = {
     {Text::mnuTaal0, u"Engels"},
     {Text::mnuTaal1, u"Nederlands"},
     {Text::VersionPrefix, u"versie "},
+    {Text::MenuSelectie, u"Selectie"},
+    {Text::MenuTaal, u"Taal"},
+    {Text::FilterTip, u"Je mag meerdere extenties hier plaatsen gescheiden met een punt-komma (;)"},
 
     {Text::ReasonEmptyName, u"De nieuwe naam zou leeg zijn."},
     {Text::ReasonDotName, u"\".\" en \"..\" kunnen geen bestandsnaam zijn."},

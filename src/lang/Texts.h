@@ -35,6 +35,13 @@ enum class Text {
     mnuTaal1,
     VersionPrefix,
 
+    // Design-time texts that Taal leaves as they are: the titles of the two popup menus (a popup
+    // does not show its title) and the filter's tooltip, which the window shows in Dutch in every
+    // language.
+    MenuSelectie,
+    MenuTaal,
+    FilterTip,
+
     // Renaming: why a file is not renamed.
     ReasonEmptyName,
     ReasonDotName,

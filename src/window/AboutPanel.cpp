@@ -3,7 +3,7 @@
 
 #include "window/ClickableLabel.h"
 #include "window/FrmMain.h"
-#include "window/Twips.h"
+#include "window/Places.h"
 
 #include <QCursor>
 #include <QFont>
@@ -13,24 +13,7 @@
 #include <QPixmap>
 #include <QUrl>
 
-#ifndef VELMORA_WEBSITE
-#define VELMORA_WEBSITE "https://www.example.com"
-#endif
-#ifndef VELMORA_EMAIL
-#define VELMORA_EMAIL "info@example.com"
-#endif
-#ifndef VELMORA_NOTICE
-#define VELMORA_NOTICE "(c) Velmora"
-#endif
-
 namespace {
-
-template <typename W> W *place(W *widget, const char16_t *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromUtf16(name));
-    widget->setGeometry(Twips::rect(left, top, width, height));
-    return widget;
-}
 
 QCursor handCursor()
 {
@@ -44,34 +27,35 @@ QCursor handCursor()
 
 void FrmMain::createFrame1()
 {
-    Frame1 = place(new QGroupBox(this), u"Frame1", 120, 3480, 2775, 3495);
+    Frame1 = place(new QGroupBox(this), Places::Frame1);
     const QCursor hand = handCursor();
 
-    lblWebsite = place(new ClickableLabel(Frame1), u"lblWebsite", 165, 2640, 2490, 195);
+    lblWebsite = place(new ClickableLabel(Frame1), Places::lblWebsite);
     lblWebsite->setText(QString::fromUtf8(VELMORA_WEBSITE));
     lblWebsite->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblWebsite->setCursor(hand);
 
-    lblEmail = place(new ClickableLabel(Frame1), u"lblEmail", 195, 2880, 2460, 195);
+    lblEmail = place(new ClickableLabel(Frame1), Places::lblEmail);
     lblEmail->setText(QString::fromUtf8(VELMORA_EMAIL));
     lblEmail->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblEmail->setCursor(hand);
 
-    lblVersion = place(new QLabel(QStringLiteral("versie #.# rev ####"), Frame1), u"lblVersion", 120, 720, 1455, 255);
+    lblVersion =
+        place(new QLabel(text(Text::VersionPrefix) + QStringLiteral("#.# rev ####"), Frame1), Places::lblVersion);
     lblVersion->setAttribute(Qt::WA_TranslucentBackground);
 
-    Label4 = place(new QLabel(QString::fromUtf8(VELMORA_NOTICE), Frame1), u"Label4", 120, 3120, 2535, 255);
+    Label4 = place(new QLabel(QString::fromUtf8(VELMORA_NOTICE), Frame1), Places::Label4);
     Label4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     // The logo text: the first part large, the rest small and red over its lower right.
-    Label2 = place(new QLabel(QStringLiteral("Vel"), Frame1), u"Label2", 120, 120, 1095, 495);
+    Label2 = place(new QLabel(QStringLiteral("Vel"), Frame1), Places::Label2);
     QFont large(QStringLiteral("MS Sans Serif"));
     large.setStyleHint(QFont::SansSerif);
     large.setPointSizeF(24);
     large.setBold(true);
     Label2->setFont(large);
 
-    Label3 = place(new QLabel(QStringLiteral("mora"), Frame1), u"Label3", 480, 480, 975, 375);
+    Label3 = place(new QLabel(QStringLiteral("mora"), Frame1), Places::Label3);
     QFont small(QStringLiteral("Comic Sans MS"));
     small.setStyleHint(QFont::Cursive);
     small.setPointSizeF(11.25);
@@ -81,7 +65,7 @@ void FrmMain::createFrame1()
     Label3->setAttribute(Qt::WA_TranslucentBackground);
     Label3->raise();
 
-    imgLogo = place(new ClickableLabel(Frame1), u"imgLogo", 600, 1080, 1500, 1500);
+    imgLogo = place(new ClickableLabel(Frame1), Places::imgLogo);
     imgLogo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
     imgLogo->setAlignment(Qt::AlignCenter);
     imgLogo->setFrameShape(QFrame::Box);

@@ -4,8 +4,6 @@
 #include "files/FileName.h"
 #include "files/Selection.h"
 
-#include <algorithm>
-
 FileListModel::FileListModel(QObject *parent) : QAbstractListModel(parent) {}
 
 void FileListModel::setFiles(FileList files)
@@ -23,11 +21,6 @@ void FileListModel::applySelection(int index)
     emit dataChanged(this->index(0), this->index(static_cast<int>(m_files.size() - 1)), {Qt::CheckStateRole});
 }
 
-bool FileListModel::isChecked(int row) const
-{
-    return row >= 0 && row < m_files.size() && m_files.at(row).checked;
-}
-
 void FileListModel::setChecked(int row, bool checked)
 {
     if (row < 0 || row >= m_files.size() || m_files.at(row).checked == checked)
@@ -35,11 +28,6 @@ void FileListModel::setChecked(int row, bool checked)
     m_files[row].checked = checked;
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, {Qt::CheckStateRole});
-}
-
-qsizetype FileListModel::checkedCount() const
-{
-    return std::count_if(m_files.cbegin(), m_files.cend(), [](const FileEntry &e) { return e.checked; });
 }
 
 int FileListModel::rowCount(const QModelIndex &parent) const

@@ -22,9 +22,7 @@ public:
     // The selection menu's Index: 0 All, 1 None, 2 Invert; any other index changes nothing.
     void applySelection(int index);
 
-    bool isChecked(int row) const;
     void setChecked(int row, bool checked);
-    qsizetype checkedCount() const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

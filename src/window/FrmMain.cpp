@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/FrmMain.h"
 
+#include "window/BatchRunner.h"
 #include "window/CheckRowDelegate.h"
 #include "window/ClickableLabel.h"
 #include "window/Contrast.h"
@@ -10,7 +11,10 @@
 #include "window/FolderTree.h"
 #include "window/FrmMenu.h"
 #include "window/NamesModel.h"
+#include "window/Places.h"
 #include "window/Twips.h"
+
+#include "files/ListFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,8 +34,6 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QStyle>
-#include <QThread>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -41,21 +43,11 @@ static void initResources()
     Q_INIT_RESOURCE(velmora);
 }
 
-namespace {
-
-template <typename W> W *place(W *widget, const char16_t *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromUtf16(name));
-    widget->setGeometry(Twips::rect(left, top, width, height));
-    return widget;
-}
-
-} // namespace
-
 FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
     : QWidget(parent), m_storedLanguage(settings), m_journals(std::move(journals)),
       m_ownDialogs(std::make_unique<MessageBoxDialogs>()), m_dialogs(m_ownDialogs.get()),
-      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
+      m_runner(std::make_unique<BatchRunner>())
 {
     initResources();
     setObjectName(QStringLiteral("FrmMain"));
@@ -74,7 +66,7 @@ FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
                           QStringLiteral("DejaVu Sans Condensed"), formFont.family()});
     formFont.setPointSizeF(8);
     setFont(formFont);
-    resize(Twips::toPixels(9615), Twips::toPixels(7095));
+    resize(Twips::toPixels(Places::FormWidth), Twips::toPixels(Places::FormHeight));
 
     createControls();
     setFocusOrder();
@@ -87,32 +79,21 @@ FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
     updateUndo();
 }
 
-FrmMain::~FrmMain()
-{
-    // A batch cannot be cut short safely; let it end before the window goes. A check of the
-    // preview only reads, but its thread must end before it is deleted.
-    if (m_batchThread) {
-        m_batchThread->wait();
-        delete m_batchThread;
-    }
-    for (QThread *thread : std::as_const(m_checkThreads)) {
-        thread->wait();
-        delete thread;
-    }
-}
+// The runner waits for a batch in flight, and for a check, before the window goes.
+FrmMain::~FrmMain() = default;
 
 void FrmMain::createControls()
 {
-    cmdTaal = place(new QPushButton(QStringLiteral("Taal"), this), u"cmdTaal", 7800, 5640, 1695, 495);
-    cmdSelectie =
-        place(new QPushButton(QStringLiteral("Selectie aanpassen"), this), u"cmdSelectie", 7800, 5040, 1695, 495);
+    // The design-time texts are the Dutch ones; the language button first carries the title of
+    // the menu it opens.
+    cmdTaal = place(new QPushButton(text(Text::MenuTaal), this), Places::cmdTaal);
+    cmdSelectie = place(new QPushButton(text(Text::cmdSelectie), this), Places::cmdSelectie);
 
     createFrame1();
 
-    cmdConvertFiles =
-        place(new QPushButton(QStringLiteral("Converteer"), this), u"cmdConvertFiles", 7800, 4200, 1695, 495);
+    cmdConvertFiles = place(new QPushButton(text(Text::cmdConvertFiles), this), Places::cmdConvertFiles);
 
-    Names = place(new QListView(this), u"Names", 3000, 2040, 6495, 1425);
+    Names = place(new QListView(this), Places::Names);
     m_namesModel = new NamesModel(this);
     m_namesModel->setMarkIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     Names->setModel(m_namesModel);
@@ -120,10 +101,10 @@ void FrmMain::createControls()
     Names->setSelectionMode(QAbstractItemView::SingleSelection);
     Names->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    cmdClose = place(new QPushButton(QStringLiteral("Sluiten"), this), u"cmdClose", 7800, 6480, 1695, 495);
-    cmdConvert = place(new QPushButton(QStringLiteral("Voorbeeld"), this), u"cmdConvert", 7800, 3600, 1695, 495);
+    cmdClose = place(new QPushButton(text(Text::cmdClose), this), Places::cmdClose);
+    cmdConvert = place(new QPushButton(text(Text::cmdConvert), this), Places::cmdConvert);
 
-    List = place(new QListView(this), u"List", 3000, 120, 6495, 1860);
+    List = place(new QListView(this), Places::List);
     m_listModel = new FileListModel(this);
     List->setModel(m_listModel);
     List->setItemDelegate(new CheckRowDelegate(List));
@@ -133,21 +114,22 @@ void FrmMain::createControls()
     // The selection menu opens when the right button is released, not on the press.
     List->setContextMenuPolicy(Qt::PreventContextMenu);
 
-    Filter = place(new QLineEdit(QStringLiteral("*.mp3;*.ogg;*.wma"), this), u"Filter", 1080, 3120, 1815, 285);
-    Filter->setToolTip(QStringLiteral("Je mag meerdere extenties hier plaatsen gescheiden met een punt-komma (;)"));
+    Filter = place(new QLineEdit(DefaultFilter(), this), Places::Filter);
+    // The tooltip stays Dutch whatever the language.
+    Filter->setToolTip(Tr(Language::Nl, Text::FilterTip));
 
-    Dir1 = place(new FolderTree(this), u"Dir1", 120, 480, 2775, 2565);
-    Drive = place(new DriveBox(this), u"Drive", 120, 120, 2775, 315);
+    Dir1 = place(new FolderTree(this), Places::Dir1);
+    Drive = place(new DriveBox(this), Places::Drive);
 
     createFrame2();
 
-    lblFileType = place(new QLabel(QStringLiteral("Extentie(s):"), this), u"lblFileType", 120, 3120, 855, 255);
+    lblFileType = place(new QLabel(text(Text::lblFileType), this), Places::lblFileType);
     // The label names the field beside it, for screen readers too.
     lblFileType->setBuddy(Filter);
 
     // Undo sits in the free corner of the rules frame; its progress bar shows over the foot of
     // Names while a batch runs.
-    cmdUndo = place(new QToolButton(Frame2), u"cmdUndo", 4125, 2400, 495, 495);
+    cmdUndo = place(new QToolButton(Frame2), Places::cmdUndo);
     cmdUndo->setAutoRaise(false);
     prgBatch = new QProgressBar(this);
     prgBatch->setObjectName(QStringLiteral("prgBatch"));
@@ -158,33 +140,23 @@ void FrmMain::createControls()
     cmdUndo->setText(text(Text::UndoButton));
     cmdUndo->setToolTip(text(Text::UndoTip));
     prgBatch->setFormat(text(Text::Progress));
-    m_progressTimer = new QTimer(this);
-    m_progressTimer->setInterval(100);
 }
 
 void FrmMain::createFrame2()
 {
-    Frame2 = place(new QGroupBox(this), u"Frame2", 3000, 3840, 4695, 3015);
-    AantalTekensPost = place(new QLineEdit(Frame2), u"AantalTekensPost", 4080, 480, 495, 285);
-    chkUnderscores = place(new QCheckBox(QStringLiteral("Underscores (_) veranderen naar spaties"), Frame2),
-                           u"chkUnderscores", 120, 1920, 3975, 255);
-    chkSpaties = place(new QCheckBox(QStringLiteral("Spaties tussen de streepjes"), Frame2), u"chkSpaties", 120, 2160,
-                       3975, 255);
-    ChkHoofdletter = place(new QCheckBox(QStringLiteral("Hoofdletter aan het begin van elk woord"), Frame2),
-                           u"ChkHoofdletter", 120, 2400, 3975, 255);
-    ChkVoegteksttoePre = place(new QCheckBox(QStringLiteral("Voeg tekst toe aan het begin van de titel:"), Frame2),
-                               u"ChkVoegteksttoePre", 120, 720, 3975, 255);
-    TekstPre = place(new QLineEdit(Frame2), u"TekstPre", 360, 960, 3495, 285);
-    ChkTekstPost = place(new QCheckBox(QStringLiteral("Voeg tekst toe aan het eind van de titel:"), Frame2),
-                         u"ChkTekstPost", 120, 1320, 3975, 255);
-    TekstPost = place(new QLineEdit(Frame2), u"TekstPost", 360, 1560, 3495, 285);
-    ChkVerwijderPre = place(new QCheckBox(QStringLiteral("Verwijder aantal tekens aan het begin:"), Frame2),
-                            u"ChkVerwijderPre", 120, 240, 3975, 255);
-    AantTekensPre = place(new QLineEdit(Frame2), u"AantTekensPre", 4080, 240, 495, 285);
-    ChkAantalTekensPost = place(new QCheckBox(QStringLiteral("Verwijder aantal tekens aan het eind:"), Frame2),
-                                u"ChkAantalTekensPost", 120, 480, 3975, 255);
-    ChkRemDblSpaces = place(new QCheckBox(QStringLiteral("Haal dubbele spaties weg"), Frame2), u"ChkRemDblSpaces", 120,
-                            2640, 3975, 255);
+    Frame2 = place(new QGroupBox(this), Places::Frame2);
+    AantalTekensPost = place(new QLineEdit(Frame2), Places::AantalTekensPost);
+    chkUnderscores = place(new QCheckBox(text(Text::chkUnderscores), Frame2), Places::chkUnderscores);
+    chkSpaties = place(new QCheckBox(text(Text::chkSpaties), Frame2), Places::chkSpaties);
+    ChkHoofdletter = place(new QCheckBox(text(Text::ChkHoofdletter), Frame2), Places::ChkHoofdletter);
+    ChkVoegteksttoePre = place(new QCheckBox(text(Text::ChkVoegteksttoePre), Frame2), Places::ChkVoegteksttoePre);
+    TekstPre = place(new QLineEdit(Frame2), Places::TekstPre);
+    ChkTekstPost = place(new QCheckBox(text(Text::ChkTekstPost), Frame2), Places::ChkTekstPost);
+    TekstPost = place(new QLineEdit(Frame2), Places::TekstPost);
+    ChkVerwijderPre = place(new QCheckBox(text(Text::ChkVerwijderPre), Frame2), Places::ChkVerwijderPre);
+    AantTekensPre = place(new QLineEdit(Frame2), Places::AantTekensPre);
+    ChkAantalTekensPost = place(new QCheckBox(text(Text::ChkAantalTekensPost), Frame2), Places::ChkAantalTekensPost);
+    ChkRemDblSpaces = place(new QCheckBox(text(Text::ChkRemDblSpaces), Frame2), Places::ChkRemDblSpaces);
     // The count fields sit on their check boxes' rows and must stay above them to be clicked.
     AantTekensPre->raise();
     AantalTekensPost->raise();
@@ -297,7 +269,13 @@ void FrmMain::connectHandlers()
     connect(cmdUndo, &QToolButton::clicked, this, &FrmMain::cmdUndo_Click);
     auto *undoShortcut = new QShortcut(QKeySequence::Undo, this);
     connect(undoShortcut, &QShortcut::activated, this, &FrmMain::cmdUndo_Click);
-    connect(m_progressTimer, &QTimer::timeout, this, &FrmMain::updateProgress);
+    // Work on the folder beside the window: the check of a preview, and the batches.
+    connect(m_runner.get(), &BatchRunner::planChecked, this, [this](const RenamePlan &plan) {
+        markNames(plan.items);
+        emit previewChecked();
+    });
+    connect(m_runner.get(), &BatchRunner::batchProgress, this, &FrmMain::showProgress);
+    connect(m_runner.get(), &BatchRunner::batchFinished, this, &FrmMain::finishBatch);
     // MouseUp of List: the release of a button over its rows.
     List->viewport()->installEventFilter(this);
     // A folder or file dropped anywhere on the window opens its folder. The text fields take
@@ -373,7 +351,8 @@ void FrmMain::Taal(const QString &TaalCode)
         VersionLabel(m_language, VELMORA_VERSION_MAJOR, VELMORA_VERSION_MINOR, VELMORA_VERSION_REVISION));
     // The label is transparent over an empty part of the panel: let it grow rather than cut
     // the revision off where the font runs wider than the form was drawn for.
-    lblVersion->resize(std::max(Twips::toPixels(1455), lblVersion->sizeHint().width()), lblVersion->height());
+    lblVersion->resize(std::max(Twips::toPixels(Places::lblVersion.width), lblVersion->sizeHint().width()),
+                       lblVersion->height());
 
     cmdUndo->setText(text(Text::UndoButton));
     cmdUndo->setToolTip(text(Text::UndoTip));

@@ -8,10 +8,13 @@
 
 #include <QWidget>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
+class BatchRunner;
+namespace ResizeLayout {
+struct Result;
+}
 class ClickableLabel;
 class Dialogs;
 class DriveBox;
@@ -28,8 +31,6 @@ class QListView;
 class QProgressBar;
 class QPushButton;
 class QSettings;
-class QThread;
-class QTimer;
 class QToolButton;
 class QUrl;
 
@@ -61,7 +62,7 @@ public:
 
     // The folder being shown, and whether a rename batch is running.
     QString folder() const;
-    bool isBatchRunning() const { return m_batchThread != nullptr; }
+    bool isBatchRunning() const;
 
     FileListModel *listModel() const { return m_listModel; }
     NamesModel *namesModel() const { return m_namesModel; }
@@ -137,6 +138,7 @@ private:
 
     // Events (FrmMain_Events.cpp).
     void Form_Resize();
+    void applyLayout(const ResizeLayout::Result &r);
     void Form_QueryUnload();
     void cmdClose_Click();
     void Drive_Change();
@@ -144,7 +146,6 @@ private:
     void Filter_KeyPress(int KeyAscii);
     void cmdConvert_Click();
     PreviewList showPreview();
-    void checkPreview(const FileList &files, const PreviewList &preview);
     void markNames(const QList<RenameItem> &items);
     void cmdSelectie_Click();
     void List_MouseUp(Qt::MouseButton Button);
@@ -169,9 +170,9 @@ private:
     bool offerRecovery();
     enum class BatchKind { Convert, Undo, Recover };
     void startBatch(std::function<BatchResult(const RenameProgress &)> work, BatchKind kind, qsizetype total);
-    void finishBatch();
+    void showProgress(qsizetype done, qsizetype total);
+    void finishBatch(const BatchResult &result);
     void reportBatch(const BatchResult &result, bool isUndo);
-    void updateProgress();
     void updateUndo();
     QString reasonText(RenameReason reason, const QString &detail) const;
 
@@ -185,27 +186,10 @@ private:
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs = nullptr;
     std::function<bool(const QUrl &)> m_openUrl;
-    // Checking a preview against the folder runs beside the window; only the newest check counts.
-    QList<QThread *> m_checkThreads;
-    quint64 m_previewGeneration = 0;
-    struct PendingCheck
-    {
-        QString folder;
-        FileList files;
-        PreviewList preview;
-        quint64 generation = 0; // the preview the check belongs to
-    };
-    void startCheck(const PendingCheck &check);
-    std::unique_ptr<PendingCheck> m_pendingCheck;
     bool m_loading = false;
     bool m_inResize = false;
     bool m_closeRequested = false;
-
-    // The running batch: its thread, its result and its progress, read by a timer.
-    QThread *m_batchThread = nullptr;
-    QTimer *m_progressTimer = nullptr;
-    std::shared_ptr<BatchResult> m_batchResult;
-    std::shared_ptr<std::atomic<qsizetype>> m_batchDone;
-    std::shared_ptr<std::atomic<qsizetype>> m_batchTotal;
-    BatchKind m_batchKind = BatchKind::Convert;
+    BatchKind m_batchKind = BatchKind::Convert; // of the running batch, or the last one
+    // The check of a preview and the batches run beside the window; it waits for them on closing.
+    std::unique_ptr<BatchRunner> m_runner;
 };

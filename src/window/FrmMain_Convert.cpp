@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Convert, undo and the recovery of a batch cut short. Batches run on a worker thread so the
-// window stays responsive and shows progress; while one runs, nothing can start another.
+// Convert, undo and the recovery of a batch cut short. Batches run beside the window (BatchRunner)
+// so it stays responsive and shows progress; while one runs, nothing can start another.
 
+#include "window/BatchRunner.h"
 #include "window/Dialogs.h"
 #include "window/FileListModel.h"
 #include "window/FolderTree.h"
@@ -13,8 +14,6 @@
 #include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
-#include <QTimer>
 #include <QToolButton>
 
 void FrmMain::cmdConvertFiles_Click()
@@ -35,8 +34,10 @@ void FrmMain::RenameSelected()
     const FileList files = m_listModel->files();
     const QString folder = Dir1->path();
     const JournalStore store = m_journals;
-    // The plan and the renames run on the worker; a plan with nothing to rename touches nothing
-    // and leaves no batch behind to undo.
+    // The plan and the renames run beside the window; a plan with nothing to rename touches
+    // nothing and leaves no batch behind to undo. The plan is made afresh rather than taken from
+    // the preview's check: the folder may have changed since, and running a plan only notices a
+    // change file by file (a name taken meanwhile fails, a name freed meanwhile stays refused).
     startBatch(
         [folder, files, preview, store](const RenameProgress &progress) {
             const RenamePlan plan = PlanRename(folder, files, preview);
@@ -112,13 +113,14 @@ bool FrmMain::offerRecovery()
     return false;
 }
 
+bool FrmMain::isBatchRunning() const
+{
+    return m_runner->isBatchRunning();
+}
+
 void FrmMain::startBatch(std::function<BatchResult(const RenameProgress &)> work, BatchKind kind, qsizetype total)
 {
     m_batchKind = kind;
-    m_batchResult = std::make_shared<BatchResult>();
-    m_batchDone = std::make_shared<std::atomic<qsizetype>>(0);
-    m_batchTotal = std::make_shared<std::atomic<qsizetype>>(total);
-
     SetInputsEnabled(false);
     for (QWidget *button : std::initializer_list<QWidget *>{cmdConvert, cmdConvertFiles, cmdSelectie, cmdUndo})
         button->setEnabled(false);
@@ -127,44 +129,18 @@ void FrmMain::startBatch(std::function<BatchResult(const RenameProgress &)> work
     prgBatch->setValue(0);
     prgBatch->show();
     prgBatch->raise();
-
-    auto result = m_batchResult;
-    auto done = m_batchDone;
-    auto all = m_batchTotal;
-    // The worker only writes two counters; the window reads them on a timer, so a batch of
-    // 100,000 files does not flood the event queue.
-    m_batchThread = QThread::create([work = std::move(work), result, done, all] {
-        *result = work([done, all](qsizetype d, qsizetype t) {
-            done->store(d, std::memory_order_relaxed);
-            all->store(t, std::memory_order_relaxed);
-        });
-    });
-    m_batchThread->setObjectName(QStringLiteral("velmora-batch"));
-    connect(m_batchThread, &QThread::finished, this, &FrmMain::finishBatch);
-    m_progressTimer->start();
-    m_batchThread->start();
+    m_runner->startBatch(std::move(work), total);
 }
 
-void FrmMain::updateProgress()
+void FrmMain::showProgress(qsizetype done, qsizetype total)
 {
-    if (!m_batchDone || !m_batchTotal)
-        return;
-    const qsizetype total = m_batchTotal->load(std::memory_order_relaxed);
-    const qsizetype done = m_batchDone->load(std::memory_order_relaxed);
     prgBatch->setMaximum(static_cast<int>(std::max<qsizetype>(total, 1)));
     prgBatch->setValue(static_cast<int>(std::min(done, std::max<qsizetype>(total, 1))));
 }
 
-void FrmMain::finishBatch()
+void FrmMain::finishBatch(const BatchResult &result)
 {
-    m_progressTimer->stop();
-    m_batchThread->wait();
-    m_batchThread->deleteLater();
-    m_batchThread = nullptr;
     prgBatch->hide();
-    const BatchResult result = *m_batchResult;
-    m_batchResult.reset();
-
     SetInputsEnabled(true);
     for (QWidget *button : std::initializer_list<QWidget *>{cmdConvert, cmdConvertFiles, cmdSelectie})
         button->setEnabled(true);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // FrmMain's event handlers: startup, the folder and filter, Preview, the menus, resizing, closing.
 
+#include "window/BatchRunner.h"
 #include "window/Dialogs.h"
 #include "window/DriveBox.h"
 #include "window/FileListModel.h"
@@ -8,6 +9,7 @@
 #include "window/FrmMain.h"
 #include "window/FrmMenu.h"
 #include "window/NamesModel.h"
+#include "window/Places.h"
 #include "window/ResizeLayout.h"
 #include "window/Twips.h"
 
@@ -31,7 +33,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 
 void FrmMain::Form_Load(const QString &commandLine)
 {
@@ -98,13 +99,16 @@ void FrmMain::cmdConvert_Click()
     if (isBatchRunning())
         return;
     const PreviewList preview = showPreview();
-    checkPreview(m_listModel->files(), preview);
+    // The same plan Convert runs shows which rows would be refused, and why. Planning looks at
+    // the folder, which on a big folder takes longer than the preview itself, so the marks follow
+    // the names a moment later.
+    m_runner->checkPlan(Dir1->path(), m_listModel->files(), preview);
 }
 
 PreviewList FrmMain::showPreview()
 {
     setBusy(true);
-    ++m_previewGeneration; // marks of an earlier preview no longer apply
+    m_runner->dropChecks(); // marks of an earlier preview no longer apply
     m_namesModel->clear();
     SetInputsEnabled(false);
     PreviewList preview = PreviewNames(m_listModel->files(), ruleSettings());
@@ -112,41 +116,6 @@ PreviewList FrmMain::showPreview()
     SetInputsEnabled(true);
     setBusy(false);
     return preview;
-}
-
-void FrmMain::checkPreview(const FileList &files, const PreviewList &preview)
-{
-    // The same plan Convert runs shows which rows would be refused, and why. Planning looks at
-    // the folder, which on a big folder takes longer than the preview itself, so it runs on a
-    // worker thread and the marks follow the names a moment later. One check runs at a time;
-    // a preview made meanwhile waits for it, and only the newest is checked.
-    startCheck(PendingCheck{Dir1->path(), files, preview, m_previewGeneration});
-}
-
-void FrmMain::startCheck(const PendingCheck &check)
-{
-    if (!m_checkThreads.isEmpty()) {
-        m_pendingCheck = std::make_unique<PendingCheck>(check);
-        return;
-    }
-    const quint64 generation = check.generation;
-    auto plan = std::make_shared<RenamePlan>();
-    QThread *thread = QThread::create([plan, check] { *plan = PlanRename(check.folder, check.files, check.preview); });
-    m_checkThreads.append(thread);
-    connect(thread, &QThread::finished, this, [this, thread, plan, generation] {
-        m_checkThreads.removeOne(thread);
-        thread->deleteLater();
-        if (m_pendingCheck) {
-            const std::unique_ptr<PendingCheck> next = std::move(m_pendingCheck);
-            startCheck(*next);
-            return;
-        }
-        if (generation != m_previewGeneration || isBatchRunning())
-            return;
-        markNames(plan->items);
-        emit previewChecked();
-    });
-    thread->start();
 }
 
 void FrmMain::markNames(const QList<RenameItem> &items)
@@ -321,6 +290,16 @@ void FrmMain::updateMinimumSize()
                    Twips::toPixels(ResizeLayout::MinimumHeight) - frame.height());
 }
 
+namespace {
+
+// The column of buttons on the right, top to bottom, as the layout numbers them.
+std::array<QPushButton *, ResizeLayout::ButtonCount> buttonColumn(const FrmMain &form)
+{
+    return {form.cmdConvert, form.cmdConvertFiles, form.cmdSelectie, form.cmdTaal, form.cmdClose};
+}
+
+} // namespace
+
 void FrmMain::Form_Resize()
 {
     if (isMinimized() || m_inResize)
@@ -339,30 +318,38 @@ void FrmMain::Form_Resize()
     input.width = Twips::fromPixels(outer.width());
     input.height = Twips::fromPixels(outer.height());
     input.filterHeight = Twips::fromPixels(Filter->height());
-    input.buttonHeights = {Twips::fromPixels(cmdConvert->height()), Twips::fromPixels(cmdConvertFiles->height()),
-                           Twips::fromPixels(cmdSelectie->height()), Twips::fromPixels(cmdTaal->height()),
-                           Twips::fromPixels(cmdClose->height())};
+    const auto buttons = buttonColumn(*this);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        input.buttonHeights.at(i) = Twips::fromPixels(buttons.at(i)->height());
     input.listHeightReadBack = [](int twips) { return Twips::fromPixels(Twips::toPixels(twips)); };
-    const ResizeLayout::Result r = ResizeLayout::Compute(input);
+    applyLayout(ResizeLayout::Compute(input));
+    m_inResize = false;
+}
 
+void FrmMain::applyLayout(const ResizeLayout::Result &r)
+{
+    // What the layout does not move stays at its design place.
     auto setRect = [](QWidget *w, int left, int top, int width, int height) {
         w->setGeometry(Twips::rect(left, top, width, height));
     };
-    setRect(List, 3000, 120, r.listWidth, r.listHeight);
-    setRect(Names, 3000, r.namesTop, r.namesWidth, r.namesHeight);
-    setRect(Dir1, 120, 480, 2775, r.dir1Height);
-    setRect(lblFileType, 120, r.lblFileTypeTop, 855, 255);
-    setRect(Filter, 1080, r.filterTop, 1815, 285);
-    setRect(Frame1, 120, r.frame1Top, 2775, 3495);
-    setRect(Frame2, 3000, r.frame2Top, 4695, 3015);
-    const std::array<QPushButton *, ResizeLayout::ButtonCount> buttons{cmdConvert, cmdConvertFiles, cmdSelectie,
-                                                                       cmdTaal, cmdClose};
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        setRect(buttons.at(i), r.buttonLeft, r.buttonTops.at(i), 1695, 495);
+    auto moveDown = [&setRect](QWidget *w, const Places::Place &p, int top) {
+        setRect(w, p.left, top, p.width, p.height);
+    };
+    setRect(List, Places::List.left, Places::List.top, r.listWidth, r.listHeight);
+    setRect(Names, Places::Names.left, r.namesTop, r.namesWidth, r.namesHeight);
+    setRect(Dir1, Places::Dir1.left, Places::Dir1.top, Places::Dir1.width, r.dir1Height);
+    moveDown(lblFileType, Places::lblFileType, r.lblFileTypeTop);
+    moveDown(Filter, Places::Filter, r.filterTop);
+    moveDown(Frame1, Places::Frame1, r.frame1Top);
+    moveDown(Frame2, Places::Frame2, r.frame2Top);
+    const auto buttons = buttonColumn(*this);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const Places::Place &p = ResizeLayout::ButtonPlaces.at(i);
+        setRect(buttons.at(i), r.buttonLeft, r.buttonTops.at(i), p.width, p.height);
+    }
 
     // The batch progress shows over the foot of Names.
     const QRect names = Names->geometry();
     const int barHeight = std::min(names.height(), 22);
     prgBatch->setGeometry(names.left(), names.bottom() - barHeight + 1, names.width(), barHeight);
-    m_inResize = false;
 }

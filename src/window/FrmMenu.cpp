@@ -3,6 +3,8 @@
 
 #include "window/Twips.h"
 
+#include "lang/Texts.h"
+
 #include <QAction>
 #include <QIcon>
 #include <QMenu>
@@ -15,19 +17,21 @@ FrmMenu::FrmMenu(QWidget *owner) : QWidget(owner, Qt::Window)
     resize(Twips::toPixels(4680), Twips::toPixels(3195));
     setAttribute(Qt::WA_DontShowOnScreen);
 
-    // The design-time captions are Dutch; Taal replaces the item captions.
-    MenuSelectie = new QMenu(QStringLiteral("Selectie"), this);
+    // The design-time captions are Dutch, whatever the window shows when the form is created;
+    // Taal replaces the item captions.
+    auto dutch = [](Text key) { return Tr(Language::Nl, key); };
+    MenuSelectie = new QMenu(dutch(Text::MenuSelectie), this);
     MenuSelectie->setObjectName(QStringLiteral("MenuSelectie"));
-    for (const char16_t *caption : {u"Alles", u"Niets", u"Omdraaien"}) {
-        QAction *item = MenuSelectie->addAction(QString::fromUtf16(caption));
+    for (const Text caption : {Text::mnuSelectie0, Text::mnuSelectie1, Text::mnuSelectie2}) {
+        QAction *item = MenuSelectie->addAction(dutch(caption));
         item->setObjectName(QStringLiteral("mnuSelectie"));
         mnuSelectie.append(item);
     }
 
-    MenuTaal = new QMenu(QStringLiteral("Taal"), this);
+    MenuTaal = new QMenu(dutch(Text::MenuTaal), this);
     MenuTaal->setObjectName(QStringLiteral("MenuTaal"));
-    for (const char16_t *caption : {u"Engels", u"Nederlands"}) {
-        QAction *item = MenuTaal->addAction(QString::fromUtf16(caption));
+    for (const Text caption : {Text::mnuTaal0, Text::mnuTaal1}) {
+        QAction *item = MenuTaal->addAction(dutch(caption));
         item->setObjectName(QStringLiteral("mnuTaal"));
         mnuTaal.append(item);
     }

@@ -19,7 +19,7 @@ Result Compute(const Input &input)
     r.listWidth = w - 3240;
     const int listHeight = input.listHeightReadBack ? input.listHeightReadBack(r.listHeight) : r.listHeight;
 
-    r.namesTop = 120 + listHeight + 60;
+    r.namesTop = Places::List.top + listHeight + 60;
     r.namesHeight = a * 45 / 100;
     r.namesWidth = w - 3240;
 

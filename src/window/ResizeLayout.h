@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "window/Places.h"
+
 #include <array>
 #include <functional>
 
@@ -16,13 +18,18 @@ constexpr int MinimumHeight = 7500;
 
 // The buttons of the right-hand column, top to bottom.
 enum Button { Convert, ConvertFiles, Selectie, Taal, Close, ButtonCount };
+// Their places at design time.
+inline constexpr std::array<Places::Place, ButtonCount> ButtonPlaces{
+    Places::cmdConvert, Places::cmdConvertFiles, Places::cmdSelectie, Places::cmdTaal, Places::cmdClose};
 
 struct Input
 {
     int width = MinimumWidth;   // outer width, frame included
     int height = MinimumHeight; // outer height, frame and caption included
-    int filterHeight = 285;
-    std::array<int, ButtonCount> buttonHeights{495, 495, 495, 495, 495};
+    int filterHeight = Places::Filter.height;
+    std::array<int, ButtonCount> buttonHeights{ButtonPlaces[Convert].height, ButtonPlaces[ConvertFiles].height,
+                                               ButtonPlaces[Selectie].height, ButtonPlaces[Taal].height,
+                                               ButtonPlaces[Close].height};
     // What List reports as its height after being given one; by default it keeps what it is given.
     std::function<int(int)> listHeightReadBack;
 };

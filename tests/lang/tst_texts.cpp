@@ -79,6 +79,8 @@ void TstTexts::captionTable_data()
     row("menu English", Text::mnuTaal0, u"English", u"Engels", u"Engels");
     row("menu Dutch", Text::mnuTaal1, u"Dutch", u"Nederlands", u"Nederlands");
     row("version prefix", Text::VersionPrefix, u"version ", u"versie ", u"versie ");
+    row("selection menu title", Text::MenuSelectie, u"Selection", u"Selectie", u"Selectie");
+    row("language menu title", Text::MenuTaal, u"Language", u"Taal", u"Taal");
 }
 
 void TstTexts::captionTable()

@@ -13,6 +13,7 @@
 #include "window/FrmMain.h"
 #include "window/FrmMenu.h"
 #include "window/NamesModel.h"
+#include "window/Places.h"
 #include "window/QuitSignals.h"
 #include "window/Twips.h"
 
@@ -149,8 +150,8 @@ class TstFrmMain final : public QObject
     Q_OBJECT
 
 private slots:
-    void designPlaces_data();
     void designPlaces();
+    void placesInsideAndApart();
     void focusOrder();
     void startWithQuotedFolder();
     void startWithMissingFolder();
@@ -190,60 +191,104 @@ private slots:
     void quitSignalWaitsForTheBatch();
 };
 
-void TstFrmMain::designPlaces_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips");
-    auto row = [](const char *name, int l, int t, int w, int h) {
-        QTest::newRow(name) << QString::fromLatin1(name) << QRect(l, t, w, h);
-    };
-    row("cmdTaal", 7800, 5640, 1695, 495);
-    row("cmdSelectie", 7800, 5040, 1695, 495);
-    row("Frame1", 120, 3480, 2775, 3495);
-    row("lblWebsite", 165, 2640, 2490, 195);
-    row("lblEmail", 195, 2880, 2460, 195);
-    row("lblVersion", 120, 720, 1455, 255);
-    row("Label4", 120, 3120, 2535, 255);
-    row("Label3", 480, 480, 975, 375);
-    row("Label2", 120, 120, 1095, 495);
-    row("imgLogo", 600, 1080, 1500, 1500);
-    row("cmdConvertFiles", 7800, 4200, 1695, 495);
-    row("Names", 3000, 2040, 6495, 1425);
-    row("cmdClose", 7800, 6480, 1695, 495);
-    row("cmdConvert", 7800, 3600, 1695, 495);
-    row("List", 3000, 120, 6495, 1860);
-    row("Filter", 1080, 3120, 1815, 285);
-    row("Dir1", 120, 480, 2775, 2565);
-    row("Drive", 120, 120, 2775, 315);
-    row("Frame2", 3000, 3840, 4695, 3015);
-    row("AantalTekensPost", 4080, 480, 495, 285);
-    row("chkUnderscores", 120, 1920, 3975, 255);
-    row("chkSpaties", 120, 2160, 3975, 255);
-    row("ChkHoofdletter", 120, 2400, 3975, 255);
-    row("ChkVoegteksttoePre", 120, 720, 3975, 255);
-    row("TekstPre", 360, 960, 3495, 285);
-    row("ChkTekstPost", 120, 1320, 3975, 255);
-    row("TekstPost", 360, 1560, 3495, 285);
-    row("ChkVerwijderPre", 120, 240, 3975, 255);
-    row("AantTekensPre", 4080, 240, 495, 285);
-    row("ChkAantalTekensPost", 120, 480, 3975, 255);
-    row("ChkRemDblSpaces", 120, 2640, 3975, 255);
-    row("lblFileType", 120, 3120, 855, 255);
-}
-
+// Every control stands at its place in the table, in the container the table names, and the
+// table has a place for every control of the form and its frames.
 void TstFrmMain::designPlaces()
 {
-    QFETCH(QString, name);
-    QFETCH(QRect, twips);
     Window w;
-    const auto *control = w.frm->findChild<QWidget *>(name);
-    QVERIFY(control);
-    QCOMPARE(control->geometry(), Twips::rect(twips.left(), twips.top(), twips.width(), twips.height()));
     QCOMPARE(w.frm->size(), QSize(641, 473));
+    auto container = [&w](Places::In in) -> QWidget * {
+        switch (in) {
+        case Places::In::Form:
+            return w.frm.get();
+        case Places::In::Frame1:
+            return w.frm->Frame1;
+        case Places::In::Frame2:
+            return w.frm->Frame2;
+        }
+        return nullptr;
+    };
+    QSet<QString> placed;
+    for (const Places::Place &p : Places::all) {
+        const QString name = QString::fromUtf16(p.name);
+        QVERIFY2(!placed.contains(name), qPrintable(name + u": placed twice"_qs));
+        placed.insert(name);
+        const auto *control = w.frm->findChild<QWidget *>(name);
+        QVERIFY2(control, qPrintable(name));
+        QCOMPARE(control->parentWidget(), container(p.in));
+        QCOMPARE(control->geometry(), Places::rect(p));
+    }
+    for (QWidget *parent : std::initializer_list<QWidget *>{w.frm.get(), w.frm->Frame1, w.frm->Frame2}) {
+        const QList<QWidget *> children = parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+        for (const QWidget *child : children) {
+            // The hidden menu form is a window of its own; the progress bar follows Names.
+            if (child->isWindow() || child == w.frm->prgBatch)
+                continue;
+            QVERIFY2(placed.contains(child->objectName()), qPrintable(child->objectName() + u": no place"_qs));
+        }
+    }
     // Before startup the design-time texts are Dutch, and the version is a placeholder.
     QCOMPARE(w.frm->cmdConvert->text(), QStringLiteral("Voorbeeld"));
     QCOMPARE(w.frm->lblVersion->text(), QStringLiteral("versie #.# rev ####"));
     QCOMPARE(w.frm->Filter->text(), QStringLiteral("*.mp3;*.ogg;*.wma"));
+}
+
+// Every control lies inside its container, and no two controls of one container overlap, but
+// for the pairs the design lays over one another on purpose.
+void TstFrmMain::placesInsideAndApart()
+{
+    using Places::In;
+    auto area = [](In in) {
+        switch (in) {
+        case In::Form:
+            return QRect(0, 0, Places::FormWidth, Places::FormHeight);
+        case In::Frame1:
+            return QRect(0, 0, Places::Frame1.width, Places::Frame1.height);
+        case In::Frame2:
+            return QRect(0, 0, Places::Frame2.width, Places::Frame2.height);
+        }
+        return QRect();
+    };
+    auto twips = [](const Places::Place &p) { return QRect(p.left, p.top, p.width, p.height); };
+    const QSet<std::pair<QString, QString>> meant{
+        // The logo: the red second part of the name lies over the lower right of the first part,
+        {u"Label2"_qs, u"Label3"_qs},
+        // and over the top of the version line below it; both are transparent.
+        {u"Label3"_qs, u"lblVersion"_qs},
+        // The rule rows are 240 twips apart and a check box is 255 high: each overlaps the next
+        // by 15 twips, one pixel.
+        {u"ChkVerwijderPre"_qs, u"ChkAantalTekensPost"_qs},
+        {u"ChkAantalTekensPost"_qs, u"ChkVoegteksttoePre"_qs},
+        {u"chkUnderscores"_qs, u"chkSpaties"_qs},
+        {u"chkSpaties"_qs, u"ChkHoofdletter"_qs},
+        {u"ChkHoofdletter"_qs, u"ChkRemDblSpaces"_qs},
+        // A count field sits on its check box's row, over the box's last 15 twips (it is raised
+        // above it to take clicks), and at 285 high it reaches into the rows beside its own.
+        {u"ChkVerwijderPre"_qs, u"AantalTekensPost"_qs},
+        {u"ChkVerwijderPre"_qs, u"AantTekensPre"_qs},
+        {u"ChkAantalTekensPost"_qs, u"AantTekensPre"_qs},
+        {u"AantalTekensPost"_qs, u"AantTekensPre"_qs},
+        {u"ChkAantalTekensPost"_qs, u"AantalTekensPost"_qs},
+        {u"ChkVoegteksttoePre"_qs, u"AantalTekensPost"_qs},
+        // A text field sits on the row below its check box, over the box's last 15 twips.
+        {u"ChkVoegteksttoePre"_qs, u"TekstPre"_qs},
+        {u"ChkTekstPost"_qs, u"TekstPost"_qs},
+    };
+    QSet<std::pair<QString, QString>> found;
+    for (const Places::Place &p : Places::all) {
+        const QString name = QString::fromUtf16(p.name);
+        QVERIFY2(area(p.in).contains(twips(p)), qPrintable(name + u": outside its container"_qs));
+        for (const Places::Place &q : Places::all) {
+            const QString other = QString::fromUtf16(q.name);
+            if (p.in != q.in || name == other || !twips(p).intersects(twips(q)))
+                continue;
+            const bool listed = meant.contains({name, other}) || meant.contains({other, name});
+            QVERIFY2(listed, qPrintable(name + u" overlaps "_qs + other));
+            found.insert(meant.contains({name, other}) ? std::pair{name, other} : std::pair{other, name});
+        }
+    }
+    // Every pair listed above does overlap, so the list says no more than the table.
+    QCOMPARE(found, meant);
 }
 
 void TstFrmMain::focusOrder()

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/BatchRunner.h"
+
+#include <QElapsedTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// How often a batch's progress reaches the window: enough for the bar to move smoothly, while a
+// batch of 100,000 files does not flood the event queue.
+constexpr qint64 progressIntervalMs = 100;
+
+} // namespace
+
+BatchRunner::BatchRunner(QObject *parent) : QObject(parent)
+{
+    m_pool.setMaxThreadCount(2);
+}
+
+BatchRunner::~BatchRunner()
+{
+    m_pool.waitForDone();
+}
+
+void BatchRunner::checkPlan(const QString &folder, const FileList &files, const PreviewList &preview)
+{
+    Check check{folder, files, preview, m_generation};
+    if (m_checkRunning) {
+        m_waitingCheck = std::move(check);
+        return;
+    }
+    runCheck(std::move(check));
+}
+
+void BatchRunner::dropChecks()
+{
+    ++m_generation;
+}
+
+void BatchRunner::runCheck(Check check)
+{
+    m_checkRunning = true;
+    const quint64 generation = check.generation;
+    QtConcurrent::run(&m_pool, [check = std::move(check)] {
+        return PlanRename(check.folder, check.files, check.preview);
+    }).then(this, [this, generation](const RenamePlan &plan) {
+        m_checkRunning = false;
+        if (m_waitingCheck) {
+            Check next = std::move(*m_waitingCheck);
+            m_waitingCheck.reset();
+            runCheck(std::move(next));
+            return;
+        }
+        if (generation == m_generation && !m_batchRunning)
+            emit planChecked(plan);
+    });
+}
+
+void BatchRunner::startBatch(Work work, qsizetype total)
+{
+    m_batchRunning = true;
+    QtConcurrent::run(&m_pool, [this, work = std::move(work), total] {
+        QElapsedTimer sinceShown;
+        sinceShown.start();
+        qsizetype shownTotal = total;
+        return work([this, &sinceShown, &shownTotal](qsizetype done, qsizetype all) {
+            // A new total shows at once; otherwise a few times a second.
+            if (all == shownTotal && sinceShown.elapsed() < progressIntervalMs)
+                return;
+            shownTotal = all;
+            sinceShown.restart();
+            emit batchProgress(done, all);
+        });
+    }).then(this, [this](const BatchResult &result) {
+        m_batchRunning = false;
+        emit batchFinished(result);
+    });
+}

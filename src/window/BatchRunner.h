@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "files/rename/BatchRename.h"
+
+#include <QObject>
+#include <QThreadPool>
+
+#include <functional>
+#include <optional>
+
+// Runs the window's work on the folder beside the GUI thread and brings the results back on it,
+// through signals: the check of a preview's plan, and a rename batch (a Convert, an undo, a
+// recovery). The window only reacts to the signals.
+class BatchRunner final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BatchRunner)
+
+public:
+    using Work = std::function<BatchResult(const RenameProgress &)>;
+
+    explicit BatchRunner(QObject *parent = nullptr);
+    // A batch cannot be cut short safely, and a check must end before its thread goes: waits for
+    // both.
+    ~BatchRunner() override;
+
+    // Plans a preview as Convert would, to show which rows would be refused. One check runs at a
+    // time; one asked for meanwhile waits for it, and only the newest waiting check is run.
+    // planChecked follows only for a check not overtaken by a later one, nor by a new preview
+    // (dropChecks), and only while no batch runs.
+    void checkPlan(const QString &folder, const FileList &files, const PreviewList &preview);
+    // A new preview is on screen: the checks asked for so far no longer count.
+    void dropChecks();
+
+    // Runs one batch; `total` is the first guess of its size, until the batch reports its own.
+    // Nothing else is started while one runs: the caller checks isBatchRunning first.
+    void startBatch(Work work, qsizetype total);
+    bool isBatchRunning() const { return m_batchRunning; }
+
+signals:
+    void planChecked(const RenamePlan &plan);
+    // The batch's progress, a few times a second at most.
+    void batchProgress(qsizetype done, qsizetype total);
+    void batchFinished(const BatchResult &result);
+
+private:
+    struct Check
+    {
+        QString folder;
+        FileList files;
+        PreviewList preview;
+        quint64 generation = 0; // the preview the check belongs to
+    };
+    void runCheck(Check check);
+
+    QThreadPool m_pool; // one check and one batch at most
+    quint64 m_generation = 0;
+    bool m_checkRunning = false;
+    std::optional<Check> m_waitingCheck;
+    bool m_batchRunning = false;
+};
