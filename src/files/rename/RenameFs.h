@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What renaming needs from the file system, behind one small interface: the POSIX and Windows
-// versions live in RenameFs_posix.cpp and RenameFs_win.cpp, so the batch logic has no #ifdef.
+// What renaming needs from the file system, behind one small interface: the Linux and Windows
+// versions live in RenameFs_linux.cpp and RenameFs_win.cpp, so the batch logic has no #ifdef.
 
 #include "files/rename/BatchRename.h"
 #include "files/rename/FolderEntries.h"
