@@ -414,21 +414,6 @@ int Journal::version(const QString &path)
     return head == magic ? 4 : head == magicV3 ? 3 : head == magicWithoutStamps ? 2 : 0;
 }
 
-bool Journal::peek(const QString &path, JournalKind &kind, char &state)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(stateAt + 16);
-    if ((!head.startsWith(magic) && !head.startsWith(magicV3) && !head.startsWith(magicWithoutStamps)) ||
-        head.size() < stateAt + 9 || head.mid(stateAt + 1, 6) != "\nkind " || !knownState(head.at(stateAt)) ||
-        !knownKind(head.at(stateAt + 7)))
-        return false;
-    state = head.at(stateAt);
-    kind = JournalKind(head.at(stateAt + 7));
-    return true;
-}
-
 Journal::Health Journal::inspect(const QString &path, JournalKind &kind, char &state, QString &problem)
 {
     QFile file(path);

@@ -88,8 +88,6 @@ public:
     bool load(const QString &path, bool writable, QString &error);
     // The format version of the journal at `path` (2 to 4), 0 when there is none or it is not one.
     static int version(const QString &path);
-    // Reads only the kind and state of the journal at `path`: false when there is none.
-    static bool peek(const QString &path, JournalKind &kind, char &state);
 
     // Whether the journal at `path` can be read, without reading every entry: its header, its
     // status line and every status character. Cheap enough to run before each batch.

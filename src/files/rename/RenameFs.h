@@ -57,7 +57,6 @@ public:
     Folder &operator=(const Folder &) = delete;
 
     bool open(const QString &path, QString &error);
-    bool isOpen() const;
 
     // Every entry of the folder (files, folders, hidden names, everything) with its identity on
     // disk, 0 where the system gives none. One pass over the folder, no per-file calls.

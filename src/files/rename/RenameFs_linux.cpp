@@ -183,11 +183,6 @@ void Folder::probeCase(const FolderEntries &entries) const
     }
 }
 
-bool Folder::isOpen() const
-{
-    return m_handle >= 0;
-}
-
 bool Folder::scan(FolderEntries &entries, QString &error) const
 {
     if (!read(entries, error))

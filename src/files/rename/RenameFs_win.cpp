@@ -50,11 +50,6 @@ bool Folder::open(const QString &path, QString &error)
     return true;
 }
 
-bool Folder::isOpen() const
-{
-    return m_handle >= 0;
-}
-
 bool Folder::scan(FolderEntries &entries, QString &error) const
 {
     if (!read(entries, error))
