@@ -200,8 +200,8 @@ RenameItem itemFor(const JournalEntry &e, const QByteArray &from, const QByteArr
 // `parked` (empty, or one flag per item) marks files an interrupted batch left under a temporary
 // name; `origins` then gives each item's name before that batch. A parked file the checks refused
 // still gets an entry, moving it back to its origin, so the journal never loses sight of it.
-// `groups` are cycles an interrupted batch left open, taken over as they stand (see Recover):
-// `groupItems` gives each entry's item, `groupStatus` its status.
+// `cycles` are cycles an interrupted batch left open, taken over as they stand (see Recover), with
+// each entry's item and status.
 struct OpenCycles
 {
     QList<JournalEntry> entries;
@@ -237,7 +237,7 @@ bool runUnderJournal(Session &session, JournalKind kind, QList<RenameItem> &item
         const RenameItem &item = items.at(i);
         if (!parked.at(i) || item.status != RenameStatus::Refused)
             continue;
-        moves.append({item.row, 'p', item.fileId, item.from, origins.at(i), origins.at(i), item.stamp});
+        moves.append({item.row, MoveKind::Parked, item.fileId, item.from, origins.at(i), origins.at(i), item.stamp});
         itemOf.append(i);
         sentBack.append(i);
     }
@@ -482,11 +482,6 @@ std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const Journ
 
 namespace {
 
-bool isCycleHead(char group)
-{
-    return group == 'c' || group == 'p';
-}
-
 // The status of every entry as the folder shows it now. The journal's marks are not taken on
 // trust: a kill leaves at most the move after the last one unrecorded, but after a power cut the
 // marks can reach the disk before the renames they record, or not at all. Where the file system
@@ -507,7 +502,7 @@ QByteArray reconcile(const Journal &journal, const FolderEntries &entries, bool 
     for (qsizetype i = n - 1; i >= 0; --i) {
         const JournalEntry &e = journal.entries().at(i);
         char s = journal.status(i);
-        const bool ownTemp = e.group == 'c' || e.group == 'x';
+        const bool ownTemp = usesOwnTemp(e.kind);
         if (ownTemp && entries.contains(journal.tempName(i))) {
             s = EntryStatus::InTemp;
         } else if (identities && e.fileId != 0) {
@@ -536,46 +531,47 @@ QByteArray reconcile(const Journal &journal, const FolderEntries &entries, bool 
     }
     // A cycle with a failed member was being moved back when the batch stopped: a member whose old
     // name holds it again has been moved back.
-    for (qsizetype first = 0; first < n;) {
-        qsizetype end = first + 1;
-        const JournalEntry &head = journal.entries().at(first);
-        if (isCycleHead(head.group)) {
-            while (end < n && journal.entries().at(end).group == 'm')
-                ++end;
-            const bool broken = std::any_of(status.cbegin() + first, status.cbegin() + end,
-                                            [](char s) { return s == EntryStatus::Failed; });
-            const bool known = identities && head.fileId != 0;
-            if (broken && head.group == 'p' && status.at(first) == EntryStatus::Done && !known &&
-                entries.contains(head.origin))
-                status[first] = EntryStatus::Restored;
-            for (qsizetype k = first + 1; broken && k < end; ++k) {
-                const JournalEntry &e = journal.entries().at(k);
-                if (status.at(k) != EntryStatus::Done)
-                    continue;
-                const bool nextMoved = k + 1 < end && status.at(k + 1) == EntryStatus::Done;
-                const bool back =
-                    identities && e.fileId != 0 ? idAt(e.from) == e.fileId : entries.contains(e.from) && !nextMoved;
-                if (back)
-                    status[k] = EntryStatus::Restored;
-            }
+    for (const MoveGroup &cycle : journal.groups()) {
+        if (!cycle.isCycle())
+            continue;
+        const qsizetype first = cycle.first();
+        const qsizetype end = cycle.end();
+        const JournalEntry &head = cycle.head();
+        const bool broken = std::any_of(status.cbegin() + first, status.cbegin() + end,
+                                        [](char s) { return s == EntryStatus::Failed; });
+        if (!broken)
+            continue;
+        const bool known = identities && head.fileId != 0;
+        if (head.kind == MoveKind::Parked && status.at(first) == EntryStatus::Done && !known &&
+            entries.contains(head.origin))
+            status[first] = EntryStatus::Restored;
+        for (const qsizetype k : cycle.members()) {
+            const JournalEntry &e = journal.entries().at(k);
+            if (status.at(k) != EntryStatus::Done)
+                continue;
+            const bool nextMoved = k + 1 < end && status.at(k + 1) == EntryStatus::Done;
+            const bool back =
+                identities && e.fileId != 0 ? idAt(e.from) == e.fileId : entries.contains(e.from) && !nextMoved;
+            if (back)
+                status[k] = EntryStatus::Restored;
         }
-        first = end;
     }
     return status;
 }
 
-bool inBrokenCycle(const Journal &journal, const QByteArray &status, qsizetype i)
+// For each entry, whether it belongs to a cycle in which a move failed.
+QList<bool> inBrokenCycle(const Journal &journal, const QByteArray &status)
 {
-    qsizetype first = i;
-    while (first > 0 && journal.entries().at(first).group == 'm')
-        --first;
-    if (!isCycleHead(journal.entries().at(first).group))
-        return false;
-    for (qsizetype k = first; k < journal.size() && (k == first || journal.entries().at(k).group == 'm'); ++k) {
-        if (status.at(k) == EntryStatus::Failed)
-            return true;
+    QList<bool> broken(journal.size(), false);
+    for (const MoveGroup &cycle : journal.groups()) {
+        if (!cycle.isCycle())
+            continue;
+        if (std::ranges::any_of(cycle.indices(), [&](qsizetype k) { return status.at(k) == EntryStatus::Failed; })) {
+            for (const qsizetype k : cycle.indices())
+                broken[k] = true;
+        }
     }
-    return false;
+    return broken;
 }
 
 // An undo made by UndoLastBatch (or the finishing of one) takes each file from the name a batch
@@ -624,28 +620,25 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
     // it still cannot close, every move of it is undone and the parked file goes back.
     OpenCycles openCycles;
     QList<bool> inOpenCycle(journal.size(), false);
-    for (qsizetype first = 0; finish && first < journal.size();) {
-        qsizetype end = first + 1;
-        const JournalEntry &head = journal.entries().at(first);
-        if (!isCycleHead(head.group)) {
-            first = end;
+    for (const MoveGroup &cycle : journal.groups()) {
+        if (!finish || !cycle.isCycle())
             continue;
-        }
-        while (end < journal.size() && journal.entries().at(end).group == 'm')
-            ++end;
-        const QByteArray parkedAt = head.group == 'c' ? journal.tempName(first) : head.from;
-        const bool headParked =
-            entries.contains(parkedAt) &&
-            (head.group == 'c' ? status.at(first) == EntryStatus::InTemp : status.at(first) == EntryStatus::Pending);
+        const qsizetype first = cycle.first();
+        const qsizetype end = cycle.end();
+        const JournalEntry &head = cycle.head();
+        const bool ownTemp = head.kind == MoveKind::CycleHead;
+        const QByteArray parkedAt = ownTemp ? journal.tempName(first) : head.from;
+        const bool headParked = entries.contains(parkedAt) && (ownTemp ? status.at(first) == EntryStatus::InTemp
+                                                                       : status.at(first) == EntryStatus::Pending);
         const bool membersOpen = std::all_of(status.cbegin() + first + 1, status.cbegin() + end, [](char s) {
             return s == EntryStatus::Done || s == EntryStatus::Pending;
         });
         if (headParked && membersOpen) {
-            for (qsizetype k = first; k < end; ++k) {
+            for (const qsizetype k : cycle.indices()) {
                 const JournalEntry &e = journal.entries().at(k);
                 JournalEntry taken = e;
                 if (k == first) {
-                    taken.group = 'p';
+                    taken.kind = MoveKind::Parked;
                     taken.from = parkedAt;
                 }
                 openCycles.entries.append(taken);
@@ -654,9 +647,9 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
                 inOpenCycle[k] = true;
             }
         }
-        first = end;
     }
 
+    const QList<bool> broken = inBrokenCycle(journal, status);
     QList<JournalEntry> alreadyDone;
     QList<QByteArray> origins;
     QList<bool> wantsOld;
@@ -664,12 +657,11 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
     for (qsizetype i = 0; i < journal.size(); ++i) {
         const JournalEntry &e = journal.entries().at(i);
         const char s = status.at(i);
-        const QByteArray current = s == EntryStatus::Done                         ? e.to
-                                   : s == EntryStatus::InTemp                     ? journal.tempName(i)
-                                   : s == EntryStatus::Restored && e.group == 'p' ? e.origin
-                                                                                  : e.from;
-        const bool keepOld =
-            !finish || s == EntryStatus::Failed || s == EntryStatus::Restored || inBrokenCycle(journal, status, i);
+        const QByteArray current = s == EntryStatus::Done                                     ? e.to
+                                   : s == EntryStatus::InTemp                                 ? journal.tempName(i)
+                                   : s == EntryStatus::Restored && e.kind == MoveKind::Parked ? e.origin
+                                                                                              : e.from;
+        const bool keepOld = !finish || s == EntryStatus::Failed || s == EntryStatus::Restored || broken.at(i);
         RenameItem item = itemFor(e, current, keepOld ? e.origin : e.to);
         // A file that is under none of the names the batch could have given it was renamed or
         // deleted by someone else: it is left alone, and said to be missing.
@@ -685,7 +677,7 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
             item.status = RenameStatus::Unchanged;
         } else if (finish && s == EntryStatus::Done) {
             JournalEntry kept = e;
-            kept.group = 's';
+            kept.kind = MoveKind::Single;
             alreadyDone.append(kept);
             item.status = RenameStatus::Renamed;
         } else if (finish && keepOld && item.status == RenameStatus::Unchanged) {
@@ -694,7 +686,7 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
             item.detail.clear();
         } else if (restore && item.status == RenameStatus::Unchanged) {
             // Never undone: it stands as the batch left it.
-            alreadyDone.append({e.row, 's', e.fileId, e.to, e.origin, e.to, e.stamp});
+            alreadyDone.append({e.row, MoveKind::Single, e.fileId, e.to, e.origin, e.to, e.stamp});
         }
         result.items.append(item);
         // Rolling back an undo puts the batch back; each file's name before that batch is then

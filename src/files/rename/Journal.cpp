@@ -26,9 +26,10 @@
 //   folder <name>
 //   identity <name>               the folder's device and inode ("dev:ino"), or empty
 //   entries <count>
-//   <group> <row + 1> <file id> <stamp> <from> <head> <tail> <middle> <origin or "=">   one line per entry
+//   <move> <row + 1> <file id> <stamp> <from> <head> <tail> <middle> <origin or "=">   one line per entry
 //   status <one character per entry>
 //   claim <flag> <time> <length> <from> <length> <to>       of fixed size, see below
+// <move> is the letter of the entry's MoveKind.
 // <stamp> is "-" or <size>/<modification time in ns>; journals of version 2 have none.
 // The new name is stored as what it shares with the old one: the first <head> and the last <tail>
 // bytes of `from` around <middle>, which keeps the journal of a large batch small.
@@ -109,11 +110,21 @@ bool hexBatch(QByteArrayView batch)
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-bool knownGroup(char group, char previous)
+// The kind of move a journal letter stands for; false for a letter this program does not write, and
+// for a cycle's member that follows no cycle (`previous` is the entry before, or null).
+bool readKind(char letter, const JournalEntry *previous, MoveKind &kind)
 {
-    if (group == 'm')
-        return previous == 'c' || previous == 'p' || previous == 'm';
-    return group == 's' || group == 'x' || group == 'c' || group == 'p';
+    kind = MoveKind(letter);
+    switch (kind) {
+    case MoveKind::Single:
+    case MoveKind::ViaTemp:
+    case MoveKind::CycleHead:
+    case MoveKind::Parked:
+        return true;
+    case MoveKind::CycleMember:
+        return previous && (headsCycle(previous->kind) || previous->kind == MoveKind::CycleMember);
+    }
+    return false;
 }
 
 bool knownState(char state)
@@ -270,7 +281,7 @@ namespace {
 // One entry's line.
 void writeEntry(EntryWriter &out, const JournalEntry &e)
 {
-    out.put(e.group);
+    out.put(char(e.kind));
     out.put(' ');
     out.number(quint64(e.row + 1)); // rows from 1, so a row of -1 (none) is 0
     out.put(' ');
@@ -523,8 +534,9 @@ bool Journal::parse(QByteArray text, QString &error)
         qint64 tail = 0;
         QByteArray middle;
         qint64 row = 0;
-        const char previous = m_entries.isEmpty() ? 0 : m_entries.last().group;
-        if (!r.character(e.group) || !knownGroup(e.group, previous) || !r.literal(" ") || !r.number(row) ||
+        char letter = 0;
+        const JournalEntry *previous = m_entries.isEmpty() ? nullptr : &m_entries.constLast();
+        if (!r.character(letter) || !readKind(letter, previous, e.kind) || !r.literal(" ") || !r.number(row) ||
             !r.literal(" ") || !r.unsignedNumber(e.fileId) || !r.literal(" ") || (stamps && !readStamp(r, e.stamp)) ||
             !r.name(e.from) || !r.literal(" ") || !r.number(head) || !r.literal(" ") || !r.number(tail) ||
             !r.literal(" ") || !r.name(middle) || !r.literal(" ") || head < 0 || tail < 0 ||

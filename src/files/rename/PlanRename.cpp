@@ -264,9 +264,9 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
     enum : char { Unseen, OnPath, Placed };
     QList<char> mark(items.size(), Unseen);
     QList<qsizetype> path;
-    auto place = [&](qsizetype i, char group) {
+    auto place = [&](qsizetype i, MoveKind kind) {
         const RenameItem &item = items.at(i);
-        entries.append({item.row, group, item.fileId, item.from, item.to, item.from, item.stamp});
+        entries.append({item.row, kind, item.fileId, item.from, item.to, item.from, item.stamp});
         itemOfEntry.append(i);
         mark[i] = Placed;
     };
@@ -285,18 +285,18 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
         if (j >= 0 && mark.at(j) == OnPath) {
             // The last file of the cycle parks under a temporary name, the others follow it round,
             // and it takes its new name last.
-            place(path.last(), 'c');
+            place(path.last(), MoveKind::CycleHead);
             for (qsizetype k = path.size() - 2; k >= 0; --k)
-                place(path.at(k), 'm');
+                place(path.at(k), MoveKind::CycleMember);
         } else if (!parked.isEmpty() && parked.at(path.first())) {
             // A chain that ends at a file an interrupted batch left parked is the rest of that
             // batch's cycle: run as a cycle, so the parked file goes back if the chain cannot close.
-            place(path.first(), 'p');
+            place(path.first(), MoveKind::Parked);
             for (qsizetype k = path.size() - 1; k >= 1; --k)
-                place(path.at(k), 'm');
+                place(path.at(k), MoveKind::CycleMember);
         } else {
             for (qsizetype k = path.size() - 1; k >= 0; --k)
-                place(path.at(k), items.at(path.at(k)).viaTemporary ? 'x' : 's');
+                place(path.at(k), items.at(path.at(k)).viaTemporary ? MoveKind::ViaTemp : MoveKind::Single);
         }
     }
     return entries;

@@ -19,7 +19,7 @@ void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs
 // a file moves onto it: a chain from its free end, a cycle through one temporary name.
 // `itemOfEntry` receives, for each entry, the index of its item. `parked` (empty, or one flag per
 // item) marks the files an interrupted batch left under a temporary name: a chain ending at one
-// becomes a cycle group headed by it ('p'), so it goes back to its old name if the chain fails.
+// becomes a cycle headed by it (MoveKind::Parked), so it goes back to its old name if the chain fails.
 // `ignoreCase`: the folder's file system ignores letter case, so names are compared in upper case.
 QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> &itemOfEntry,
                                const QList<bool> &parked = {}, bool ignoreCase = false);
