@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(velmora_core PRIVATE
-    files/rename/BatchRename.h files/rename/BatchRename.cpp
+    files/rename/BatchRename.h files/rename/BatchRename.cpp files/rename/Undo.cpp files/rename/Recovery.cpp
+    files/rename/RenameReasonText.cpp
     files/rename/RenameEngine.h files/rename/PlanRename.cpp files/rename/ExecuteMoves.cpp
     files/rename/Journal.h files/rename/Journal.cpp
     files/rename/RenameFs.h files/rename/FolderEntries.h files/rename/NameTable.h
