@@ -234,6 +234,10 @@ public:
     QByteArray tempName(qsizetype i) const;
 
 private:
+    // Writes the whole journal to `partial` and makes it durable; removes it when that fails.
+    bool writeDurably(const QString &partial, const QByteArray &status, QString &error);
+    // Hands the journal's text to `out`, noting where its status characters and claim line are.
+    bool writeText(QFile &out, const QByteArray &status);
     bool mapStatus(QString &error);
 
     QFile m_file;
