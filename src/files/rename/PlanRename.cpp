@@ -4,6 +4,7 @@
 #include "files/Wildcard.h"
 #include "files/rename/RenameEngine.h"
 #include "rules/InTwoHalves.h"
+#include "rules/Utf16.h"
 
 #include <future>
 #include <thread>
@@ -26,7 +27,7 @@ QString unwritableCharacter(const QString &name)
         const QChar c = name.at(i);
         if (!c.isSurrogate())
             continue;
-        if (c.isHighSurrogate() && i + 1 < n && name.at(i + 1).isLowSurrogate()) {
+        if (Utf16::isPairAt(name, i)) {
             ++i;
             continue;
         }
