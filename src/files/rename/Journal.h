@@ -18,7 +18,6 @@
 #include <QString>
 
 #include <optional>
-#include <ranges>
 #include <utility>
 
 // How a move runs. The journal file holds it as this one letter.
@@ -88,6 +87,35 @@ constexpr char Complete = 'C'; // finished; the last batch of its folder, which 
 constexpr char Closed = 'X';   // finished, nothing to undo (an undo, a rollback)
 } // namespace JournalState
 
+// The indices from `first` up to `end`, for a range-for. (Not std::views::iota: clang 14, which
+// builds the fuzz targets, cannot compile the ranges of libstdc++ 12.)
+class IndexRange
+{
+public:
+    class Iterator
+    {
+    public:
+        explicit Iterator(qsizetype i) : m_i(i) {}
+        qsizetype operator*() const { return m_i; }
+        Iterator &operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const Iterator &) const = default;
+
+    private:
+        qsizetype m_i;
+    };
+    IndexRange(qsizetype first, qsizetype end) : m_first(first), m_end(end) {}
+    Iterator begin() const { return Iterator(m_first); }
+    Iterator end() const { return Iterator(m_end); }
+
+private:
+    qsizetype m_first;
+    qsizetype m_end;
+};
+
 // Moves that run together, in journal order: a move of its own, or a cycle (its head, then the
 // members that follow it round). A view into the journal's entries, by index.
 class MoveGroup
@@ -103,8 +131,8 @@ public:
     const JournalEntry &head() const { return m_entries->at(m_first); }
     bool isCycle() const { return headsCycle(head().kind); }
     // The indices of the members (none for a move of its own), and of the whole group.
-    auto members() const { return std::views::iota(m_first + 1, m_end); }
-    auto indices() const { return std::views::iota(m_first, m_end); }
+    IndexRange members() const { return {m_first + 1, m_end}; }
+    IndexRange indices() const { return {m_first, m_end}; }
 
 private:
     const QList<JournalEntry> *m_entries;

@@ -114,7 +114,8 @@ QList<bool> inBrokenCycle(const Journal &journal, const QByteArray &status)
     for (const MoveGroup &cycle : journal.groups()) {
         if (!cycle.isCycle())
             continue;
-        if (std::ranges::any_of(cycle.indices(), [&](qsizetype k) { return status.at(k) == EntryStatus::Failed; })) {
+        if (std::any_of(status.cbegin() + cycle.first(), status.cbegin() + cycle.end(),
+                        [](char s) { return s == EntryStatus::Failed; })) {
             for (const qsizetype k : cycle.indices())
                 broken[k] = true;
         }
