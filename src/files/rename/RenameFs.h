@@ -2,7 +2,9 @@
 #pragma once
 
 // What renaming needs from the file system, behind one small interface: the Linux and Windows
-// versions live in RenameFs_linux.cpp and RenameFs_win.cpp, so the batch logic has no #ifdef.
+// versions live in RenameFs_linux.cpp and RenameFs_win.cpp (the folder and its names) and in
+// JournalFs_linux.cpp and JournalFs_win.cpp (the lock and the journal's files), so the batch logic
+// has no #ifdef.
 
 #include "files/rename/BatchRename.h"
 #include "files/rename/FolderEntries.h"

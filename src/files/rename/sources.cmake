@@ -9,11 +9,11 @@ target_sources(velmora_core PRIVATE
 # What renaming needs from the system: statx, statfs and renameat2 on Linux, the Win32 calls on
 # Windows. Any other system would need a version of its own; none is guessed at.
 if(WIN32)
-    target_sources(velmora_core PRIVATE files/rename/RenameFs_win.cpp)
+    target_sources(velmora_core PRIVATE files/rename/RenameFs_win.cpp files/rename/JournalFs_win.cpp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    target_sources(velmora_core PRIVATE files/rename/RenameFs_linux.cpp)
+    target_sources(velmora_core PRIVATE files/rename/RenameFs_linux.cpp files/rename/JournalFs_linux.cpp)
 else()
     message(FATAL_ERROR "Velmora renames files through Linux or Windows system calls "
-                        "(src/files/rename/RenameFs_linux.cpp, RenameFs_win.cpp); "
+                        "(src/files/rename/*_linux.cpp, *_win.cpp); "
                         "${CMAKE_SYSTEM_NAME} has no version of its own yet")
 endif()
