@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The pieces that a batch, an undo and a recovery share: checking a list of moves against the
-// folder, putting them in a safe order, and running them under a journal.
+// The pieces that a batch, an undo and a recovery share: the session on a folder, checking a list
+// of moves against the folder, putting them in a safe order, and running them under a journal.
+// PlanRename.cpp checks and orders, ExecuteMoves.cpp runs, BatchRename.cpp holds the session and
+// the run under a journal; Undo.cpp and Recovery.cpp build on them.
 
 #include "files/rename/BatchRename.h"
 #include "files/rename/Journal.h"

@@ -125,7 +125,7 @@ private:
     }
     void probeCase(const FolderEntries &entries) const;
 
-    qintptr m_handle = -1; // the open folder (POSIX); 0 once opened (Windows, which keeps m_path)
+    qintptr m_handle = -1; // the open folder (Linux); 0 once opened (Windows, which keeps m_path)
     QString m_path;
     int m_fallback = 0; // 0: atomic no-replace rename works; 1: link then unlink; 2: placeholder
     bool m_stableIds = false;
