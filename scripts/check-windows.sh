@@ -3,8 +3,9 @@
 # Keeps the Windows build honest without a Windows machine: compiles (syntax only) every source of
 # the core, the command-line tool and the window with the MinGW-w64 compiler, against this
 # machine's Qt headers and Qt's win32-g++ settings. The sources are those CMake chooses on Windows:
-# the _win files in place of their _posix ones. Each file gets the flags the given build gave its
-# _posix or Linux counterpart (read from compile_commands.json), so the defines stay CMake's own.
+# the _win files in place of their _linux and _posix ones. Each file gets the flags the given build
+# gave its _linux or _posix counterpart (read from compile_commands.json), so the defines stay CMake's
+# own.
 # Usage: scripts/check-windows.sh BUILD_DIR   (a build configured with CMAKE_EXPORT_COMPILE_COMMANDS=ON)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,12 +37,17 @@ awk -F'": "' '
     /^  "file": /    { file = $2; sub(/",?$/, "", file); print file "\t" command }
 ' "$commands" >"$work/commands"
 
-# The sources a Windows build compiles: everything under src/ but the _posix files.
+# The sources a Windows build compiles: everything under src/ but the _linux and _posix files.
 cd "$root"
 missing=0
 while IFS= read -r source; do
     counterpart=$root/$source
-    case "$source" in *_win.cpp) counterpart=$root/${source%_win.cpp}_posix.cpp ;; esac
+    case "$source" in
+        *_win.cpp)
+            counterpart=$root/${source%_win.cpp}_linux.cpp
+            [ -f "$counterpart" ] || counterpart=$root/${source%_win.cpp}_posix.cpp
+            ;;
+    esac
     command=$(awk -F'\t' -v f="$counterpart" '$1 == f { print $2; exit }' "$work/commands")
     if [ -z "$command" ]; then
         echo "check-windows: $source has no compile command in $commands (is it in a CMake list?)" >&2
@@ -51,7 +57,7 @@ while IFS= read -r source; do
     # JSON string to shell words: \\ is \, \" is ".
     command=$(printf '%s' "$command" | sed -e 's/\\\\/\x01/g' -e 's/\\"/"/g' -e 's/\x01/\\/g')
     printf '%s\t%s\n' "$source" "$command" >>"$work/jobs"
-done < <(find src -name '*.cpp' ! -name '*_posix.cpp' | LC_ALL=C sort)
+done < <(find src -name '*.cpp' ! -name '*_posix.cpp' ! -name '*_linux.cpp' | LC_ALL=C sort)
 [ $missing -eq 0 ] || exit 1
 
 check_one() {

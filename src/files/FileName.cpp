@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FileName.h"
 
+#include "rules/Utf16.h"
+
 #include <cstring>
 
 namespace FileName {
@@ -105,7 +107,7 @@ qsizetype encodeTo(const QString &name, char *out)
             out[o++] = char(u);
             continue;
         }
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+        if (Utf16::isPairAt(p, n, i)) {
             code = QChar::surrogateToUcs4(u, p[i + 1]);
             ++i;
         } else if (isEscape(QChar(u))) {
@@ -190,7 +192,7 @@ qsizetype nextEscape(const QString &name, qsizetype from)
     const qsizetype n = name.size();
     for (qsizetype i = from; i < n; ++i) {
         const QChar c = name.at(i);
-        if (c.isHighSurrogate() && i + 1 < n && name.at(i + 1).isLowSurrogate())
+        if (Utf16::isPairAt(name, i))
             ++i;
         else if (isEscape(c))
             return i;

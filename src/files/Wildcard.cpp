@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/Wildcard.h"
 
+#include "rules/Utf16.h"
+
 namespace Wildcard {
 
 namespace {
@@ -8,7 +10,7 @@ namespace {
 // Unit length of the character at i: 2 for a surrogate pair, else 1.
 qsizetype charLength(QStringView s, qsizetype i)
 {
-    return (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
+    return Utf16::isPairAt(s, i) ? 2 : 1;
 }
 
 } // namespace
@@ -24,20 +26,13 @@ QString upperByCodePoint(const QString &s)
     const qsizetype n = result.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = q[i];
-        if (u < 0x80) {
-            if (u >= u'a' && u <= u'z')
-                q[i] = char16_t(u - (u'a' - u'A'));
-        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(q[i + 1])) {
-            const char32_t upper = QChar::toUpper(QChar::surrogateToUcs4(u, q[i + 1]));
-            if (QChar::requiresSurrogates(upper)) {
-                q[i] = QChar::highSurrogate(upper);
-                q[i + 1] = QChar::lowSurrogate(upper);
-            }
+        if (Utf16::isPairAt(q, n, i)) {
+            const char32_t upper = Utf16::upperKeepingLength(QChar::surrogateToUcs4(u, q[i + 1]));
+            q[i] = QChar::highSurrogate(upper);
+            q[i + 1] = QChar::lowSurrogate(upper);
             ++i;
         } else if (!QChar::isSurrogate(u)) {
-            const char32_t upper = QChar::toUpper(char32_t(u));
-            if (!QChar::requiresSurrogates(upper))
-                q[i] = char16_t(upper);
+            q[i] = char16_t(Utf16::upperKeepingLength(u));
         }
     }
     return result;
@@ -79,23 +74,13 @@ void appendFolded(QStringView s, std::u16string &out)
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = p[i];
-        if (u < 0x80) {
-            out.push_back(u >= u'a' && u <= u'z' ? char16_t(u - (u'a' - u'A')) : u);
-        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
-            const char32_t upper = QChar::toUpper(QChar::surrogateToUcs4(u, p[i + 1]));
-            if (QChar::requiresSurrogates(upper)) {
-                out.push_back(QChar::highSurrogate(upper));
-                out.push_back(QChar::lowSurrogate(upper));
-            } else {
-                out.push_back(u);
-                out.push_back(p[i + 1]);
-            }
+        if (Utf16::isPairAt(p, n, i)) {
+            const char32_t upper = Utf16::upperKeepingLength(QChar::surrogateToUcs4(u, p[i + 1]));
+            out.push_back(QChar::highSurrogate(upper));
+            out.push_back(QChar::lowSurrogate(upper));
             ++i;
-        } else if (!QChar::isSurrogate(u)) {
-            const char32_t upper = QChar::toUpper(char32_t(u));
-            out.push_back(QChar::requiresSurrogates(upper) ? u : char16_t(upper));
         } else {
-            out.push_back(u);
+            out.push_back(QChar::isSurrogate(u) ? u : char16_t(Utf16::upperKeepingLength(u)));
         }
     }
 }

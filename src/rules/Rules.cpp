@@ -2,6 +2,7 @@
 #include "rules/Rules.h"
 
 #include "rules/ReadCount.h"
+#include "rules/Utf16.h"
 
 namespace Rules {
 
@@ -10,7 +11,7 @@ qsizetype characterCount(QStringView s)
     qsizetype count = 0;
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n; ++i, ++count) {
-        if (s.at(i).isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate())
+        if (Utf16::isPairAt(s, i))
             ++i;
     }
     return count;
@@ -21,7 +22,7 @@ qsizetype unitIndexOfCharacter(QStringView s, qsizetype chars)
     const qsizetype n = s.size();
     qsizetype i = 0;
     for (qsizetype c = 0; c < chars && i < n; ++c) {
-        if (s.at(i).isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate())
+        if (Utf16::isPairAt(s, i))
             i += 2;
         else
             i += 1;
@@ -106,10 +107,10 @@ namespace {
 void upperCaseAt(QString &s, qsizetype i)
 {
     const QChar c = s.at(i);
-    if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+    if (Utf16::isPairAt(s, i)) {
         const char32_t code = QChar::surrogateToUcs4(c, s.at(i + 1));
-        const char32_t upper = QChar::toUpper(code);
-        if (upper != code && QChar::requiresSurrogates(upper)) {
+        const char32_t upper = Utf16::upperKeepingLength(code);
+        if (upper != code) {
             s[i] = QChar(QChar::highSurrogate(upper));
             s[i + 1] = QChar(QChar::lowSurrogate(upper));
         }
@@ -117,17 +118,9 @@ void upperCaseAt(QString &s, qsizetype i)
     }
     if (c.isSurrogate())
         return; // a lone surrogate has no case
-    const char16_t u = c.unicode();
-    if (u >= u'a' && u <= u'z') {
-        s[i] = QChar(char16_t(u - (u'a' - u'A')));
-        return;
-    }
-    if (u < 0x80)
-        return;
-    const char32_t upper = QChar::toUpper(char32_t(u));
-    // A mapping that leaves the Basic Multilingual Plane would change the name's length; no
-    // such mapping exists today, but keep the character rather than grow the string.
-    if (upper != u && !QChar::requiresSurrogates(upper))
+    // Written only when it changes, so a name that needs no capital is not copied.
+    const char32_t upper = Utf16::upperKeepingLength(c.unicode());
+    if (upper != c.unicode())
         s[i] = QChar(char16_t(upper));
 }
 

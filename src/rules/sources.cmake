@@ -6,4 +6,5 @@ target_sources(velmora_core PRIVATE
     rules/Rules.h rules/Rules.cpp
     rules/PreviewNames.h rules/PreviewNames.cpp
     rules/InTwoHalves.h
+    rules/Utf16.h
 )

@@ -29,6 +29,8 @@ private slots:
     void runningBatchIsNotCalledCutShort();
     void relativeDataFolderIsIgnored();
     void lockAndJournalSayTheSystemsReason();
+    void movesAreReadBackInTheirGroups_data();
+    void movesAreReadBackInTheirGroups();
 
 private:
     JournalStore store() const { return {m_store->path()}; }
@@ -275,6 +277,63 @@ void TestJournal::lockAndJournalSayTheSystemsReason()
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(QStringLiteral("No space left on device")), qPrintable(result.error));
     QCOMPARE(contentLines(m_dir->path()), list({"a.mp3=a.mp3"}));
+}
+
+// Each move is written as one letter of its kind and read back in the groups the batch runs it in:
+// a move of its own, or a cycle's head with the members after it. A letter this program never
+// writes, or a cycle's member with no cycle before it, makes the journal damaged.
+void TestJournal::movesAreReadBackInTheirGroups_data()
+{
+    QTest::addColumn<QByteArray>("letters"); // one entry per letter, written as it stands
+    QTest::addColumn<QStringList>("groups"); // "first-end" of each group read back; empty: refused
+
+    QTest::newRow("moves of their own") << QByteArray("sx") << list({"0-1", "1-2"});
+    QTest::newRow("a cycle between single moves") << QByteArray("scmms") << list({"0-1", "1-4", "4-5"});
+    QTest::newRow("two cycles in a row") << QByteArray("cmcm") << list({"0-2", "2-4"});
+    QTest::newRow("a parked head and its members") << QByteArray("pmmx") << list({"0-3", "3-4"});
+    QTest::newRow("a head without members") << QByteArray("cs") << list({"0-1", "1-2"});
+    QTest::newRow("a letter never written") << QByteArray("sqs") << QStringList();
+    QTest::newRow("a capital letter") << QByteArray("S") << QStringList();
+    QTest::newRow("a member first") << QByteArray("ms") << QStringList();
+    QTest::newRow("a member after a move of its own") << QByteArray("sm") << QStringList();
+    QTest::newRow("a member after a move through a temporary name") << QByteArray("xm") << QStringList();
+}
+
+void TestJournal::movesAreReadBackInTheirGroups()
+{
+    QFETCH(QByteArray, letters);
+    QFETCH(QStringList, groups);
+    QList<JournalEntry> entries;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        const QByteArray from = "a" + QByteArray::number(i) + ".mp3";
+        const QByteArray to = "b" + QByteArray::number(i) + ".mp3";
+        entries.append({i, letters.at(i), 0, from, to, from, {}});
+    }
+    const QString path = m_store->path() + QStringLiteral("/moves.journal");
+    QString error;
+    {
+        Journal written;
+        QVERIFY2(written.create(path, JournalKind::Rename, m_dir->path(), {}, entries,
+                                QByteArray(entries.size(), EntryStatus::Pending), error),
+                 qPrintable(error));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    Journal read;
+    const bool parsed = read.parse(file.readAll(), error);
+    QCOMPARE(parsed, !groups.isEmpty());
+    if (!parsed)
+        return;
+    QStringList found;
+    for (const MoveGroup &group : read.groups()) {
+        found.append(QStringLiteral("%1-%2").arg(group.first()).arg(group.end()));
+        QCOMPARE(group.head().from, entries.at(group.first()).from);
+        for (const qsizetype k : group.members())
+            QCOMPARE(read.entries().at(k).kind, MoveKind::CycleMember);
+    }
+    QCOMPARE(found, groups);
+    for (qsizetype i = 0; i < read.size(); ++i)
+        QCOMPARE(char(read.entries().at(i).kind), letters.at(i));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

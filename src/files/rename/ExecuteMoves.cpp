@@ -29,28 +29,21 @@ public:
     {
         const qsizetype n = m_journal.size();
         qsizetype reported = 0;
-        for (qsizetype i = 0; i < n;) {
+        for (const MoveGroup &group : m_journal.groups()) {
             // Between groups no file is under a temporary name: the place to stop when asked.
             if (m_stop && m_stop->load(std::memory_order_relaxed)) {
-                for (qsizetype k = i; k < n && !m_stopped; ++k)
+                for (qsizetype k = group.first(); k < n && !m_stopped; ++k)
                     m_stopped = m_journal.status(k) == EntryStatus::Pending;
                 if (m_stopped)
                     break;
             }
-            qsizetype end = i + 1;
-            const char group = m_journal.entries().at(i).group;
-            if (group == 'c' || group == 'p') {
-                while (end < n && m_journal.entries().at(end).group == 'm')
-                    ++end;
-                if (m_journal.status(i) == EntryStatus::Pending)
-                    runCycle(i, end);
-            } else {
-                runSingle(i);
-            }
-            i = end;
-            if (m_progress && i - reported >= 512) {
-                reported = i;
-                m_progress(i, n);
+            if (!group.isCycle())
+                runSingle(group.first());
+            else if (m_journal.status(group.first()) == EntryStatus::Pending)
+                runCycle(group);
+            if (m_progress && group.end() - reported >= 512) {
+                reported = group.end();
+                m_progress(reported, n);
             }
         }
         if (m_progress)
@@ -66,13 +59,20 @@ public:
             const JournalEntry &e = entry(i);
             const char s = m_journal.status(i);
             QByteArray temp;
-            if (e.group == 'c' || e.group == 'x')
+            switch (e.kind) {
+            case MoveKind::CycleHead:
+            case MoveKind::ViaTemp:
                 temp = m_journal.tempName(i);
-            else if (e.group == 'p' && s != EntryStatus::Done && s != EntryStatus::Restored)
-                temp = e.from;
-            else
-                continue;
-            if (!m_folder.exists(temp))
+                break;
+            case MoveKind::Parked:
+                if (s != EntryStatus::Done && s != EntryStatus::Restored)
+                    temp = e.from;
+                break;
+            case MoveKind::Single:
+            case MoveKind::CycleMember:
+                break;
+            }
+            if (temp.isEmpty() || !m_folder.exists(temp))
                 continue;
             Failure back;
             if (move(temp, e.origin, back)) {
@@ -162,7 +162,7 @@ private:
             return;
         const JournalEntry &e = entry(i);
         Failure failure;
-        if (e.group != 'x') {
+        if (e.kind != MoveKind::ViaTemp) {
             if (move(e.from, e.to, failure))
                 done(i);
             else
@@ -184,26 +184,29 @@ private:
     }
 
     // Where the head of a cycle waits while the others move, and where it goes back to when the
-    // cycle cannot close. A 'p' head was parked by an earlier, interrupted batch.
-    QByteArray parkedName(qsizetype first) const
+    // cycle cannot close. A Parked head was parked by an earlier, interrupted batch.
+    QByteArray parkedName(const MoveGroup &cycle) const
     {
-        return entry(first).group == 'p' ? entry(first).from : m_journal.tempName(first);
+        const JournalEntry &head = cycle.head();
+        return head.kind == MoveKind::Parked ? head.from : m_journal.tempName(cycle.first());
     }
-    const QByteArray &homeName(qsizetype first) const
+    static const QByteArray &homeName(const MoveGroup &cycle)
     {
-        return entry(first).group == 'p' ? entry(first).origin : entry(first).from;
+        const JournalEntry &head = cycle.head();
+        return head.kind == MoveKind::Parked ? head.origin : head.from;
     }
 
-    void runCycle(qsizetype first, qsizetype end)
+    void runCycle(const MoveGroup &cycle)
     {
-        const JournalEntry &head = entry(first);
-        const QByteArray temp = parkedName(first);
+        const qsizetype first = cycle.first();
+        const JournalEntry &head = cycle.head();
+        const QByteArray temp = parkedName(cycle);
         Failure failure;
-        if (head.group == 'c') {
+        if (head.kind == MoveKind::CycleHead) {
             if (!move(head.from, temp, failure)) {
                 failed(first, failure);
                 const Failure blocked{RenameReason::TargetExists, FileName::display(item(first).fromName)};
-                for (qsizetype k = first + 1; k < end; ++k)
+                for (const qsizetype k : cycle.members())
                     failed(k, blocked);
                 return;
             }
@@ -212,7 +215,7 @@ private:
             m_journal.setStatus(first, EntryStatus::InTemp);
         }
 
-        for (qsizetype k = first + 1; k < end; ++k) {
+        for (const qsizetype k : cycle.members()) {
             if (m_journal.status(k) == EntryStatus::Done)
                 continue; // moved by the interrupted batch this one finishes
             if (move(entry(k).from, entry(k).to, failure)) {
@@ -221,21 +224,22 @@ private:
                 failed(k, failure); // its name is free now, so the cycle can still close
             } else {
                 failed(k, failure);
-                return rollBack(first, k, Failure{RenameReason::TargetExists, FileName::display(item(k).fromName)});
+                return rollBack(cycle, k, Failure{RenameReason::TargetExists, FileName::display(item(k).fromName)});
             }
         }
         if (move(temp, head.to, failure)) {
             done(first);
             return;
         }
-        rollBack(first, end, failure);
+        rollBack(cycle, cycle.end(), failure);
     }
 
-    // Moves the members first+1 .. upTo-1 of a cycle back in reverse order, then the parked file.
-    void rollBack(qsizetype first, qsizetype upTo, const Failure &why)
+    // Moves the members of a cycle before `upTo` back in reverse order, then the parked file.
+    void rollBack(const MoveGroup &cycle, qsizetype upTo, const Failure &why)
     {
+        const qsizetype first = cycle.first();
         // The members after the one that failed are not tried: the cycle cannot close.
-        for (qsizetype k = upTo; k < m_journal.size() && entry(k).group == 'm'; ++k) {
+        for (qsizetype k = upTo; k < cycle.end(); ++k) {
             if (m_journal.status(k) == EntryStatus::Pending)
                 failed(k, why);
         }
@@ -246,9 +250,9 @@ private:
             if (move(entry(k).to, entry(k).from, back))
                 failed(k, why, EntryStatus::Restored);
         }
-        const QByteArray temp = parkedName(first);
+        const QByteArray temp = parkedName(cycle);
         Failure back;
-        if (move(temp, homeName(first), back))
+        if (move(temp, homeName(cycle), back))
             failed(first, why, EntryStatus::Restored);
         else
             stranded(first, temp, back);

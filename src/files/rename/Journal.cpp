@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Writing a journal, and recording in it while the batch runs. Its layout is in JournalFormat.h.
 #include "files/rename/Journal.h"
 
 #include "files/FileName.h"
+#include "files/rename/JournalFormat.h"
 #include "files/rename/RenameFs.h"
 
 #include <QCryptographicHash>
@@ -12,46 +14,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
-
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
-// The file, in order (names are exact bytes, each written as <length>:<bytes>, so any byte may be
-// in a name):
-//   velmora-journal 4
-//   state <R|C|X>                 at a fixed place, so the state is read without the rest
-//   kind <r|u>
-//   batch <16 hex digits>
-//   folder <name>
-//   identity <name>               the folder's device and inode ("dev:ino"), or empty
-//   entries <count>
-//   <group> <row + 1> <file id> <stamp> <from> <head> <tail> <middle> <origin or "=">   one line per entry
-//   status <one character per entry>
-//   claim <flag> <time> <length> <from> <length> <to>       of fixed size, see below
-// <stamp> is "-" or <size>/<modification time in ns>; journals of version 2 have none.
-// The new name is stored as what it shares with the old one: the first <head> and the last <tail>
-// bytes of `from` around <middle>, which keeps the journal of a large batch small.
-// Journals of versions 2 and 3 have neither identity nor claim line; they are still read.
+using namespace JournalFormat;
 
 namespace {
-
-constexpr char magic[] = "velmora-journal 4\n";
-constexpr char magicV3[] = "velmora-journal 3\n";
-constexpr char magicWithoutStamps[] = "velmora-journal 2\n";
-constexpr qsizetype magicSize = sizeof(magic) - 1;
-static_assert(sizeof(magic) == sizeof(magicWithoutStamps) && sizeof(magic) == sizeof(magicV3));
-
-// The claim line: "claim " <'c' or '-'> ' ' <20 digits> ' ' <4 digits> ' ' <1024 bytes> ' ' <4 digits>
-// ' ' <1024 bytes> '\n'. Its fields are written in place through the memory map, the flag last.
-constexpr qsizetype claimNameRoom = 1024;
-constexpr qsizetype claimFlagAt = 6;
-constexpr qsizetype claimTimeAt = 8;
-constexpr qsizetype claimFromLengthAt = 29;
-constexpr qsizetype claimFromAt = 34;
-constexpr qsizetype claimToLengthAt = claimFromAt + claimNameRoom + 1;
-constexpr qsizetype claimToAt = claimToLengthAt + 5;
-constexpr qsizetype claimLineSize = claimToAt + claimNameRoom + 1;
 
 QByteArray emptyClaimLine()
 {
@@ -63,69 +32,6 @@ QByteArray emptyClaimLine()
     line[claimLineSize - 1] = '\n';
     return line;
 }
-
-bool digitsAt(QByteArrayView text, qsizetype at, qsizetype count, qint64 &value)
-{
-    value = 0;
-    for (qsizetype i = at; i < at + count; ++i) {
-        const char c = text.at(i);
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
-// Reads a claim line; false when it is not one this program writes.
-bool readClaimLine(QByteArrayView line, std::optional<JournalClaim> &claim)
-{
-    claim.reset();
-    qint64 time = 0;
-    qint64 fromLength = 0;
-    qint64 toLength = 0;
-    if (line.size() != claimLineSize || !line.startsWith("claim ") || line.at(claimFlagAt + 1) != ' ' ||
-        line.at(claimLineSize - 1) != '\n' || !digitsAt(line, claimTimeAt, 20, time) ||
-        !digitsAt(line, claimFromLengthAt, 4, fromLength) || !digitsAt(line, claimToLengthAt, 4, toLength) ||
-        fromLength > claimNameRoom || toLength > claimNameRoom)
-        return false;
-    const char flag = line.at(claimFlagAt);
-    if (flag == '-')
-        return true;
-    if (flag != 'c')
-        return false;
-    JournalClaim c{line.sliced(claimFromAt, fromLength).toByteArray(), line.sliced(claimToAt, toLength).toByteArray(),
-                   time};
-    if (!Journal::isPlainName(c.from) || !Journal::isPlainName(c.to))
-        return false;
-    claim = c;
-    return true;
-}
-
-bool hexBatch(QByteArrayView batch)
-{
-    if (batch.size() != 16)
-        return false;
-    return std::all_of(batch.begin(), batch.end(),
-                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
-bool knownGroup(char group, char previous)
-{
-    if (group == 'm')
-        return previous == 'c' || previous == 'p' || previous == 'm';
-    return group == 's' || group == 'x' || group == 'c' || group == 'p';
-}
-
-bool knownState(char state)
-{
-    return state == JournalState::Running || state == JournalState::Complete || state == JournalState::Closed;
-}
-
-bool knownKind(char kind)
-{
-    return kind == char(JournalKind::Rename) || kind == char(JournalKind::Undo);
-}
-constexpr qsizetype stateAt = magicSize + 6; // "state X"
 
 void appendName(QByteArray &text, QByteArrayView name)
 {
@@ -164,113 +70,10 @@ QString folderKey(const QString &canonicalFolder, const QByteArray &identity)
     return QString::fromLatin1(QCryptographicHash::hash(what, QCryptographicHash::Sha256).toHex().left(32));
 }
 
-// Reads the fields of the journal in order.
-class Reader
-{
-public:
-    explicit Reader(const QByteArray &text) : m_text(text) {}
-
-    bool literal(QByteArrayView expected)
-    {
-        if (QByteArrayView(m_text).sliced(m_pos).startsWith(expected)) {
-            m_pos += expected.size();
-            return true;
-        }
-        return false;
-    }
-    bool number(qint64 &value)
-    {
-        const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && m_text.at(m_pos) >= '0' && m_text.at(m_pos) <= '9')
-            ++m_pos;
-        bool ok = false;
-        value = QByteArrayView(m_text).sliced(start, m_pos - start).toLongLong(&ok);
-        return ok;
-    }
-    bool unsignedNumber(quint64 &value)
-    {
-        const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && m_text.at(m_pos) >= '0' && m_text.at(m_pos) <= '9')
-            ++m_pos;
-        bool ok = false;
-        value = QByteArrayView(m_text).sliced(start, m_pos - start).toULongLong(&ok);
-        return ok;
-    }
-    bool name(QByteArray &value)
-    {
-        qint64 length = 0;
-        if (!number(length) || !literal(":") || length < 0 || length > m_text.size() - m_pos)
-            return false;
-        value = m_text.mid(m_pos, length);
-        m_pos += length;
-        return true;
-    }
-    bool character(char &c)
-    {
-        if (m_pos >= m_text.size())
-            return false;
-        c = m_text.at(m_pos++);
-        return true;
-    }
-    bool word(QByteArray &value)
-    {
-        const qsizetype end = m_text.indexOf('\n', m_pos);
-        if (end < 0)
-            return false;
-        value = m_text.mid(m_pos, end - m_pos);
-        m_pos = end;
-        return true;
-    }
-    qsizetype pos() const { return m_pos; }
-    qsizetype left() const { return m_text.size() - m_pos; }
-
-private:
-    const QByteArray &m_text;
-    qsizetype m_pos = 0;
-};
-
-// "<size>/<time> " or "- ".
-bool readStamp(Reader &r, FileStamp &stamp)
-{
-    if (r.literal("- "))
-        return true;
-    qint64 size = 0;
-    qint64 time = 0;
-    if (!r.number(size) || !r.literal("/") || !r.number(time) || !r.literal(" "))
-        return false;
-    stamp = {size, time};
-    return true;
-}
-
-} // namespace
-
-Journal::~Journal()
-{
-    if (m_map)
-        m_file.unmap(m_map);
-}
-
-QString Journal::pathFor(const JournalStore &store, const QString &canonicalFolder, const QByteArray &identity)
-{
-    return store.directory + u'/' + folderKey(canonicalFolder, identity) + QStringLiteral(".journal");
-}
-
-QString Journal::lockPathFor(const JournalStore &store, const QString &canonicalFolder, const QByteArray &identity)
-{
-    return store.directory + u'/' + folderKey(canonicalFolder, identity) + QStringLiteral(".lock");
-}
-
-QByteArray Journal::tempName(qsizetype i) const
-{
-    return TempPrefix + m_batch + '-' + QByteArray::number(i);
-}
-
-namespace {
-
 // One entry's line.
 void writeEntry(EntryWriter &out, const JournalEntry &e)
 {
-    out.put(e.group);
+    out.put(char(e.kind));
     out.put(' ');
     out.number(quint64(e.row + 1)); // rows from 1, so a row of -1 (none) is 0
     out.put(' ');
@@ -308,6 +111,27 @@ void writeEntry(EntryWriter &out, const JournalEntry &e)
 
 } // namespace
 
+Journal::~Journal()
+{
+    if (m_map)
+        m_file.unmap(m_map);
+}
+
+QString Journal::pathFor(const JournalStore &store, const QString &canonicalFolder, const QByteArray &identity)
+{
+    return store.directory + u'/' + folderKey(canonicalFolder, identity) + QStringLiteral(".journal");
+}
+
+QString Journal::lockPathFor(const JournalStore &store, const QString &canonicalFolder, const QByteArray &identity)
+{
+    return store.directory + u'/' + folderKey(canonicalFolder, identity) + QStringLiteral(".lock");
+}
+
+QByteArray Journal::tempName(qsizetype i) const
+{
+    return TempPrefix + m_batch + '-' + QByteArray::number(i);
+}
+
 bool Journal::create(const QString &path, JournalKind kind, const QString &folder, const QByteArray &identity,
                      const QList<JournalEntry> &entries, const QByteArray &status, QString &error)
 {
@@ -325,59 +149,8 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
         return false;
     }
     const QString partial = path + QStringLiteral(".new");
-    {
-        QFile out(partial);
-        bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        // The entries go out a piece at a time: a journal of a hundred thousand files need not be
-        // held in memory whole, at its worst-case size, beside the batch itself.
-        constexpr qsizetype piece = 1 << 20;
-        QByteArray text;
-        text.reserve(piece + 4096);
-        qint64 before = 0; // bytes of the journal already handed to the file
-        auto flush = [&] {
-            if (written && out.write(text) != text.size())
-                written = false;
-            before += text.size();
-            text.resize(0); // keeps its room for the next piece
-        };
-        text += magic;
-        text += "state ";
-        text += JournalState::Running;
-        text += "\nkind ";
-        text += char(kind);
-        text += "\nbatch " + m_batch + "\nfolder ";
-        appendName(text, FileName::encode(folder));
-        text += "\nidentity ";
-        appendName(text, identity);
-        text += "\nentries " + QByteArray::number(entries.size()) + '\n';
-        for (const JournalEntry &e : entries) {
-            const qsizetype worst = EntryWriter::worstCase(e);
-            if (text.size() + worst > piece)
-                flush();
-            const qsizetype at = text.size();
-            text.resize(at + worst);
-            EntryWriter line(text.data() + at);
-            writeEntry(line, e);
-            text.truncate(line.end() - text.constData());
-        }
-        text += "status ";
-        m_statusOffset = before + text.size();
-        text += status;
-        text += '\n';
-        m_claimOffset = before + text.size();
-        text += emptyClaimLine();
-        flush();
-
-        QString why;
-        if (!written || !RenameFs::syncFile(out, &why)) {
-            if (why.isEmpty())
-                why = out.errorString();
-            error = QStringLiteral("cannot write the journal %1: %2").arg(QDir::toNativeSeparators(partial), why);
-            out.close();
-            QFile::remove(partial);
-            return false;
-        }
-    }
+    if (!writeDurably(partial, status, error))
+        return false;
     if (!RenameFs::replaceFile(partial, path, error)) {
         error = QStringLiteral("cannot put the journal in place: %1").arg(error);
         QFile::remove(partial);
@@ -393,6 +166,67 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
     return mapStatus(error);
 }
 
+bool Journal::writeDurably(const QString &partial, const QByteArray &status, QString &error)
+{
+    QFile out(partial);
+    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && writeText(out, status);
+    QString why;
+    if (!written || !RenameFs::syncFile(out, &why)) {
+        if (why.isEmpty())
+            why = out.errorString();
+        error = QStringLiteral("cannot write the journal %1: %2").arg(QDir::toNativeSeparators(partial), why);
+        out.close();
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
+bool Journal::writeText(QFile &out, const QByteArray &status)
+{
+    // The entries go out a piece at a time: a journal of a hundred thousand files need not be
+    // held in memory whole, at its worst-case size, beside the batch itself.
+    constexpr qsizetype piece = 1 << 20;
+    QByteArray text;
+    text.reserve(piece + 4096);
+    qint64 before = 0; // bytes of the journal already handed to the file
+    bool written = true;
+    auto flush = [&] {
+        if (written && out.write(text) != text.size())
+            written = false;
+        before += text.size();
+        text.resize(0); // keeps its room for the next piece
+    };
+    text += magic;
+    text += "state ";
+    text += JournalState::Running;
+    text += "\nkind ";
+    text += char(m_kind);
+    text += "\nbatch " + m_batch + "\nfolder ";
+    appendName(text, FileName::encode(m_folder));
+    text += "\nidentity ";
+    appendName(text, m_identity);
+    text += "\nentries " + QByteArray::number(m_entries.size()) + '\n';
+    for (const JournalEntry &e : std::as_const(m_entries)) {
+        const qsizetype worst = EntryWriter::worstCase(e);
+        if (text.size() + worst > piece)
+            flush();
+        const qsizetype at = text.size();
+        text.resize(at + worst);
+        EntryWriter line(text.data() + at);
+        writeEntry(line, e);
+        text.truncate(line.end() - text.constData());
+    }
+    text += "status ";
+    m_statusOffset = before + text.size();
+    text += status;
+    text += '\n';
+    m_claimOffset = before + text.size();
+    text += emptyClaimLine();
+    flush();
+    return written;
+}
+
 bool Journal::mapStatus(QString &error)
 {
     m_map = m_file.map(0, m_file.size());
@@ -402,180 +236,6 @@ bool Journal::mapStatus(QString &error)
     }
     m_state = m_map + stateAt;
     m_status = m_map + m_statusOffset;
-    return true;
-}
-
-int Journal::version(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray head = file.read(magicSize);
-    return head == magic ? 4 : head == magicV3 ? 3 : head == magicWithoutStamps ? 2 : 0;
-}
-
-bool Journal::peek(const QString &path, JournalKind &kind, char &state)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(stateAt + 16);
-    if ((!head.startsWith(magic) && !head.startsWith(magicV3) && !head.startsWith(magicWithoutStamps)) ||
-        head.size() < stateAt + 9 || head.mid(stateAt + 1, 6) != "\nkind " || !knownState(head.at(stateAt)) ||
-        !knownKind(head.at(stateAt + 7)))
-        return false;
-    state = head.at(stateAt);
-    kind = JournalKind(head.at(stateAt + 7));
-    return true;
-}
-
-Journal::Health Journal::inspect(const QString &path, JournalKind &kind, char &state, QString &problem)
-{
-    QFile file(path);
-    if (!file.exists())
-        return Health::Missing;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString();
-        return Health::Damaged;
-    }
-    return inspectText(file.readAll(), kind, state, problem);
-}
-
-Journal::Health Journal::inspectText(const QByteArray &text, JournalKind &kind, char &state, QString &problem)
-{
-    Reader r(text);
-    char stateChar = 0;
-    char kindChar = 0;
-    QByteArray batch;
-    QByteArray folder;
-    QByteArray identity;
-    qint64 count = 0;
-    const bool current = r.literal(magic);
-    if (!(current || r.literal(magicV3) || r.literal(magicWithoutStamps)) || !r.literal("state ") ||
-        !r.character(stateChar) || !knownState(stateChar) || !r.literal("\nkind ") || !r.character(kindChar) ||
-        !knownKind(kindChar) || !r.literal("\nbatch ") || !r.word(batch) || !hexBatch(batch) ||
-        !r.literal("\nfolder ") || !r.name(folder) || (current && (!r.literal("\nidentity ") || !r.name(identity))) ||
-        !r.literal("\nentries ") || !r.number(count) || !r.literal("\n") || count < 0 || count > r.left()) {
-        problem = QStringLiteral("its header cannot be read");
-        return Health::Damaged;
-    }
-    // The status line comes last (before the claim line), and holds one known character per entry.
-    const qsizetype tail = current ? claimLineSize : 0;
-    const qsizetype statusAt = text.size() - tail - count - 1;
-    if (text.size() < tail + 1 || text.at(text.size() - tail - 1) != '\n' || statusAt - 7 < r.pos() ||
-        text.mid(statusAt - 8, 8) != "\nstatus ") {
-        problem = QStringLiteral("it is cut short");
-        return Health::Damaged;
-    }
-    for (qsizetype i = statusAt; i < statusAt + count; ++i) {
-        if (!EntryStatus::isKnown(text.at(i))) {
-            problem = QStringLiteral("its status line is not one this program writes");
-            return Health::Damaged;
-        }
-    }
-    std::optional<JournalClaim> claim;
-    if (current && !readClaimLine(QByteArrayView(text).sliced(text.size() - tail), claim)) {
-        problem = QStringLiteral("its last line is not one this program writes");
-        return Health::Damaged;
-    }
-    state = stateChar;
-    kind = JournalKind(kindChar);
-    return Health::Sound;
-}
-
-bool Journal::isPlainName(QByteArrayView name)
-{
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
-}
-
-bool Journal::load(const QString &path, bool writable, QString &error)
-{
-    m_file.setFileName(path);
-    if (!m_file.open(writable ? QIODevice::ReadWrite : QIODevice::ReadOnly)) {
-        error = m_file.errorString();
-        return false;
-    }
-    if (!parse(m_file.readAll(), error))
-        return false;
-    if (writable) {
-        m_readOnly.clear();
-        return mapStatus(error);
-    }
-    return true;
-}
-
-bool Journal::parse(QByteArray text, QString &error)
-{
-    m_readOnly = std::move(text);
-    Reader r(m_readOnly);
-    auto bad = [&](const char *what) {
-        error = QStringLiteral("its %1 cannot be read").arg(QLatin1StringView(what));
-        m_entries.clear();
-        return false;
-    };
-    char state = 0;
-    char kind = 0;
-    QByteArray folder;
-    qint64 count = 0;
-    const bool current = r.literal(magic);
-    const bool stamps = current || r.literal(magicV3);
-    m_identity.clear();
-    if ((!stamps && !r.literal(magicWithoutStamps)) || !r.literal("state ") || !r.character(state) ||
-        !knownState(state) || !r.literal("\nkind ") || !r.character(kind) || !r.literal("\nbatch ") ||
-        !r.word(m_batch) || !hexBatch(m_batch) || !r.literal("\nfolder ") || !r.name(folder) ||
-        (current && (!r.literal("\nidentity ") || !r.name(m_identity))) || !r.literal("\nentries ") ||
-        !r.number(count) || !r.literal("\n") || count < 0 || count > r.left())
-        return bad("header");
-    if (!knownKind(kind))
-        return bad("kind");
-    m_kind = JournalKind(kind);
-    m_folder = FileName::decode(folder);
-    m_entries.clear();
-    m_entries.reserve(count);
-    for (qint64 i = 0; i < count; ++i) {
-        JournalEntry e;
-        qint64 head = 0;
-        qint64 tail = 0;
-        QByteArray middle;
-        qint64 row = 0;
-        const char previous = m_entries.isEmpty() ? 0 : m_entries.last().group;
-        if (!r.character(e.group) || !knownGroup(e.group, previous) || !r.literal(" ") || !r.number(row) ||
-            !r.literal(" ") || !r.unsignedNumber(e.fileId) || !r.literal(" ") || (stamps && !readStamp(r, e.stamp)) ||
-            !r.name(e.from) || !r.literal(" ") || !r.number(head) || !r.literal(" ") || !r.number(tail) ||
-            !r.literal(" ") || !r.name(middle) || !r.literal(" ") || head < 0 || tail < 0 ||
-            head + tail > e.from.size())
-            return bad("entry");
-        e.row = row - 1;
-        e.to = e.from.left(head) + middle + e.from.right(tail);
-        if (r.literal("="))
-            e.origin = e.from;
-        else if (!r.name(e.origin))
-            return bad("entry");
-        if (!r.literal("\n"))
-            return bad("entry");
-        // Every name stays within the folder: a journal is read back from disk, and whatever it
-        // says is checked before anything is moved by it.
-        if (!isPlainName(e.from) || !isPlainName(e.to) || !isPlainName(e.origin))
-            return bad("entry");
-        m_entries.append(e);
-    }
-    const qsizetype tailSize = current ? claimLineSize : 0;
-    if (!r.literal("status ") || r.left() != count + 1 + tailSize || m_readOnly.at(r.pos() + count) != '\n')
-        return bad("status");
-    m_statusOffset = r.pos();
-    for (qsizetype i = 0; i < count; ++i) {
-        if (!EntryStatus::isKnown(m_readOnly.at(m_statusOffset + i)))
-            return bad("status");
-    }
-    m_claimOffset = -1;
-    if (current) {
-        std::optional<JournalClaim> claim;
-        if (!readClaimLine(QByteArrayView(m_readOnly).sliced(m_readOnly.size() - tailSize), claim))
-            return bad("claim");
-        m_claimOffset = m_readOnly.size() - tailSize;
-    }
-    m_state = reinterpret_cast<uchar *>(m_readOnly.data()) + stateAt;
-    m_status = reinterpret_cast<uchar *>(m_readOnly.data()) + m_statusOffset;
     return true;
 }
 

@@ -18,16 +18,49 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
+
+// How a move runs. The journal file holds it as this one letter.
+enum class MoveKind : char {
+    Single = 's',      // a move of its own
+    ViaTemp = 'x',     // through a temporary name (the same file under both names)
+    CycleHead = 'c',   // the first move of a cycle, which parks the file under a temporary name
+    CycleMember = 'm', // a further move of the cycle before it
+    Parked = 'p',      // the first move of a cycle whose file an interrupted batch left parked: `from`
+                       // is that temporary name, and if the cycle cannot close the file goes back to
+                       // `origin`
+};
+
+// The kinds that head a cycle: the members after them move with them.
+constexpr bool headsCycle(MoveKind kind)
+{
+    return kind == MoveKind::CycleHead || kind == MoveKind::Parked;
+}
+// The kinds whose file passes through the temporary name of its own entry (Journal::tempName).
+constexpr bool usesOwnTemp(MoveKind kind)
+{
+    return kind == MoveKind::CycleHead || kind == MoveKind::ViaTemp;
+}
 
 // One move of a batch, in the order the batch runs them.
 struct JournalEntry
 {
+    JournalEntry() = default;
+    JournalEntry(qsizetype row, MoveKind kind, quint64 fileId, QByteArray from, QByteArray to, QByteArray origin,
+                 FileStamp stamp)
+        : row(row), kind(kind), fileId(fileId), from(std::move(from)), to(std::move(to)), origin(std::move(origin)),
+          stamp(stamp)
+    {
+    }
+    // The same, with the kind as the journal file spells it ('s', 'x', 'c', 'm' or 'p').
+    JournalEntry(qsizetype row, char letter, quint64 fileId, QByteArray from, QByteArray to, QByteArray origin,
+                 FileStamp stamp)
+        : JournalEntry(row, MoveKind(letter), fileId, std::move(from), std::move(to), std::move(origin), stamp)
+    {
+    }
+
     qsizetype row = -1; // the list row the file came from
-    char group = 's';   // 's': a move of its own; 'x': through a temporary name (the same file under both
-                        // names); 'c': the first move of a cycle, which parks the file under a temporary
-                        // name; 'm': a further move of that cycle; 'p': the first move of a cycle whose
-                        // file an interrupted batch left parked: `from` is that temporary name, and if the
-                        // cycle cannot close the file goes back to `origin`
+    MoveKind kind = MoveKind::Single;
     quint64 fileId = 0; // identity of the file when planned, 0 when unknown
     QByteArray from;    // the name the move starts from
     QByteArray to;      // the name it gives
@@ -53,6 +86,106 @@ constexpr char Running = 'R';
 constexpr char Complete = 'C'; // finished; the last batch of its folder, which undo can reverse
 constexpr char Closed = 'X';   // finished, nothing to undo (an undo, a rollback)
 } // namespace JournalState
+
+// The indices from `first` up to `end`, for a range-for. (Not std::views::iota: clang 14, which
+// builds the fuzz targets, cannot compile the ranges of libstdc++ 12.)
+class IndexRange
+{
+public:
+    class Iterator
+    {
+    public:
+        explicit Iterator(qsizetype i) : m_i(i) {}
+        qsizetype operator*() const { return m_i; }
+        Iterator &operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const Iterator &) const = default;
+
+    private:
+        qsizetype m_i;
+    };
+    IndexRange(qsizetype first, qsizetype end) : m_first(first), m_end(end) {}
+    Iterator begin() const { return Iterator(m_first); }
+    Iterator end() const { return Iterator(m_end); }
+
+private:
+    qsizetype m_first;
+    qsizetype m_end;
+};
+
+// Moves that run together, in journal order: a move of its own, or a cycle (its head, then the
+// members that follow it round). A view into the journal's entries, by index.
+class MoveGroup
+{
+public:
+    MoveGroup(const QList<JournalEntry> &entries, qsizetype first, qsizetype end)
+        : m_entries(&entries), m_first(first), m_end(end)
+    {
+    }
+    // The head's index, and one past the index of the last member.
+    qsizetype first() const { return m_first; }
+    qsizetype end() const { return m_end; }
+    const JournalEntry &head() const { return m_entries->at(m_first); }
+    bool isCycle() const { return headsCycle(head().kind); }
+    // The indices of the members (none for a move of its own), and of the whole group.
+    IndexRange members() const { return {m_first + 1, m_end}; }
+    IndexRange indices() const { return {m_first, m_end}; }
+
+private:
+    const QList<JournalEntry> *m_entries;
+    qsizetype m_first;
+    qsizetype m_end;
+};
+
+// The groups of a list of moves, in order, for a range-for.
+class MoveGroups
+{
+public:
+    explicit MoveGroups(const QList<JournalEntry> &entries) : m_entries(&entries) {}
+
+    class Iterator
+    {
+    public:
+        Iterator(const QList<JournalEntry> *entries, qsizetype first)
+            : m_entries(entries), m_first(first), m_end(endOf(first))
+        {
+        }
+        MoveGroup operator*() const { return {*m_entries, m_first, m_end}; }
+        Iterator &operator++()
+        {
+            m_first = m_end;
+            m_end = endOf(m_first);
+            return *this;
+        }
+        bool operator==(const Iterator &other) const { return m_first == other.m_first; }
+
+    private:
+        qsizetype endOf(qsizetype first) const
+        {
+            const qsizetype n = m_entries->size();
+            if (first >= n)
+                return n;
+            qsizetype end = first + 1;
+            if (headsCycle(m_entries->at(first).kind)) {
+                while (end < n && m_entries->at(end).kind == MoveKind::CycleMember)
+                    ++end;
+            }
+            return end;
+        }
+
+        const QList<JournalEntry> *m_entries;
+        qsizetype m_first;
+        qsizetype m_end;
+    };
+    Iterator begin() const { return {m_entries, 0}; }
+    Iterator end() const { return {m_entries, m_entries->size()}; }
+
+private:
+    const QList<JournalEntry> *m_entries;
+};
 
 enum class JournalKind : char { Rename = 'r', Undo = 'u' };
 
@@ -88,8 +221,6 @@ public:
     bool load(const QString &path, bool writable, QString &error);
     // The format version of the journal at `path` (2 to 4), 0 when there is none or it is not one.
     static int version(const QString &path);
-    // Reads only the kind and state of the journal at `path`: false when there is none.
-    static bool peek(const QString &path, JournalKind &kind, char &state);
 
     // Whether the journal at `path` can be read, without reading every entry: its header, its
     // status line and every status character. Cheap enough to run before each batch.
@@ -106,6 +237,8 @@ public:
     const QByteArray &folderIdentity() const { return m_identity; }
     const QByteArray &batch() const { return m_batch; }
     const QList<JournalEntry> &entries() const { return m_entries; }
+    // The entries as the groups of moves they run in.
+    MoveGroups groups() const { return MoveGroups(m_entries); }
     qsizetype size() const { return m_entries.size(); }
 
     char status(qsizetype i) const { return char(m_status[i]); }
@@ -129,6 +262,10 @@ public:
     QByteArray tempName(qsizetype i) const;
 
 private:
+    // Writes the whole journal to `partial` and makes it durable; removes it when that fails.
+    bool writeDurably(const QString &partial, const QByteArray &status, QString &error);
+    // Hands the journal's text to `out`, noting where its status characters and claim line are.
+    bool writeText(QFile &out, const QByteArray &status);
     bool mapStatus(QString &error);
 
     QFile m_file;

@@ -14,6 +14,8 @@
 #include <functional>
 #include <utility>
 
+// Not a QHash<QByteArray, qsizetype>: the checks look up a hundred thousand names several times, and a QHash of
+// QByteArray costs an allocation per name.
 class NameTable
 {
 public:
@@ -100,7 +102,8 @@ public:
 
 private:
     // Eight bytes a slot: the index, and the hash's high half to skip most comparisons. The slot
-    // itself comes from the low bits, which the grown table rebuilds from its place and tag.
+    // itself comes from the low bits, which the slot does not keep: a growing table hashes its
+    // names again (see grow()).
     struct Slot
     {
         quint32 tag = 0;

@@ -4,6 +4,7 @@
 #include "files/Wildcard.h"
 #include "files/rename/RenameEngine.h"
 #include "rules/InTwoHalves.h"
+#include "rules/Utf16.h"
 
 #include <future>
 #include <thread>
@@ -26,7 +27,7 @@ QString unwritableCharacter(const QString &name)
         const QChar c = name.at(i);
         if (!c.isSurrogate())
             continue;
-        if (c.isHighSurrogate() && i + 1 < n && name.at(i + 1).isLowSurrogate()) {
+        if (Utf16::isPairAt(name, i)) {
             ++i;
             continue;
         }
@@ -108,127 +109,174 @@ QString DisplayName(const QByteArray &name)
     return FileName::display(FileName::decode(name));
 }
 
+namespace {
+
+// The prefetch distance of a pass over the names: each lookup asks for its slot of the table this
+// many lookups before it needs it.
+constexpr qsizetype lookAhead = 16;
+
+// The checks of one batch against each other and the folder, in passes over the items.
+class Checks
+{
+public:
+    Checks(QList<RenameItem> &items, FolderEntries &folderEntries, FolderEntries &entries,
+           const RenameFs::Folder &folder)
+        : m_items(items), m_folderEntries(folderEntries), m_entries(entries), m_folder(folder),
+          m_rules(folder.nameRules()), m_keys(items, m_rules.ignoresCase), m_n(items.size()), m_fromEntry(m_n, -1),
+          m_sourceOf(entries.size(), -1), m_wantedBy(entries.size(), -1), m_hashes(m_n)
+    {
+    }
+
+    // One row per file: a file that matched two patterns is renamed by its first row. Each item
+    // that would move also gets its new name checked, and must be in the folder.
+    void findSources()
+    {
+        for (qsizetype i = 0; i < m_n; ++i)
+            m_hashes[i] = NameTable::hash(m_keys.from(i));
+        for (qsizetype i = 0; i < m_n; ++i) {
+            if (i + lookAhead < m_n)
+                m_entries.prefetch(m_hashes.at(i + lookAhead));
+            RenameItem &item = m_items[i];
+            const qsizetype e = m_entries.find(m_keys.from(i), m_hashes.at(i));
+            m_fromEntry[i] = e;
+            if (e >= 0) {
+                if (m_sourceOf.at(e) >= 0) {
+                    // A second row that leaves the name as it is changes nothing, so there is
+                    // nothing to refuse.
+                    if (item.status == RenameStatus::Unchanged)
+                        continue;
+                    refuse(item, RenameReason::ListedTwice, QString::number(m_items.at(m_sourceOf.at(e)).row + 1));
+                    continue;
+                }
+                m_sourceOf[e] = i;
+            }
+            if (item.status != RenameStatus::Rename)
+                continue;
+            checkName(item, m_rules);
+            if (item.status == RenameStatus::Rename && e < 0)
+                refuse(item, RenameReason::SourceMissing);
+        }
+    }
+
+    // Each new name once: the first file in list order keeps it. It must be free, or held by a file
+    // of this batch that moves away itself. Returns the items refused here, whose files stay where
+    // they are.
+    QList<qsizetype> claimNewNames()
+    {
+        qsizetype newNames = 0;
+        qsizetype newBytes = 0;
+        for (qsizetype i = 0; i < m_n; ++i) {
+            m_hashes[i] = 0;
+            if (m_items.at(i).status != RenameStatus::Rename)
+                continue;
+            m_hashes[i] = NameTable::hash(m_keys.to(i));
+            ++newNames;
+            newBytes += m_keys.to(i).size();
+        }
+        m_entries.reserveMore(newNames, newBytes);
+        QList<qsizetype> staying;
+        for (qsizetype i = 0; i < m_n; ++i) {
+            if (i + lookAhead < m_n)
+                m_entries.prefetch(m_hashes.at(i + lookAhead));
+            RenameItem &item = m_items[i];
+            if (item.status != RenameStatus::Rename)
+                continue;
+            const qsizetype t = m_entries.findOrAdd(m_keys.to(i), m_hashes.at(i));
+            if (t >= m_wantedBy.size())
+                m_wantedBy.resize(t + 1, -1);
+            if (m_wantedBy.at(t) >= 0) {
+                refuse(item, RenameReason::DuplicateTarget, FileName::display(m_items.at(m_wantedBy.at(t)).fromName));
+                staying.append(i);
+                continue;
+            }
+            m_wantedBy[t] = i;
+            if (!m_entries.onDisk(t))
+                continue;
+            const qsizetype holder = m_sourceOf.at(t);
+            if (holder < 0 || m_items.at(holder).status != RenameStatus::Rename) {
+                // Named as the folder spells it, which may differ in case from the new name.
+                const qsizetype spelt = m_rules.ignoresCase ? -1 : t;
+                refuse(item, RenameReason::TargetExists,
+                       DisplayName(spelt >= 0 ? item.to : m_folderEntries.name(t).toByteArray()));
+                staying.append(i);
+            }
+        }
+        return staying;
+    }
+
+    // A file that stays where it is keeps its name taken, which refuses the file that wanted that
+    // name, and so on back along a chain.
+    void refuseAlongChains(QList<qsizetype> staying)
+    {
+        while (!staying.isEmpty()) {
+            const qsizetype held = staying.takeLast();
+            const qsizetype e = m_fromEntry.at(held);
+            const qsizetype j = e >= 0 ? m_wantedBy.at(e) : -1;
+            if (j < 0 || m_items.at(j).status != RenameStatus::Rename)
+                continue;
+            refuse(m_items[j], RenameReason::TargetExists, FileName::display(m_items.at(held).fromName));
+            staying.append(j);
+        }
+    }
+
+    // What the moves that pass need later: the file's identity (or, without one, its size and
+    // time), and whether it steps aside through a temporary name.
+    void describeMoves()
+    {
+        for (qsizetype i = 0; i < m_n; ++i) {
+            RenameItem &item = m_items[i];
+            if (item.status != RenameStatus::Rename)
+                continue;
+            item.fileId = m_entries.id(m_fromEntry.at(i));
+            // Without an identity, undo needs another way to know the file later: its size and time.
+            // One call per file, only on file systems that give no identities.
+            if (item.fileId == 0)
+                item.stamp = m_folder.stamp(item.from);
+            // A case-only change where the file system ignores case: it sees one file under both
+            // names, so the file steps aside through a temporary name.
+            if (m_keys.folded())
+                item.viaTemporary = m_keys.from(i) == m_keys.to(i);
+            else if (item.fromName.size() == item.toName.size() &&
+                     QString::compare(item.fromName, item.toName, Qt::CaseInsensitive) == 0 &&
+                     !m_folderEntries.contains(item.to))
+                item.viaTemporary = m_folder.exists(item.to);
+        }
+    }
+
+private:
+    QList<RenameItem> &m_items;
+    FolderEntries &m_folderEntries; // as read from the folder
+    FolderEntries &m_entries;       // as the folder compares names: the same, or their upper-case forms
+    const RenameFs::Folder &m_folder;
+    const RenameFs::NameRules &m_rules;
+    const Keys m_keys;
+    const qsizetype m_n;
+    QList<qsizetype> m_fromEntry; // item -> the entry it starts from
+    QList<qsizetype> m_sourceOf;  // entry -> the first item that starts from it
+    QList<qsizetype> m_wantedBy;  // entry -> the item whose new name it is
+    QList<quint64> m_hashes;      // item -> the hash of the name a pass looks up
+};
+
+} // namespace
+
 void CheckMoves(QList<RenameItem> &items, FolderEntries &folderEntries, const RenameFs::Folder &folder)
 {
     // Only a file that would move can be refused (a plain listing, with no rule on, has none).
     if (std::none_of(items.cbegin(), items.cend(),
                      [](const RenameItem &item) { return item.status == RenameStatus::Rename; }))
         return;
-    const RenameFs::NameRules &rules = folder.nameRules();
     // Where the file system ignores case, the folder's names are compared in upper case too.
+    const bool ignoresCase = folder.nameRules().ignoresCase;
     FolderEntries foldedEntries;
-    if (rules.ignoresCase) {
+    if (ignoresCase) {
         for (qsizetype i = 0; i < folderEntries.size(); ++i)
             foldedEntries.add(caseKey(folderEntries.name(i)), folderEntries.id(i));
         foldedEntries.finish();
     }
-    FolderEntries &entries = rules.ignoresCase ? foldedEntries : folderEntries;
-    const Keys keys(items, rules.ignoresCase);
-    const qsizetype n = items.size();
-    QList<qsizetype> fromEntry(n, -1);
-    QList<qsizetype> sourceOf(entries.size(), -1); // entry -> the first item that starts from it
-
-    // Hashes first, so each lookup can ask for its slot of the table well before it needs it.
-    constexpr qsizetype ahead = 16;
-    QList<quint64> hashes(n);
-    for (qsizetype i = 0; i < n; ++i)
-        hashes[i] = NameTable::hash(keys.from(i));
-
-    // One row per file: a file that matched two patterns is renamed by its first row.
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i + ahead < n)
-            entries.prefetch(hashes.at(i + ahead));
-        RenameItem &item = items[i];
-        const qsizetype e = entries.find(keys.from(i), hashes.at(i));
-        fromEntry[i] = e;
-        if (e >= 0) {
-            if (sourceOf.at(e) >= 0) {
-                // A second row that leaves the name as it is changes nothing, so there is nothing
-                // to refuse.
-                if (item.status == RenameStatus::Unchanged)
-                    continue;
-                refuse(item, RenameReason::ListedTwice, QString::number(items.at(sourceOf.at(e)).row + 1));
-                continue;
-            }
-            sourceOf[e] = i;
-        }
-        if (item.status != RenameStatus::Rename)
-            continue;
-        checkName(item, rules);
-        if (item.status == RenameStatus::Rename && e < 0)
-            refuse(item, RenameReason::SourceMissing);
-    }
-
-    // Each new name once: the first file in list order keeps it. It must be free, or held by a file
-    // of this batch that moves away itself. A file that stays where it is keeps its name taken,
-    // which refuses the file that wanted that name, and so on back along a chain.
-    QList<qsizetype> wantedBy(entries.size(), -1); // entry -> the item whose new name it is
-    QList<qsizetype> staying;
-    qsizetype newNames = 0;
-    qsizetype newBytes = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        hashes[i] = 0;
-        if (items.at(i).status != RenameStatus::Rename)
-            continue;
-        hashes[i] = NameTable::hash(keys.to(i));
-        ++newNames;
-        newBytes += keys.to(i).size();
-    }
-    entries.reserveMore(newNames, newBytes);
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i + ahead < n)
-            entries.prefetch(hashes.at(i + ahead));
-        RenameItem &item = items[i];
-        if (item.status != RenameStatus::Rename)
-            continue;
-        const qsizetype t = entries.findOrAdd(keys.to(i), hashes.at(i));
-        if (t >= wantedBy.size())
-            wantedBy.resize(t + 1, -1);
-        if (wantedBy.at(t) >= 0) {
-            refuse(item, RenameReason::DuplicateTarget, FileName::display(items.at(wantedBy.at(t)).fromName));
-            staying.append(i);
-            continue;
-        }
-        wantedBy[t] = i;
-        if (!entries.onDisk(t))
-            continue;
-        const qsizetype holder = sourceOf.at(t);
-        if (holder < 0 || items.at(holder).status != RenameStatus::Rename) {
-            // Named as the folder spells it, which may differ in case from the new name.
-            const qsizetype spelt = rules.ignoresCase ? -1 : t;
-            refuse(item, RenameReason::TargetExists,
-                   DisplayName(spelt >= 0 ? item.to : folderEntries.name(t).toByteArray()));
-            staying.append(i);
-        }
-    }
-    while (!staying.isEmpty()) {
-        const qsizetype held = staying.takeLast();
-        const qsizetype e = fromEntry.at(held);
-        const qsizetype j = e >= 0 ? wantedBy.at(e) : -1;
-        if (j < 0 || items.at(j).status != RenameStatus::Rename)
-            continue;
-        refuse(items[j], RenameReason::TargetExists, FileName::display(items.at(held).fromName));
-        staying.append(j);
-    }
-
-    for (qsizetype i = 0; i < n; ++i) {
-        RenameItem &item = items[i];
-        if (item.status != RenameStatus::Rename)
-            continue;
-        item.fileId = entries.id(fromEntry.at(i));
-        // Without an identity, undo needs another way to know the file later: its size and time.
-        // One call per file, only on file systems that give no identities.
-        if (item.fileId == 0)
-            item.stamp = folder.stamp(item.from);
-        // A case-only change where the file system ignores case: it sees one file under both
-        // names, so the file steps aside through a temporary name.
-        if (keys.folded())
-            item.viaTemporary = keys.from(i) == keys.to(i);
-        else if (item.fromName.size() == item.toName.size() &&
-                 QString::compare(item.fromName, item.toName, Qt::CaseInsensitive) == 0 &&
-                 !folderEntries.contains(item.to))
-            item.viaTemporary = folder.exists(item.to);
-    }
+    Checks checks(items, folderEntries, ignoresCase ? foldedEntries : folderEntries, folder);
+    checks.findSources();
+    checks.refuseAlongChains(checks.claimNewNames());
+    checks.describeMoves();
 }
 
 QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> &itemOfEntry, const QList<bool> &parked,
@@ -249,8 +297,8 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
     for (qsizetype k = 0; k < renames.size(); ++k)
         hashes[k] = NameTable::hash(keys.to(renames.at(k)));
     for (qsizetype k = 0; k < renames.size(); ++k) {
-        if (k + 16 < renames.size())
-            sources.prefetch(hashes.at(k + 16));
+        if (k + lookAhead < renames.size())
+            sources.prefetch(hashes.at(k + lookAhead));
         const qsizetype i = renames.at(k);
         const qsizetype found = sources.find(keys.to(i), hashes.at(k), fromOf);
         // A case-only change waits for no other file (it steps aside through a temporary name).
@@ -264,9 +312,9 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
     enum : char { Unseen, OnPath, Placed };
     QList<char> mark(items.size(), Unseen);
     QList<qsizetype> path;
-    auto place = [&](qsizetype i, char group) {
+    auto place = [&](qsizetype i, MoveKind kind) {
         const RenameItem &item = items.at(i);
-        entries.append({item.row, group, item.fileId, item.from, item.to, item.from, item.stamp});
+        entries.append({item.row, kind, item.fileId, item.from, item.to, item.from, item.stamp});
         itemOfEntry.append(i);
         mark[i] = Placed;
     };
@@ -285,18 +333,18 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
         if (j >= 0 && mark.at(j) == OnPath) {
             // The last file of the cycle parks under a temporary name, the others follow it round,
             // and it takes its new name last.
-            place(path.last(), 'c');
+            place(path.last(), MoveKind::CycleHead);
             for (qsizetype k = path.size() - 2; k >= 0; --k)
-                place(path.at(k), 'm');
+                place(path.at(k), MoveKind::CycleMember);
         } else if (!parked.isEmpty() && parked.at(path.first())) {
             // A chain that ends at a file an interrupted batch left parked is the rest of that
             // batch's cycle: run as a cycle, so the parked file goes back if the chain cannot close.
-            place(path.first(), 'p');
+            place(path.first(), MoveKind::Parked);
             for (qsizetype k = path.size() - 1; k >= 1; --k)
-                place(path.at(k), 'm');
+                place(path.at(k), MoveKind::CycleMember);
         } else {
             for (qsizetype k = path.size() - 1; k >= 0; --k)
-                place(path.at(k), items.at(path.at(k)).viaTemporary ? 'x' : 's');
+                place(path.at(k), items.at(path.at(k)).viaTemporary ? MoveKind::ViaTemp : MoveKind::Single);
         }
     }
     return entries;

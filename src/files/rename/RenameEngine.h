@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The pieces that a batch, an undo and a recovery share: checking a list of moves against the
-// folder, putting them in a safe order, and running them under a journal.
+// The pieces that a batch, an undo and a recovery share: the session on a folder, checking a list
+// of moves against the folder, putting them in a safe order, and running them under a journal.
+// PlanRename.cpp checks and orders, ExecuteMoves.cpp runs, BatchRename.cpp holds the session and
+// the run under a journal; Undo.cpp and Recovery.cpp build on them.
 
 #include "files/rename/BatchRename.h"
 #include "files/rename/Journal.h"
@@ -19,7 +21,7 @@ void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs
 // a file moves onto it: a chain from its free end, a cycle through one temporary name.
 // `itemOfEntry` receives, for each entry, the index of its item. `parked` (empty, or one flag per
 // item) marks the files an interrupted batch left under a temporary name: a chain ending at one
-// becomes a cycle group headed by it ('p'), so it goes back to its old name if the chain fails.
+// becomes a cycle headed by it (MoveKind::Parked), so it goes back to its old name if the chain fails.
 // `ignoreCase`: the folder's file system ignores letter case, so names are compared in upper case.
 QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> &itemOfEntry,
                                const QList<bool> &parked = {}, bool ignoreCase = false);
@@ -37,3 +39,78 @@ bool ExecuteMoves(RenameFs::Folder &folder, Journal &journal, QList<RenameItem> 
 
 // The name as a person reads it.
 QString DisplayName(const QByteArray &name);
+
+// What every operation on a folder's batches starts with: the folder opened, its journal found,
+// and the folder's lock taken so the window and velmora-cli never run two batches in it at once.
+struct Session
+{
+    QString canonical;
+    QByteArray identity;  // the folder's identity on disk, empty where it has none that lasts
+    QString journalPath;  // where the folder's journal is written
+    QString readPath;     // where it is read: journalPath, or a journal of an older version, kept by path
+    QString previousPath; // the last batch that can be undone, kept aside while a new batch runs
+    QString lockPath;
+    RenameFs::Folder folder;
+    RenameFs::FolderLock lock;
+
+    // Without `takeLock` the folder is only looked at: nothing in the journal folder is changed.
+    bool open(const QString &path, const JournalStore &store, QString &error, bool takeLock = true);
+    // The folder's journal, when it has one. A journal that is there but cannot be read is an
+    // error, never the same as none: it may be the only record of a file under a temporary name.
+    bool load(Journal &journal, QString &error) const;
+    // A journal names the folder it was written for; one written for another folder (a copied
+    // journal folder, say) is never applied here.
+    bool belongsHere(const Journal &journal) const;
+    static QString foreignMessage(const QString &path, const Journal &journal);
+    // Why no new batch may start here (an unfinished batch, a damaged journal), or empty.
+    QString blocked() const;
+    // Before a new journal replaces the folder's: the last batch that can still be undone is kept
+    // aside, so that a batch in which nothing moves leaves it undoable.
+    void keepPrevious() const;
+    // After the batch: the kept batch comes back, or goes.
+    void settlePrevious(bool restore) const;
+    static QString unfinishedMessage();
+    static QString damagedMessage(const QString &path, const QString &problem);
+};
+
+// An item for journal entry `e`, moving its file from `from` to `to`.
+RenameItem itemFor(const JournalEntry &e, const QByteArray &from, const QByteArray &to);
+// Puts items back in list order.
+void sortByRow(QList<RenameItem> &items);
+
+// Cycles an interrupted batch left open, taken over as they stand (see Recover): their entries,
+// each entry's item and its status.
+struct OpenCycles
+{
+    QList<JournalEntry> entries;
+    QList<qsizetype> items;
+    QByteArray status;
+};
+
+// What becomes of the last undoable batch, kept aside while this one runs.
+enum class Previous {
+    BackIfNothingMoved, // this batch becomes the last one, unless it moved nothing
+    Back,               // it is the last one again (a rollback puts the folder back as it left it)
+};
+
+// How runUnderJournal journals a run.
+struct JournalRun
+{
+    JournalKind kind = JournalKind::Rename;
+    char finalState = JournalState::Complete; // the journal's state once the run has moved a file
+    // Entries written to the journal as already done, so that an undo later covers them too.
+    QList<JournalEntry> done;
+    // Empty, or one flag per item: the files an interrupted batch left under a temporary name.
+    // `origins` then gives each item's name before that batch. A parked file the checks refused
+    // still gets an entry, moving it back to its origin, so the journal never loses sight of it.
+    QList<bool> parked;
+    QList<QByteArray> origins;
+    OpenCycles cycles;
+    Previous previous = Previous::BackIfNothingMoved;
+};
+
+// Runs the items marked Rename under a new journal, as `run` says, and gives each its final
+// status. False when the batch could not start or its end could not be made durable (see
+// result.error).
+bool runUnderJournal(Session &session, QList<RenameItem> &items, JournalRun run, const RenameProgress &progress,
+                     BatchResult &result);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// What renaming needs from the file system, behind one small interface: the POSIX and Windows
-// versions live in RenameFs_posix.cpp and RenameFs_win.cpp, so the batch logic has no #ifdef.
+// What renaming needs from the file system, behind one small interface: the Linux and Windows
+// versions live in RenameFs_linux.cpp and RenameFs_win.cpp (the folder and its names) and in
+// JournalFs_linux.cpp and JournalFs_win.cpp (the lock and the journal's files), so the batch logic
+// has no #ifdef.
 
 #include "files/rename/BatchRename.h"
 #include "files/rename/FolderEntries.h"
@@ -57,7 +59,6 @@ public:
     Folder &operator=(const Folder &) = delete;
 
     bool open(const QString &path, QString &error);
-    bool isOpen() const;
 
     // Every entry of the folder (files, folders, hidden names, everything) with its identity on
     // disk, 0 where the system gives none. One pass over the folder, no per-file calls.
@@ -124,7 +125,7 @@ private:
     }
     void probeCase(const FolderEntries &entries) const;
 
-    qintptr m_handle = -1; // the open folder (POSIX); 0 once opened (Windows, which keeps m_path)
+    qintptr m_handle = -1; // the open folder (Linux); 0 once opened (Windows, which keeps m_path)
     QString m_path;
     int m_fallback = 0; // 0: atomic no-replace rename works; 1: link then unlink; 2: placeholder
     bool m_stableIds = false;

@@ -50,11 +50,6 @@ bool Folder::open(const QString &path, QString &error)
     return true;
 }
 
-bool Folder::isOpen() const
-{
-    return m_handle >= 0;
-}
-
 bool Folder::scan(FolderEntries &entries, QString &error) const
 {
     if (!read(entries, error))
@@ -189,43 +184,6 @@ QByteArray Folder::identity() const
     return {};
 }
 
-// LockFileEx locks are let go of by the system when the process ends, as flock's are elsewhere.
-FolderLock::~FolderLock()
-{
-    if (m_handle >= 0)
-        CloseHandle(reinterpret_cast<HANDLE>(m_handle));
-}
-
-FolderLock::Result FolderLock::tryLock(const QString &path, qint64 &holder, QString &error)
-{
-    holder = 0;
-    HANDLE file = CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        error = systemMessage(static_cast<int>(GetLastError()));
-        return Result::Failed;
-    }
-    OVERLAPPED at = {};
-    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-        const DWORD why = GetLastError();
-        CloseHandle(file);
-        if (why == ERROR_LOCK_VIOLATION)
-            return Result::HeldByOther;
-        error = systemMessage(static_cast<int>(why));
-        return Result::Failed;
-    }
-    m_handle = reinterpret_cast<qintptr>(file);
-    return Result::Locked;
-}
-
-bool FolderLock::isHeld(const QString &path)
-{
-    FolderLock probe;
-    qint64 holder = 0;
-    QString error;
-    return probe.tryLock(path, holder, error) == Result::HeldByOther;
-}
-
 QString canonicalFolder(const QString &path)
 {
     // Letter case does not tell folders apart here, so one folder gets one journal.
@@ -271,41 +229,6 @@ bool tooLong(const QByteArray &, const QString &name, const NameRules &)
 int maxNameLength()
 {
     return 255;
-}
-
-bool syncFile(QFile &file, QString *error)
-{
-    if (!file.flush()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
-    if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle))
-        return true;
-    if (error)
-        *error = systemMessage(static_cast<int>(GetLastError()));
-    return false;
-}
-
-bool syncMapped(uchar *address, qint64 size)
-{
-    return FlushViewOfFile(address, static_cast<SIZE_T>(size));
-}
-
-void syncDirectory(const QString &)
-{
-    // MOVEFILE_WRITE_THROUGH in replaceFile already makes the journal's rename durable.
-}
-
-bool replaceFile(const QString &from, const QString &to, QString &error)
-{
-    const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
-    const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
-    if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    error = systemMessage(static_cast<int>(GetLastError()));
-    return false;
 }
 
 } // namespace RenameFs

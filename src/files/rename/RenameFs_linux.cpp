@@ -13,8 +13,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
@@ -181,11 +179,6 @@ void Folder::probeCase(const FolderEntries &entries) const
             return;
         }
     }
-}
-
-bool Folder::isOpen() const
-{
-    return m_handle >= 0;
 }
 
 bool Folder::scan(FolderEntries &entries, QString &error) const
@@ -477,51 +470,6 @@ Folder::Settled Folder::settleClaim(const QByteArray &from, const QByteArray &to
     return Settled::LeftAlone;
 }
 
-FolderLock::~FolderLock()
-{
-    if (m_handle >= 0)
-        ::close(fdOf(m_handle)); // lets go of the lock
-}
-
-FolderLock::Result FolderLock::tryLock(const QString &path, qint64 &holder, QString &error)
-{
-    holder = 0;
-    const int fd = ::open(FileName::encode(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = systemMessage(errno);
-        return Result::Failed;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int why = errno;
-        if (why == EWOULDBLOCK) {
-            char text[24] = {};
-            if (::pread(fd, text, sizeof text - 1, 0) > 0)
-                holder = std::strtoll(text, nullptr, 10);
-            ::close(fd);
-            return Result::HeldByOther;
-        }
-        ::close(fd);
-        error = systemMessage(why);
-        return Result::Failed;
-    }
-    // Who holds it, for the message another process gives; the lock does not depend on it.
-    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
-    if (::ftruncate(fd, 0) == 0) [[maybe_unused]]
-        const ssize_t written = ::pwrite(fd, pid.constData(), size_t(pid.size()), 0);
-    m_handle = fd;
-    return Result::Locked;
-}
-
-bool FolderLock::isHeld(const QString &path)
-{
-    const int fd = ::open(FileName::encode(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
-
 QString canonicalFolder(const QString &path)
 {
     char *resolved = ::realpath(FileName::encode(path).constData(), nullptr);
@@ -573,46 +521,6 @@ bool tooLong(const QByteArray &encoded, const QString &name, const NameRules &ru
 int maxNameLength()
 {
     return NAME_MAX;
-}
-
-bool syncFile(QFile &file, QString *error)
-{
-    if (!file.flush()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (::fsync(file.handle()) != 0) {
-        if (error)
-            *error = systemMessage(errno);
-        return false;
-    }
-    return true;
-}
-
-bool syncMapped(uchar *address, qint64 size)
-{
-    const auto page = static_cast<quintptr>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<quintptr>(address) & ~(page - 1);
-    const auto length = static_cast<size_t>(size) + (reinterpret_cast<quintptr>(address) - start);
-    return ::msync(reinterpret_cast<void *>(start), length, MS_SYNC) == 0;
-}
-
-void syncDirectory(const QString &directory)
-{
-    const int fd = ::open(FileName::encode(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-bool replaceFile(const QString &from, const QString &to, QString &error)
-{
-    if (std::rename(FileName::encode(from).constData(), FileName::encode(to).constData()) == 0)
-        return true;
-    error = systemMessage(errno);
-    return false;
 }
 
 } // namespace RenameFs

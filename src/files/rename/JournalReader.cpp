@@ -1,0 +1,330 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a journal back from disk. Whatever it says is checked before anything is moved by it: a
+// journal that is not one this program writes is damaged. Its layout is in JournalFormat.h.
+#include "files/rename/Journal.h"
+
+#include "files/FileName.h"
+#include "files/rename/JournalFormat.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+using namespace JournalFormat;
+
+namespace {
+
+bool digitsAt(QByteArrayView text, qsizetype at, qsizetype count, qint64 &value)
+{
+    value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char c = text.at(i);
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+bool hexBatch(QByteArrayView batch)
+{
+    if (batch.size() != 16)
+        return false;
+    return std::all_of(batch.begin(), batch.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// The kind of move a journal letter stands for; false for a letter this program does not write, and
+// for a cycle's member that follows no cycle (`previous` is the entry before, or null).
+bool readKind(char letter, const JournalEntry *previous, MoveKind &kind)
+{
+    kind = MoveKind(letter);
+    switch (kind) {
+    case MoveKind::Single:
+    case MoveKind::ViaTemp:
+    case MoveKind::CycleHead:
+    case MoveKind::Parked:
+        return true;
+    case MoveKind::CycleMember:
+        return previous && (headsCycle(previous->kind) || previous->kind == MoveKind::CycleMember);
+    }
+    return false;
+}
+
+bool knownState(char state)
+{
+    return state == JournalState::Running || state == JournalState::Complete || state == JournalState::Closed;
+}
+
+bool knownKind(char kind)
+{
+    return kind == char(JournalKind::Rename) || kind == char(JournalKind::Undo);
+}
+
+// Reads the fields of the journal in order.
+class Reader
+{
+public:
+    explicit Reader(const QByteArray &text) : m_text(text) {}
+
+    bool literal(QByteArrayView expected)
+    {
+        if (QByteArrayView(m_text).sliced(m_pos).startsWith(expected)) {
+            m_pos += expected.size();
+            return true;
+        }
+        return false;
+    }
+    bool number(qint64 &value)
+    {
+        bool ok = false;
+        value = digits().toLongLong(&ok);
+        return ok;
+    }
+    bool number(quint64 &value)
+    {
+        bool ok = false;
+        value = digits().toULongLong(&ok);
+        return ok;
+    }
+    bool name(QByteArray &value)
+    {
+        qint64 length = 0;
+        if (!number(length) || !literal(":") || length < 0 || length > m_text.size() - m_pos)
+            return false;
+        value = m_text.mid(m_pos, length);
+        m_pos += length;
+        return true;
+    }
+    bool character(char &c)
+    {
+        if (m_pos >= m_text.size())
+            return false;
+        c = m_text.at(m_pos++);
+        return true;
+    }
+    bool word(QByteArray &value)
+    {
+        const qsizetype end = m_text.indexOf('\n', m_pos);
+        if (end < 0)
+            return false;
+        value = m_text.mid(m_pos, end - m_pos);
+        m_pos = end;
+        return true;
+    }
+    qsizetype pos() const { return m_pos; }
+    qsizetype left() const { return m_text.size() - m_pos; }
+
+private:
+    // The run of digits at the current place (perhaps none), which it passes.
+    QByteArrayView digits()
+    {
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size() && m_text.at(m_pos) >= '0' && m_text.at(m_pos) <= '9')
+            ++m_pos;
+        return QByteArrayView(m_text).sliced(start, m_pos - start);
+    }
+
+    const QByteArray &m_text;
+    qsizetype m_pos = 0;
+};
+
+// "<size>/<time> " or "- ".
+bool readStamp(Reader &r, FileStamp &stamp)
+{
+    if (r.literal("- "))
+        return true;
+    qint64 size = 0;
+    qint64 time = 0;
+    if (!r.number(size) || !r.literal("/") || !r.number(time) || !r.literal(" "))
+        return false;
+    stamp = {size, time};
+    return true;
+}
+
+} // namespace
+
+// Reads a claim line; false when it is not one this program writes.
+bool JournalFormat::readClaimLine(QByteArrayView line, std::optional<JournalClaim> &claim)
+{
+    claim.reset();
+    qint64 time = 0;
+    qint64 fromLength = 0;
+    qint64 toLength = 0;
+    if (line.size() != claimLineSize || !line.startsWith("claim ") || line.at(claimFlagAt + 1) != ' ' ||
+        line.at(claimLineSize - 1) != '\n' || !digitsAt(line, claimTimeAt, 20, time) ||
+        !digitsAt(line, claimFromLengthAt, 4, fromLength) || !digitsAt(line, claimToLengthAt, 4, toLength) ||
+        fromLength > claimNameRoom || toLength > claimNameRoom)
+        return false;
+    const char flag = line.at(claimFlagAt);
+    if (flag == '-')
+        return true;
+    if (flag != 'c')
+        return false;
+    JournalClaim c{line.sliced(claimFromAt, fromLength).toByteArray(), line.sliced(claimToAt, toLength).toByteArray(),
+                   time};
+    if (!Journal::isPlainName(c.from) || !Journal::isPlainName(c.to))
+        return false;
+    claim = c;
+    return true;
+}
+
+int Journal::version(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = file.read(magicSize);
+    return head == magic ? 4 : head == magicV3 ? 3 : head == magicWithoutStamps ? 2 : 0;
+}
+
+Journal::Health Journal::inspect(const QString &path, JournalKind &kind, char &state, QString &problem)
+{
+    QFile file(path);
+    if (!file.exists())
+        return Health::Missing;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+        return Health::Damaged;
+    }
+    return inspectText(file.readAll(), kind, state, problem);
+}
+
+Journal::Health Journal::inspectText(const QByteArray &text, JournalKind &kind, char &state, QString &problem)
+{
+    Reader r(text);
+    char stateChar = 0;
+    char kindChar = 0;
+    QByteArray batch;
+    QByteArray folder;
+    QByteArray identity;
+    qint64 count = 0;
+    const bool current = r.literal(magic);
+    if (!(current || r.literal(magicV3) || r.literal(magicWithoutStamps)) || !r.literal("state ") ||
+        !r.character(stateChar) || !knownState(stateChar) || !r.literal("\nkind ") || !r.character(kindChar) ||
+        !knownKind(kindChar) || !r.literal("\nbatch ") || !r.word(batch) || !hexBatch(batch) ||
+        !r.literal("\nfolder ") || !r.name(folder) || (current && (!r.literal("\nidentity ") || !r.name(identity))) ||
+        !r.literal("\nentries ") || !r.number(count) || !r.literal("\n") || count < 0 || count > r.left()) {
+        problem = QStringLiteral("its header cannot be read");
+        return Health::Damaged;
+    }
+    // The status line comes last (before the claim line), and holds one known character per entry.
+    const qsizetype tail = current ? claimLineSize : 0;
+    const qsizetype statusAt = text.size() - tail - count - 1;
+    if (text.size() < tail + 1 || text.at(text.size() - tail - 1) != '\n' || statusAt - 7 < r.pos() ||
+        text.mid(statusAt - 8, 8) != "\nstatus ") {
+        problem = QStringLiteral("it is cut short");
+        return Health::Damaged;
+    }
+    for (qsizetype i = statusAt; i < statusAt + count; ++i) {
+        if (!EntryStatus::isKnown(text.at(i))) {
+            problem = QStringLiteral("its status line is not one this program writes");
+            return Health::Damaged;
+        }
+    }
+    std::optional<JournalClaim> claim;
+    if (current && !readClaimLine(QByteArrayView(text).sliced(text.size() - tail), claim)) {
+        problem = QStringLiteral("its last line is not one this program writes");
+        return Health::Damaged;
+    }
+    state = stateChar;
+    kind = JournalKind(kindChar);
+    return Health::Sound;
+}
+
+bool Journal::isPlainName(QByteArrayView name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
+}
+
+bool Journal::load(const QString &path, bool writable, QString &error)
+{
+    m_file.setFileName(path);
+    if (!m_file.open(writable ? QIODevice::ReadWrite : QIODevice::ReadOnly)) {
+        error = m_file.errorString();
+        return false;
+    }
+    if (!parse(m_file.readAll(), error))
+        return false;
+    if (writable) {
+        m_readOnly.clear();
+        return mapStatus(error);
+    }
+    return true;
+}
+
+bool Journal::parse(QByteArray text, QString &error)
+{
+    m_readOnly = std::move(text);
+    Reader r(m_readOnly);
+    auto bad = [&](const char *what) {
+        error = QStringLiteral("its %1 cannot be read").arg(QLatin1StringView(what));
+        m_entries.clear();
+        return false;
+    };
+    char state = 0;
+    char kind = 0;
+    QByteArray folder;
+    qint64 count = 0;
+    const bool current = r.literal(magic);
+    const bool stamps = current || r.literal(magicV3);
+    m_identity.clear();
+    if ((!stamps && !r.literal(magicWithoutStamps)) || !r.literal("state ") || !r.character(state) ||
+        !knownState(state) || !r.literal("\nkind ") || !r.character(kind) || !r.literal("\nbatch ") ||
+        !r.word(m_batch) || !hexBatch(m_batch) || !r.literal("\nfolder ") || !r.name(folder) ||
+        (current && (!r.literal("\nidentity ") || !r.name(m_identity))) || !r.literal("\nentries ") ||
+        !r.number(count) || !r.literal("\n") || count < 0 || count > r.left())
+        return bad("header");
+    if (!knownKind(kind))
+        return bad("kind");
+    m_kind = JournalKind(kind);
+    m_folder = FileName::decode(folder);
+    m_entries.clear();
+    m_entries.reserve(count);
+    for (qint64 i = 0; i < count; ++i) {
+        JournalEntry e;
+        qint64 head = 0;
+        qint64 tail = 0;
+        QByteArray middle;
+        qint64 row = 0;
+        char letter = 0;
+        const JournalEntry *previous = m_entries.isEmpty() ? nullptr : &m_entries.constLast();
+        if (!r.character(letter) || !readKind(letter, previous, e.kind) || !r.literal(" ") || !r.number(row) ||
+            !r.literal(" ") || !r.number(e.fileId) || !r.literal(" ") || (stamps && !readStamp(r, e.stamp)) ||
+            !r.name(e.from) || !r.literal(" ") || !r.number(head) || !r.literal(" ") || !r.number(tail) ||
+            !r.literal(" ") || !r.name(middle) || !r.literal(" ") || head < 0 || tail < 0 ||
+            head + tail > e.from.size())
+            return bad("entry");
+        e.row = row - 1;
+        e.to = e.from.left(head) + middle + e.from.right(tail);
+        if (r.literal("="))
+            e.origin = e.from;
+        else if (!r.name(e.origin))
+            return bad("entry");
+        if (!r.literal("\n"))
+            return bad("entry");
+        // Every name stays within the folder: a journal is read back from disk, and whatever it
+        // says is checked before anything is moved by it.
+        if (!isPlainName(e.from) || !isPlainName(e.to) || !isPlainName(e.origin))
+            return bad("entry");
+        m_entries.append(e);
+    }
+    const qsizetype tailSize = current ? claimLineSize : 0;
+    if (!r.literal("status ") || r.left() != count + 1 + tailSize || m_readOnly.at(r.pos() + count) != '\n')
+        return bad("status");
+    m_statusOffset = r.pos();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!EntryStatus::isKnown(m_readOnly.at(m_statusOffset + i)))
+            return bad("status");
+    }
+    m_claimOffset = -1;
+    if (current) {
+        std::optional<JournalClaim> claim;
+        if (!readClaimLine(QByteArrayView(m_readOnly).sliced(m_readOnly.size() - tailSize), claim))
+            return bad("claim");
+        m_claimOffset = m_readOnly.size() - tailSize;
+    }
+    m_state = reinterpret_cast<uchar *>(m_readOnly.data()) + stateAt;
+    m_status = reinterpret_cast<uchar *>(m_readOnly.data()) + m_statusOffset;
+    return true;
+}

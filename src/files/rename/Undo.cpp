@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Undo of the last completed batch in a folder: every file it moved goes back, in reverse order,
+// under a journal of its own.
+#include "files/rename/BatchRename.h"
+
+#include "files/rename/RenameEngine.h"
+
+namespace {
+
+// The move that takes the file of entry `e` back from its new name to its old one; refused when
+// the file under the new name is not the one the batch renamed (renamed, replaced or deleted
+// since). Where the file system gives no identity, the file's size and time stand in for it; where
+// the journal has neither, the file under the new name might be anybody's, and is left alone too.
+// `batchBegan` is when the batch's journal was written, -1 when not known.
+RenameItem undoItem(const JournalEntry &e, const FolderEntries &entries, const RenameFs::Folder &folder,
+                    qint64 batchBegan)
+{
+    RenameItem item = itemFor(e, e.to, e.origin);
+    const qsizetype found = entries.find(e.to);
+    bool changed = false;
+    QString why; // when the file's name alone does not say it
+    if (found < 0 || !entries.onDisk(found)) {
+        changed = true;
+    } else if (e.fileId != 0 && entries.id(found) != 0) {
+        changed = entries.id(found) != e.fileId;
+        // A file deleted since and made anew under the same name can get the same number
+        // back; one born after the batch began is not the file the batch renamed.
+        if (!changed && batchBegan >= 0 && folder.birthTime(e.to) > batchBegan) {
+            changed = true;
+            why = QStringLiteral("it was made after the rename, in place of the renamed file");
+        }
+    } else if (e.stamp.isValid()) {
+        changed = folder.stamp(e.to) != e.stamp;
+        why = QStringLiteral("its size or modification time differs from when it was renamed");
+    } else {
+        changed = true;
+        why = QStringLiteral("this file system gives no way to confirm it is still the file that was renamed");
+    }
+    if (changed) {
+        item.status = RenameStatus::Refused;
+        item.reason = RenameReason::ChangedSince;
+        item.detail = why;
+    }
+    return item;
+}
+
+} // namespace
+
+bool HasUndo(const QString &folder, const JournalStore &store)
+{
+    Session session;
+    QString error;
+    if (!session.open(folder, store, error, false))
+        return false;
+    JournalKind kind;
+    char state = 0;
+    QString problem;
+    return Journal::inspect(session.readPath, kind, state, problem) == Journal::Health::Sound &&
+           kind == JournalKind::Rename && state == JournalState::Complete;
+}
+
+BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, const RenameProgress &progress)
+{
+    BatchResult result;
+    Session session;
+    if (!session.open(folder, store, result.error))
+        return result;
+    Journal last;
+    if (!session.load(last, result.error)) {
+        if (result.error.isEmpty())
+            result.error = QStringLiteral("no rename to undo in this folder");
+        return result;
+    }
+    if (last.state() == JournalState::Running) {
+        result.error = Session::unfinishedMessage();
+        return result;
+    }
+    if (last.kind() != JournalKind::Rename || last.state() != JournalState::Complete) {
+        result.error = QStringLiteral("no rename to undo in this folder");
+        return result;
+    }
+    FolderEntries entries;
+    if (!session.folder.scan(entries, result.error))
+        return result;
+    // The journal was written just before the batch's first rename.
+    const qint64 batchBegan = RenameFs::BirthTimeOf(session.readPath);
+
+    // Back in reverse order, each file from its new name to its old one.
+    for (qsizetype i = last.size() - 1; i >= 0; --i) {
+        if (last.status(i) == EntryStatus::Done)
+            result.items.append(undoItem(last.entries().at(i), entries, session.folder, batchBegan));
+    }
+    CheckMoves(result.items, entries, session.folder);
+    JournalRun run;
+    run.kind = JournalKind::Undo;
+    run.finalState = JournalState::Closed;
+    result.ok = runUnderJournal(session, result.items, std::move(run), progress, result);
+    sortByRow(result.items);
+    return result;
+}
