@@ -15,4 +15,4 @@ else()
 endif()
 
 # Batch renaming: plan, journal, run, undo, recover.
-include(${CMAKE_CURRENT_LIST_DIR}/rename/sources.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/rename/sources.cmake)
