@@ -39,6 +39,7 @@ ListResult ListingFailed(const QString &folder, const QString &reason)
 {
     ListResult result;
     result.error = QStringLiteral("Cannot list the folder %1: %2").arg(folder, reason);
+    result.reason = reason;
     return result;
 }
 

@@ -19,6 +19,7 @@ struct ListResult
 {
     bool ok = false;
     QString error;             // why the folder could not be listed, readable by a person
+    QString reason;            // the same reason alone, as the system gave it, for a caller's own text
     FileList files;            // matches in listing order, every entry unchecked
     QStringList refusedPieces; // pieces that were ignored because they name another folder
 };

@@ -524,7 +524,10 @@ void TstFrmMain::relistProblemsAreShown()
     QTest::keyClick(w.frm->Filter, Qt::Key_Return);
     QCOMPARE(w.listed(), QStringList());
     QCOMPARE(w.dialogs.informs.size(), 2);
-    QVERIFY(w.dialogs.informs.constLast().text.contains(QDir::toNativeSeparators(folder)));
+    // In the window's own words, with the system's reason; the folder named once.
+    const QString said = w.dialogs.informs.constLast().text;
+    QCOMPARE(said.count(QDir::toNativeSeparators(folder)), 1);
+    QVERIFY2(!said.contains(QStringLiteral("Cannot list the folder")), qPrintable(said));
 }
 
 void TstFrmMain::previewWithNothingChecked()
