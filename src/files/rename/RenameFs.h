@@ -62,7 +62,13 @@ public:
 
     // Every entry of the folder (files, folders, hidden names, everything) with its identity on
     // disk, 0 where the system gives none. One pass over the folder, no per-file calls.
-    bool scan(FolderEntries &entries, QString &error) const;
+    bool scan(FolderEntries &entries, QString &error) const
+    {
+        if (!read(entries, error))
+            return false;
+        index(entries);
+        return true;
+    }
     // The two halves of scan(), for a caller with something to do in between: read() gathers the
     // entries, index() makes them searchable and, the first time, finds out whether the file
     // system ignores case.

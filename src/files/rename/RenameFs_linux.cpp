@@ -181,14 +181,6 @@ void Folder::probeCase(const FolderEntries &entries) const
     }
 }
 
-bool Folder::scan(FolderEntries &entries, QString &error) const
-{
-    if (!read(entries, error))
-        return false;
-    index(entries);
-    return true;
-}
-
 bool Folder::read(FolderEntries &entries, QString &error) const
 {
     // A descriptor of its own, so reading does not move the batch's one.

@@ -50,14 +50,6 @@ bool Folder::open(const QString &path, QString &error)
     return true;
 }
 
-bool Folder::scan(FolderEntries &entries, QString &error) const
-{
-    if (!read(entries, error))
-        return false;
-    index(entries);
-    return true;
-}
-
 bool Folder::read(FolderEntries &entries, QString &error) const
 {
     WIN32_FIND_DATAW data;
