@@ -286,13 +286,9 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
     // Every listed file takes part, as after a fresh listing.
     for (FileEntry &entry : listing.files)
         entry.checked = true;
-    PreviewList preview = PreviewNames(listing.files, options.rules);
-    RenamePlan plan = PlanRename(options.folder, listing.files, preview, readAhead);
-    // The plan shares every name it needs with these; the lists and the folder's table can go
-    // before the batch makes its own.
+    RenamePlan plan = PlanRename(options.folder, std::move(listing.files), options.rules, readAhead);
+    // The folder's table can go before the batch makes its own.
     readAhead.reset();
-    listing.files = FileList();
-    preview = PreviewList();
 
     // Without an unfinished batch to account for them, files under our temporary names are strays
     // (a journal deleted by hand, a batch of another machine): the person should know of them.

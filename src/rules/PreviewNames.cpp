@@ -7,21 +7,29 @@
 
 namespace {
 
-// Applying the rules name by name gives the same result as applying each rule to the whole list
-// before the next, because every rule looks at one name only.
-struct Counts
+// The counts are read once for a whole list, not once a name.
+double leadingCount(const RuleSettings &s)
 {
-    double leading = 0;
-    double trailing = 0;
-};
-
-Counts readCounts(const RuleSettings &s)
-{
-    return {s.removeLeading ? ReadCount(s.leadingCount) : 0, s.removeTrailing ? ReadCount(s.trailingCount) : 0};
+    return s.removeLeading ? ReadCount(s.leadingCount) : 0;
 }
 
-QString applyRules(QString name, const RuleSettings &s, const Counts &counts)
+double trailingCount(const RuleSettings &s)
 {
+    return s.removeTrailing ? ReadCount(s.trailingCount) : 0;
+}
+
+} // namespace
+
+PreviewRules::PreviewRules(const RuleSettings &settings)
+    : m_settings(settings), m_leading(leadingCount(settings)), m_trailing(trailingCount(settings))
+{
+}
+
+// Applying the rules name by name gives the same result as applying each rule to the whole list
+// before the next, because every rule looks at one name only.
+QString PreviewRules::newName(QString name) const
+{
+    const RuleSettings &s = m_settings;
     // One buffer of the final size for the rules that lengthen a name, rather than one that
     // grows (and keeps its slack) at each of them: a preview holds every new name at once.
     const qsizetype growth =
@@ -29,9 +37,9 @@ QString applyRules(QString name, const RuleSettings &s, const Counts &counts)
     if (growth > 0)
         name.reserve(name.size() + growth);
     if (s.removeLeading)
-        name = Rules::rule1RemoveLeading(std::move(name), counts.leading);
+        name = Rules::rule1RemoveLeading(std::move(name), m_leading);
     if (s.removeTrailing)
-        name = Rules::rule2RemoveTrailing(std::move(name), counts.trailing);
+        name = Rules::rule2RemoveTrailing(std::move(name), m_trailing);
     if (s.addPrefix)
         name = Rules::rule3AddPrefix(std::move(name), s.prefixText);
     if (s.addSuffix)
@@ -47,16 +55,18 @@ QString applyRules(QString name, const RuleSettings &s, const Counts &counts)
     return name;
 }
 
+namespace {
+
 // out[k] = the new name of names(k), for k in [0, count): the rules are pure functions of one name
 // each, so a long list is shared between two threads.
 template <typename NameAt> PreviewList applyToAll(qsizetype count, NameAt names, const RuleSettings &s)
 {
-    const Counts counts = readCounts(s);
+    const PreviewRules rules(s);
     PreviewList result(count);
     QString *out = result.data();
     InTwoHalves(count, [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k)
-            out[k] = applyRules(names(k), s, counts);
+            out[k] = rules.newName(names(k));
     });
     return result;
 }

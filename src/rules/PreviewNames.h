@@ -10,6 +10,19 @@
 // checked file. Touches no file.
 using PreviewList = QStringList;
 
+// The rules as they stand, read once (the counts typed in), for new names one at a time.
+class PreviewRules
+{
+public:
+    explicit PreviewRules(const RuleSettings &settings);
+    QString newName(QString name) const;
+
+private:
+    RuleSettings m_settings;
+    double m_leading;
+    double m_trailing;
+};
+
 PreviewList PreviewNames(const FileList &files, const RuleSettings &settings);
 // The same for a plain list of names, every one taking part.
 PreviewList PreviewNames(const QStringList &names, const RuleSettings &settings);

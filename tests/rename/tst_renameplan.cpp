@@ -19,6 +19,8 @@ private slots:
     void checks();
     void pairsWithCheckedRowsOnly();
     void longListPairsEveryCheckedRow();
+    void rulesOnTheWayPlanAsAPreviewFirst_data();
+    void rulesOnTheWayPlanAsAPreviewFirst();
     void changesNothingOnDisk();
     void unreadableFolderRefusesEveryRename();
 };
@@ -168,6 +170,53 @@ void TestRenamePlan::longListPairsEveryCheckedRow()
             item.to != preview.at(k).toLatin1())
             QFAIL(qPrintable(
                 QStringLiteral("item %1 is row %2, %3 -> %4").arg(k).arg(item.row).arg(item.fromName, item.toName)));
+    }
+}
+
+// Planning with the rules applied on the way (which lets go of the file list early) gives the items
+// a preview followed by a plan gives, refusals and unchecked rows included.
+void TestRenamePlan::rulesOnTheWayPlanAsAPreviewFirst_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("short list") << 12;
+    QTest::newRow("long enough for two threads") << 24000;
+}
+
+void TestRenamePlan::rulesOnTheWayPlanAsAPreviewFirst()
+{
+    QFETCH(int, count);
+    QTemporaryDir dir;
+    FileList files;
+    for (int row = 0; row < count; ++row) {
+        // Every fifth name is already as the rules leave it; pairs of names lose their difference
+        // to the rules (a duplicate new name); one new name is taken by a file outside the batch.
+        const QByteArray name = row % 5 == 0
+                                    ? QByteArray("X" + QByteArray::number(row) + ".mp3")
+                                    : QByteArray("ab_" + QByteArray::number(row / 2) + (row % 2 ? "_" : " ") + ".mp3");
+        QVERIFY(makeFile(dir.path(), name));
+        files.append(FileEntry{QString::fromLatin1(name), name, row % 7 != 3});
+    }
+    QVERIFY(makeFile(dir.path(), "Xb 1 .mp3"));
+    RuleSettings rules;
+    rules.removeLeading = true;
+    rules.leadingCount = QStringLiteral("1");
+    rules.addPrefix = true;
+    rules.prefixText = QStringLiteral("X");
+    rules.underscoresToSpaces = true;
+    rules.collapseDoubleSpaces = true;
+
+    const RenamePlan expected = PlanRename(dir.path(), files, PreviewNames(files, rules));
+    const RenamePlan plan = PlanRename(dir.path(), FileList(files), rules, ReadFolderAhead(dir.path()));
+    QCOMPARE(plan.items.size(), expected.items.size());
+    QVERIFY(statusTexts(expected.items).contains(QStringLiteral("refused:DuplicateTarget")));
+    QVERIFY(statusTexts(expected.items).contains(QStringLiteral("refused:TargetExists")));
+    QVERIFY(statusTexts(expected.items).contains(QStringLiteral("unchanged")));
+    for (qsizetype k = 0; k < plan.items.size(); ++k) {
+        const RenameItem &a = plan.items.at(k);
+        const RenameItem &b = expected.items.at(k);
+        if (a.row != b.row || a.from != b.from || a.to != b.to || a.fromName != b.fromName || a.toName != b.toName ||
+            a.status != b.status || a.reason != b.reason || a.detail != b.detail || a.fileId != b.fileId)
+            QFAIL(qPrintable(QStringLiteral("item %1: %2 -> %3, not %4").arg(k).arg(a.fromName, a.toName, b.toName)));
     }
 }
 

@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-enum class RenameStatus {
+enum class RenameStatus : quint8 {
     Rename,    // planned: will be renamed
     Unchanged, // planned: the new name equals the old one; nothing happens
     Refused,   // planned: will not be renamed, see reason
@@ -29,7 +29,7 @@ enum class RenameStatus {
 
 // Why an item was refused or failed. The window translates these; velmora-cli prints the English
 // text of RenameReasonText.
-enum class RenameReason {
+enum class RenameReason : quint8 {
     None,
     EmptyName,       // the new name is empty
     DotName,         // the new name is "." or ".."
@@ -66,11 +66,12 @@ struct RenameItem
     QByteArray to;      // exact new name
     QString fromName;   // the same names as text (see FileName.h)
     QString toName;
+    QString detail;     // what the reason refers to: the other file's name, the system's message
+    quint64 fileId = 0; // the file's identity on disk when planned (0: the system gives none)
+    FileStamp stamp;    // its size and time when planned, taken where there is no identity
+    // The small fields last, together: a batch holds a hundred thousand items.
     RenameStatus status = RenameStatus::Unchanged;
     RenameReason reason = RenameReason::None;
-    QString detail;            // what the reason refers to: the other file's name, the system's message
-    quint64 fileId = 0;        // the file's identity on disk when planned (0: the system gives none)
-    FileStamp stamp;           // its size and time when planned, taken where there is no identity
     bool viaTemporary = false; // the file system sees both names as one file (a case-only change on a
                                // case-insensitive file system): renamed through a temporary name
 };
@@ -104,6 +105,11 @@ RenamePlan PlanRename(const QString &folder, const FileList &files, const Previe
 class FolderReadAhead;
 std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder);
 RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview,
+                      const std::shared_ptr<FolderReadAhead> &readAhead);
+// The same with the preview made on the way, straight into the items, letting go of the file
+// list as soon as the items share its names: a large folder's names are then held in no list
+// but the plan's.
+RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSettings &rules,
                       const std::shared_ptr<FolderReadAhead> &readAhead);
 // ListFiles from that same read, so the folder is read once for the listing and the checks. The
 // listing starts as soon as the names are in, while the read's other thread makes them searchable.

@@ -41,12 +41,16 @@ public:
     void endReading()
     {
         m_start.append(m_blob.size());
-        m_onDisk = size();
+        // Grown step by step, the lists keep up to half their room unused; they stay as they are
+        // from here on, through the whole batch.
+        m_blob.squeeze();
+        m_start.squeeze();
+        m_ids.squeeze();
+        m_kinds.squeeze();
     }
     void buildTable()
     {
-        m_table.build(
-            size(), [this](qsizetype i) { return name(i); }, size() * 2);
+        m_table.build(size(), [this](qsizetype i) { return name(i); });
     }
     void finish()
     {
@@ -54,38 +58,14 @@ public:
         buildTable();
     }
 
-    // The index of `name`, which is added (as a name not on disk) when it is not there yet.
-    // `h` is NameTable::hash(name).
-    qsizetype findOrAdd(QByteArrayView name, quint64 h)
-    {
-        const qsizetype found = find(name, h);
-        if (found >= 0)
-            return found;
-        m_blob.append(name.data(), name.size());
-        m_start.append(m_blob.size());
-        m_ids.append(0);
-        m_table.insert(h, size() - 1);
-        return size() - 1;
-    }
-    // Room for `names` more names of `bytes` bytes in all, made once: growing the block of names
-    // step by step would hold the old block and a twice larger one at the same time.
-    void reserveMore(qsizetype names, qsizetype bytes)
-    {
-        m_blob.reserve(m_blob.size() + bytes);
-        m_start.reserve(m_start.size() + names);
-        m_ids.reserve(m_ids.size() + names);
-    }
     void prefetch(quint64 h) const { m_table.prefetch(h); }
 
     qsizetype size() const { return m_ids.size(); }
-    // True for the entries read from the folder, false for names added since.
-    bool onDisk(qsizetype i) const { return i < m_onDisk; }
     QByteArrayView name(qsizetype i) const
     {
         return QByteArrayView(m_blob).sliced(m_start.at(i), m_start.at(i + 1) - m_start.at(i));
     }
     quint64 id(qsizetype i) const { return m_ids.at(i); }
-    // Of the entries read from the folder only.
     Kind kind(qsizetype i) const { return static_cast<Kind>(m_kinds.at(i)); }
     // The entries read from the folder whose names have the prefix of the batch's temporary names.
     const QList<qsizetype> &temporaries() const { return m_temporaries; }
@@ -96,18 +76,13 @@ public:
     {
         return m_table.find(name, h, [this](qsizetype i) { return this->name(i); });
     }
-    bool contains(QByteArrayView name) const
-    {
-        const qsizetype i = find(name);
-        return i >= 0 && onDisk(i);
-    }
+    bool contains(QByteArrayView name) const { return find(name) >= 0; }
 
 private:
     QByteArray m_blob;
     QList<qsizetype> m_start;
     QList<quint64> m_ids;
-    QByteArray m_kinds; // one Kind per entry read from the folder
-    qsizetype m_onDisk = 0;
+    QByteArray m_kinds; // one Kind per entry
     QList<qsizetype> m_temporaries;
     NameTable m_table;
 };

@@ -24,7 +24,7 @@ public:
     template <typename NameAt> void build(qsizetype count, NameAt nameAt, qsizetype room = 0)
     {
         qsizetype capacity = 16;
-        while (capacity * 2 < std::max(count, room) * 3)
+        while (capacity * 3 < std::max(count, room) * 4)
             capacity *= 2;
         m_mask = capacity - 1;
         m_slots.fill(Slot{}, capacity);
@@ -34,11 +34,12 @@ public:
             insert(nameAt(i), i);
     }
 
-    // Adds a name; the table grows when it is two-thirds full.
+    // Adds a name; the table grows when it is three-quarters full (the tags in the slots keep the
+    // longer runs of a fuller table cheap to walk).
     void insert(QByteArrayView name, qsizetype index) { insert(hash(name), index); }
     void insert(quint64 h, qsizetype index)
     {
-        if ((m_count + 1) * 3 > m_slots.size() * 2)
+        if ((m_count + 1) * 4 > m_slots.size() * 3)
             grow();
         place(h, index);
         ++m_count;

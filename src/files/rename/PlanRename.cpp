@@ -138,7 +138,7 @@ public:
                 m_entries.prefetch(m_hashes.at(i + lookAhead));
             RenameItem &item = m_items[i];
             const qsizetype e = m_entries.find(m_keys.from(i), m_hashes.at(i));
-            m_fromEntry[i] = e;
+            m_fromEntry[i] = qint32(e);
             if (e >= 0) {
                 if (m_sourceOf.at(e) >= 0) {
                     // A second row that leaves the name as it is changes nothing, so there is
@@ -148,7 +148,7 @@ public:
                     refuse(item, RenameReason::ListedTwice, QString::number(m_items.at(m_sourceOf.at(e)).row + 1));
                     continue;
                 }
-                m_sourceOf[e] = i;
+                m_sourceOf[e] = qint32(i);
             }
             if (item.status != RenameStatus::Rename)
                 continue;
@@ -164,16 +164,18 @@ public:
     QList<qsizetype> claimNewNames()
     {
         qsizetype newNames = 0;
-        qsizetype newBytes = 0;
         for (qsizetype i = 0; i < m_n; ++i) {
             m_hashes[i] = 0;
             if (m_items.at(i).status != RenameStatus::Rename)
                 continue;
             m_hashes[i] = NameTable::hash(m_keys.to(i));
             ++newNames;
-            newBytes += m_keys.to(i).size();
         }
-        m_entries.reserveMore(newNames, newBytes);
+        // A new name that no entry of the folder has is claimed by the first item that asks for it.
+        // The table holds item numbers only: the names stay where they are, in the items.
+        auto toOf = [this](qsizetype i) { return m_keys.to(i); };
+        NameTable claimed;
+        claimed.build(0, toOf, newNames);
         QList<qsizetype> staying;
         for (qsizetype i = 0; i < m_n; ++i) {
             if (i + lookAhead < m_n)
@@ -181,17 +183,18 @@ public:
             RenameItem &item = m_items[i];
             if (item.status != RenameStatus::Rename)
                 continue;
-            const qsizetype t = m_entries.findOrAdd(m_keys.to(i), m_hashes.at(i));
-            if (t >= m_wantedBy.size())
-                m_wantedBy.resize(t + 1, -1);
-            if (m_wantedBy.at(t) >= 0) {
-                refuse(item, RenameReason::DuplicateTarget, FileName::display(m_items.at(m_wantedBy.at(t)).fromName));
+            const qsizetype t = m_entries.find(m_keys.to(i), m_hashes.at(i));
+            const qsizetype earlier = t >= 0 ? m_wantedBy.at(t) : claimed.find(m_keys.to(i), m_hashes.at(i), toOf);
+            if (earlier >= 0) {
+                refuse(item, RenameReason::DuplicateTarget, FileName::display(m_items.at(earlier).fromName));
                 staying.append(i);
                 continue;
             }
-            m_wantedBy[t] = i;
-            if (!m_entries.onDisk(t))
+            if (t < 0) {
+                claimed.insert(m_hashes.at(i), i);
                 continue;
+            }
+            m_wantedBy[t] = qint32(i);
             const qsizetype holder = m_sourceOf.at(t);
             if (holder < 0 || m_items.at(holder).status != RenameStatus::Rename) {
                 // Named as the folder spells it, which may differ in case from the new name.
@@ -251,10 +254,11 @@ private:
     const RenameFs::NameRules &m_rules;
     const Keys m_keys;
     const qsizetype m_n;
-    QList<qsizetype> m_fromEntry; // item -> the entry it starts from
-    QList<qsizetype> m_sourceOf;  // entry -> the first item that starts from it
-    QList<qsizetype> m_wantedBy;  // entry -> the item whose new name it is
-    QList<quint64> m_hashes;      // item -> the hash of the name a pass looks up
+    // Four bytes an index, as in the name tables: these are a hundred thousand long.
+    QList<qint32> m_fromEntry; // item -> the entry it starts from
+    QList<qint32> m_sourceOf;  // entry -> the first item that starts from it
+    QList<qint32> m_wantedBy;  // entry -> the item whose new name it is
+    QList<quint64> m_hashes;   // item -> the hash of the name a pass looks up
 };
 
 } // namespace
@@ -430,19 +434,39 @@ RenamePlan PlanRename(const QString &folder, const FileList &files, const Previe
     return PlanRename(folder, files, preview, ReadFolderAhead(folder));
 }
 
-RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview,
-                      const std::shared_ptr<FolderReadAhead> &readAhead)
+namespace {
+
+// The checked rows of a list, in order.
+QList<qsizetype> checkedRows(const FileList &files)
 {
-    RenamePlan plan;
-    plan.folder = folder;
     QList<qsizetype> rows;
     rows.reserve(files.size());
     for (qsizetype row = 0; row < files.size(); ++row) {
         if (files.at(row).checked)
             rows.append(row);
     }
-    plan.items.resize(rows.size());
-    RenameItem *items = plan.items.data();
+    return rows;
+}
+
+// The item of an old name with its new name, before any check.
+void pair(RenameItem &item, QString &&newName)
+{
+    item.toName = std::move(newName);
+    item.to = encodeName(item.toName);
+    item.status = item.to == item.from ? RenameStatus::Unchanged : RenameStatus::Rename;
+    if (item.status == RenameStatus::Unchanged) {
+        // One copy of a name the rules left alone (often most of a list).
+        item.to = item.from;
+        item.toName = item.fromName;
+    }
+}
+
+// One item per checked row, paired with its new name, before any check.
+QList<RenameItem> itemsFor(const FileList &files, const PreviewList &preview)
+{
+    const QList<qsizetype> rows = checkedRows(files);
+    QList<RenameItem> result(rows.size());
+    RenameItem *items = result.data();
     InTwoHalves(rows.size(), [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
             const FileEntry &entry = files.at(rows.at(k));
@@ -450,16 +474,20 @@ RenamePlan PlanRename(const QString &folder, const FileList &files, const Previe
             item.row = rows.at(k);
             item.from = entry.rawName;
             item.fromName = entry.name;
-            if (k < preview.size()) {
-                item.toName = preview.at(k);
-                item.to = encodeName(item.toName);
-                item.status = item.to == item.from ? RenameStatus::Unchanged : RenameStatus::Rename;
-            } else {
+            if (k < preview.size())
+                pair(item, QString(preview.at(k)));
+            else
                 refuse(item, RenameReason::EmptyName); // no preview name for this row
-            }
         }
     });
+    return result;
+}
 
+RenamePlan checked(const QString &folder, QList<RenameItem> &&items, const std::shared_ptr<FolderReadAhead> &readAhead)
+{
+    RenamePlan plan;
+    plan.folder = folder;
+    plan.items = std::move(items);
     QString error;
     if (!readAhead || !readAhead->wait(error)) {
         for (RenameItem &item : plan.items) {
@@ -474,4 +502,38 @@ RenamePlan PlanRename(const QString &folder, const FileList &files, const Previe
     plan.temporaries.sort();
     CheckMoves(plan.items, readAhead->entries(), readAhead->folder());
     return plan;
+}
+
+} // namespace
+
+RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview,
+                      const std::shared_ptr<FolderReadAhead> &readAhead)
+{
+    return checked(folder, itemsFor(files, preview), readAhead);
+}
+
+RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSettings &rules,
+                      const std::shared_ptr<FolderReadAhead> &readAhead)
+{
+    QList<RenameItem> items;
+    {
+        const QList<qsizetype> rows = checkedRows(files);
+        items = QList<RenameItem>(rows.size()); // no room to spare, unlike resize()
+        for (qsizetype k = 0; k < rows.size(); ++k) {
+            const FileEntry &entry = files.at(rows.at(k));
+            items[k].row = rows.at(k);
+            items[k].from = entry.rawName;
+            items[k].fromName = entry.name;
+        }
+    }
+    // The items share the old names with the list, which can go before the new names are made:
+    // the items are the only list of a large folder held with its new names.
+    files = FileList();
+    const PreviewRules newNames(rules);
+    RenameItem *data = items.data();
+    InTwoHalves(items.size(), [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            pair(data[k], newNames.newName(data[k].fromName));
+    });
+    return checked(folder, std::move(items), readAhead);
 }

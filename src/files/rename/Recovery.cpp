@@ -17,7 +17,7 @@ namespace {
 quint64 identityAt(const FolderEntries &entries, const QByteArray &name)
 {
     const qsizetype i = entries.find(name);
-    return i >= 0 && entries.onDisk(i) ? entries.id(i) : 0;
+    return i >= 0 ? entries.id(i) : 0;
 }
 
 // The status of every entry as the folder shows it now. The journal's marks are not taken on

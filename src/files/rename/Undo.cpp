@@ -19,7 +19,7 @@ RenameItem undoItem(const JournalEntry &e, const FolderEntries &entries, const R
     const qsizetype found = entries.find(e.to);
     bool changed = false;
     QString why; // when the file's name alone does not say it
-    if (found < 0 || !entries.onDisk(found)) {
+    if (found < 0) {
         changed = true;
     } else if (e.fileId != 0 && entries.id(found) != 0) {
         changed = entries.id(found) != e.fileId;
