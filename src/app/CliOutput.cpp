@@ -2,6 +2,7 @@
 #include "app/CliOutput.h"
 
 #include "files/FileName.h"
+#include "lang/ReasonText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -254,7 +255,7 @@ void WriteItems(FILE *file, const CliOptions &options, const QString &folder, co
             out.append("\"");
             if (HasReason(item)) {
                 out.append(", \"reason\": ");
-                out.append(JsonString(RenameReasonText(item.reason, item.detail)));
+                out.append(JsonString(ReasonText(Language::En, item.reason, item.detail)));
             }
             out.append("}");
         }
@@ -275,7 +276,7 @@ void WriteItems(FILE *file, const CliOptions &options, const QString &folder, co
             out.append(StatusWord(item.status));
             if (HasReason(item)) {
                 out.append(": ");
-                out.append(EscapeControls(RenameReasonText(item.reason, item.detail).toUtf8()));
+                out.append(EscapeControls(ReasonText(Language::En, item.reason, item.detail).toUtf8()));
             }
             out.append("]\n");
         }

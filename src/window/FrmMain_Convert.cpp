@@ -10,6 +10,7 @@
 #include "window/NamesModel.h"
 
 #include "files/FileName.h"
+#include "lang/ReasonText.h"
 
 #include <QDir>
 #include <QProgressBar>
@@ -199,44 +200,5 @@ void FrmMain::updateUndo()
 
 QString FrmMain::reasonText(RenameReason reason, const QString &detail) const
 {
-    switch (reason) {
-    case RenameReason::EmptyName:
-        return text(Text::ReasonEmptyName);
-    case RenameReason::DotName:
-        return text(Text::ReasonDotName);
-    case RenameReason::PathSeparator:
-        return text(Text::ReasonPathSeparator);
-    case RenameReason::TooLong: {
-        // "<length> <limit> bytes|units"
-        const QStringList parts = detail.split(u' ');
-        return text(Text::ReasonTooLong).arg(parts.value(0), parts.value(1));
-    }
-    case RenameReason::Unstorable:
-        return text(Text::ReasonUnstorable).arg(detail.size() == 1 ? u'"' + detail + u'"' : detail);
-    case RenameReason::BadEnding:
-        return text(Text::ReasonBadEnding);
-    case RenameReason::NotFound:
-        return text(Text::ReasonNotFound);
-    case RenameReason::FailedBeforeCut:
-        return text(Text::ReasonFailedBeforeCut);
-    case RenameReason::CycleNotClosed:
-        return text(Text::ReasonCycleNotClosed);
-    case RenameReason::DuplicateTarget:
-        return text(Text::ReasonDuplicateTarget).arg(FileName::display(detail));
-    case RenameReason::TargetExists:
-        return text(Text::ReasonTargetExists);
-    case RenameReason::ListedTwice:
-        return text(Text::ReasonListedTwice);
-    case RenameReason::SourceMissing:
-        return text(Text::ReasonSourceMissing);
-    case RenameReason::TargetAppeared:
-        return text(Text::ReasonTargetAppeared);
-    case RenameReason::SystemError:
-        return text(Text::ReasonSystemError).arg(detail);
-    case RenameReason::ChangedSince:
-        return text(Text::ReasonChangedSince);
-    case RenameReason::None:
-        break;
-    }
-    return text(Text::ReasonUnknown);
+    return ReasonText(m_language, reason, detail);
 }

@@ -463,10 +463,12 @@ void TestRecovery::filesGoneSinceTheCrashReportedMissing_data()
     QTest::addColumn<QByteArrayList>("missing");
     QTest::addColumn<QStringList>("after");
     QTest::newRow("finish") << QStringLiteral("finish")
-                            << QByteArrayList{"b -> B  [failed: missing", "c -> C  [failed: missing"}
+                            << QByteArrayList{"b -> B  [failed: The file is under neither",
+                                              "c -> C  [failed: The file is under neither"}
                             << list({"A=a", "D=d", "hand=b"});
     QTest::newRow("rollback") << QStringLiteral("rollback")
-                              << QByteArrayList{"B -> b  [failed: missing", "C -> c  [failed: missing"}
+                              << QByteArrayList{"B -> b  [failed: The file is under neither",
+                                                "C -> c  [failed: The file is under neither"}
                               << list({"a=a", "d=d", "hand=b"});
 }
 

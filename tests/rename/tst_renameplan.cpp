@@ -127,7 +127,7 @@ void TestRenamePlan::checks()
     QCOMPARE(statusTexts(plan.items), expected);
     for (const RenameItem &item : plan.items) {
         if (item.status == RenameStatus::Refused)
-            QVERIFY2(!RenameReasonText(item.reason, item.detail).isEmpty(), "a refusal says why");
+            QVERIFY2(item.reason != RenameReason::None, "a refusal says why");
     }
     QCOMPARE(namesIn(dir.path()), before);
 }

@@ -856,7 +856,7 @@ void TstFrmMain::refusedRowsMarkedAndSummarised()
     QVERIFY(!checked.isEmpty() || checked.wait(10000));
     QCOMPARE(names->names(), (QStringList{QStringLiteral("one two.mp3"), QStringLiteral("three four.mp3")}));
     const QString tip = names->data(names->index(0), Qt::ToolTipRole).toString();
-    QVERIFY2(tip.contains(QStringLiteral("already has the new name")), qPrintable(tip));
+    QVERIFY2(tip.contains(QStringLiteral("is taken by \"one two.mp3\"")), qPrintable(tip));
     QVERIFY(!names->data(names->index(0), Qt::DecorationRole).isNull());
     // Told apart by more than colour: the warning sign, the tooltip, and for a screen reader the
     // same reason as the row's description.

@@ -27,8 +27,7 @@ enum class RenameStatus : quint8 {
     Failed,    // tried and failed at run time, see reason
 };
 
-// Why an item was refused or failed. The window translates these; velmora-cli prints the English
-// text of RenameReasonText.
+// Why an item was refused or failed, with its detail; ReasonText (src/lang) puts them into words.
 enum class RenameReason : quint8 {
     None,
     EmptyName,       // the new name is empty
@@ -41,13 +40,19 @@ enum class RenameReason : quint8 {
     SourceMissing,   // at run time: the file is gone
     TargetAppeared,  // at run time: another process created the target meanwhile
     SystemError,     // at run time: the system refused; detail: its message
-    ChangedSince,    // undo: the file no longer has the name the batch gave it
+    ChangedSince,    // undo: the file under the name the batch gave it may not be the one it moved; detail:
+                     // empty (the name is gone) or one of the ChangedSince... words below
     NotFound,        // recovery: the file is under none of the names the batch could have given it
     FailedBeforeCut, // recovery: its move had failed before the batch was cut short; it keeps its name
     CycleNotClosed,  // another file of its cycle could not move, so it went back to its old name
     Unstorable,      // a character the folder's file system cannot store (FAT, exFAT, NTFS); detail: it
     BadEnding,       // ends in a dot or a space, which Windows cannot open (FAT, exFAT, NTFS); detail: it
 };
+
+// What made undo unsure of a file it leaves alone (the detail of ChangedSince).
+inline constexpr char ChangedSinceReplaced[] = "replaced";       // made after the rename, in its place
+inline constexpr char ChangedSinceAltered[] = "altered";         // another size or modification time
+inline constexpr char ChangedSinceUnconfirmed[] = "unconfirmed"; // no way to tell on this file system
 
 // A file's size and modification time, which a rename keeps: where the file system gives no
 // trustworthy identity, they tell whether the file under a name is still the one the batch moved.
@@ -166,6 +171,3 @@ QString JournalPathOf(const QString &folder, const JournalStore &store);
 enum class RecoverMode { Finish, Rollback };
 BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMode mode,
                     const RenameProgress &progress = {});
-
-// English text of a reason, for velmora-cli and logs.
-QString RenameReasonText(RenameReason reason, const QString &detail);

@@ -18,7 +18,7 @@ RenameItem undoItem(const JournalEntry &e, const FolderEntries &entries, const R
     RenameItem item = itemFor(e, e.to, e.origin);
     const qsizetype found = entries.find(e.to);
     bool changed = false;
-    QString why; // when the file's name alone does not say it
+    QString why; // when the file's name alone does not say it: a ChangedSince... word
     if (found < 0) {
         changed = true;
     } else if (e.fileId != 0 && entries.id(found) != 0) {
@@ -27,14 +27,14 @@ RenameItem undoItem(const JournalEntry &e, const FolderEntries &entries, const R
         // back; one born after the batch began is not the file the batch renamed.
         if (!changed && batchBegan >= 0 && folder.birthTime(e.to) > batchBegan) {
             changed = true;
-            why = QStringLiteral("it was made after the rename, in place of the renamed file");
+            why = QLatin1StringView(ChangedSinceReplaced);
         }
     } else if (e.stamp.isValid()) {
         changed = folder.stamp(e.to) != e.stamp;
-        why = QStringLiteral("its size or modification time differs from when it was renamed");
+        why = QLatin1StringView(ChangedSinceAltered);
     } else {
         changed = true;
-        why = QStringLiteral("this file system gives no way to confirm it is still the file that was renamed");
+        why = QLatin1StringView(ChangedSinceUnconfirmed);
     }
     if (changed) {
         item.status = RenameStatus::Refused;

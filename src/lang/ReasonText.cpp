@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lang/ReasonText.h"
+
+namespace {
+
+// A character named on its own is quoted; a code point ("U+D800") is not.
+QString character(const QString &detail)
+{
+    return detail.size() == 1 ? u'"' + detail + u'"' : detail;
+}
+
+// "<length> <limit> bytes|units", as the checks give it.
+QString tooLong(Language language, const QString &detail)
+{
+    const QStringList parts = detail.split(u' ');
+    if (parts.size() != 3)
+        return Tr(language, Text::ReasonTooLongPlain);
+    const Text unit = parts.at(2) == QLatin1StringView("units") ? Text::LengthUnits : Text::LengthBytes;
+    return Tr(language, Text::ReasonTooLong)
+        .arg(Tr(language, unit).arg(parts.at(0)), Tr(language, unit).arg(parts.at(1)));
+}
+
+// Undo leaves a file alone when it cannot be sure it is the file the batch renamed; the detail
+// says what made it unsure.
+QString changedSince(Language language, const QString &detail)
+{
+    if (detail == QLatin1StringView(ChangedSinceReplaced))
+        return Tr(language, Text::ReasonReplacedSince);
+    if (detail == QLatin1StringView(ChangedSinceAltered))
+        return Tr(language, Text::ReasonAlteredSince);
+    if (detail == QLatin1StringView(ChangedSinceUnconfirmed))
+        return Tr(language, Text::ReasonUnconfirmed);
+    return Tr(language, Text::ReasonChangedSince);
+}
+
+// The text with the detail in it, or the text for no detail.
+QString withDetail(Language language, Text text, Text plain, const QString &detail)
+{
+    return detail.isEmpty() ? Tr(language, plain) : Tr(language, text).arg(detail);
+}
+
+} // namespace
+
+QString ReasonText(Language language, RenameReason reason, const QString &detail)
+{
+    switch (reason) {
+    case RenameReason::None:
+        return {};
+    case RenameReason::EmptyName:
+        return Tr(language, Text::ReasonEmptyName);
+    case RenameReason::DotName:
+        return Tr(language, Text::ReasonDotName);
+    case RenameReason::PathSeparator:
+        return Tr(language, Text::ReasonPathSeparator).arg(character(detail));
+    case RenameReason::TooLong:
+        return tooLong(language, detail);
+    case RenameReason::Unstorable:
+        return Tr(language, Text::ReasonUnstorable).arg(character(detail));
+    case RenameReason::BadEnding:
+        return Tr(language, Text::ReasonBadEnding);
+    case RenameReason::DuplicateTarget:
+        return Tr(language, Text::ReasonDuplicateTarget).arg(detail);
+    case RenameReason::TargetExists:
+        return Tr(language, Text::ReasonTargetExists).arg(detail);
+    case RenameReason::ListedTwice:
+        return Tr(language, Text::ReasonListedTwice).arg(detail);
+    case RenameReason::SourceMissing:
+        return Tr(language, Text::ReasonSourceMissing);
+    case RenameReason::TargetAppeared:
+        return withDetail(language, Text::ReasonTargetAppeared, Text::ReasonTargetAppearedPlain, detail);
+    case RenameReason::SystemError:
+        return withDetail(language, Text::ReasonSystemError, Text::ReasonSystemErrorPlain, detail);
+    case RenameReason::ChangedSince:
+        return changedSince(language, detail);
+    case RenameReason::NotFound:
+        return Tr(language, Text::ReasonNotFound);
+    case RenameReason::FailedBeforeCut:
+        return Tr(language, Text::ReasonFailedBeforeCut);
+    case RenameReason::CycleNotClosed:
+        return Tr(language, Text::ReasonCycleNotClosed);
+    }
+    return Tr(language, Text::ReasonUnknown);
+}
