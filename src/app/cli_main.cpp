@@ -6,6 +6,8 @@
 #include "files/FileName.h"
 #include "files/ListFiles.h"
 #include "files/rename/BatchRename.h"
+#include "lang/BatchErrorText.h"
+#include "lang/Texts.h"
 #include "rules/PreviewNames.h"
 
 #include <QCoreApplication>
@@ -106,14 +108,11 @@ QString recoverHint(const QString &folder, const UnfinishedBatch &batch)
 
 // A journal that cannot be read may be the only record of a file under a temporary name: nothing
 // is done in the folder until a person has looked, and they are told where to look.
-QString damagedHint(const QString &folder, const UnfinishedBatch &batch)
+QString damagedHint(const UnfinishedBatch &batch)
 {
-    QString text = QStringLiteral("the journal of the last batch in %1 is damaged (%2); nothing is previewed, "
-                                  "renamed, undone or recovered there until it is dealt with. The journal is %3: "
-                                  "check the folder, give any file under a temporary name (%4*) its name back, "
-                                  "then move the journal aside")
-                       .arg(QDir::toNativeSeparators(folder), batch.problem,
-                            QDir::toNativeSeparators(batch.journalPath), QLatin1StringView(".velmora-tmp-"));
+    QString text = BatchErrorText(Language::En, batch.failure);
+    if (batch.failure.error == BatchError::JournalDamaged && !batch.failure.detail.isEmpty())
+        text += QStringLiteral("\nvelmora-cli: what is wrong with the journal: %1").arg(batch.failure.detail);
     if (!batch.temporaries.isEmpty())
         text += QStringLiteral("\nvelmora-cli: the folder holds %1 such file(s): %2")
                     .arg(batch.temporaries.size())
@@ -253,7 +252,7 @@ int replay(const CliOptions &options, const QString &folder, const JournalStore 
         result = Recover(options.folder, store, mode, terminalProgress());
     }
     if (!result.ok) {
-        printError(result.error);
+        printError(BatchErrorText(Language::En, result.failure));
         return exitUsage;
     }
     printItems(options, folder, result.items);
@@ -269,9 +268,9 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
     // The checks read the whole folder, for a preview as for a rename; the listing comes from
     // that same read, and goes on while the read's thread makes the names searchable.
     std::shared_ptr<FolderReadAhead> readAhead = ReadFolderAhead(options.folder);
-    ListResult listing = ListFiles(*readAhead, options.folder, options.filter);
+    ListResult listing = ListFiles(*readAhead, options.filter);
     if (!listing.ok) {
-        printError(listing.error);
+        printError(Tr(Language::En, Text::FolderErrorText).arg(QDir::toNativeSeparators(folder), listing.reason));
         return exitUsage;
     }
     for (const QString &piece : listing.refusedPieces)
@@ -305,7 +304,7 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
     catchInterruptions();
     const BatchResult result = RunRename(std::move(plan), store, terminalProgress());
     if (!result.ok) {
-        printError(result.error);
+        printError(BatchErrorText(Language::En, result.failure));
         return exitUsage;
     }
     printItems(options, folder, result.items);
@@ -344,7 +343,7 @@ int run(int argc, char **argv)
     const QString folder = QDir::cleanPath(QDir::current().filePath(options.folder));
     const std::optional<UnfinishedBatch> unfinished = FindUnfinished(options.folder, store);
     if (unfinished && unfinished->damaged) {
-        printError(damagedHint(folder, *unfinished));
+        printError(damagedHint(*unfinished));
         return exitUsage;
     }
     if (options.action == CliAction::Undo || options.action == CliAction::RecoverFinish ||

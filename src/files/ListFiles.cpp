@@ -31,14 +31,13 @@ ListResult ListFiles(const QString &folder, const QString &filterText)
     QList<QByteArray> raw;
     QString reason;
     if (!ReadPlainFileNames(folder, raw, reason))
-        return ListingFailed(folder, reason);
+        return ListingFailed(reason);
     return ListNames(raw, filterText);
 }
 
-ListResult ListingFailed(const QString &folder, const QString &reason)
+ListResult ListingFailed(const QString &reason)
 {
     ListResult result;
-    result.error = QStringLiteral("Cannot list the folder %1: %2").arg(folder, reason);
     result.reason = reason;
     return result;
 }

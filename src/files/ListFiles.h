@@ -18,8 +18,7 @@ bool IsUnsafePiece(const QString &piece);
 struct ListResult
 {
     bool ok = false;
-    QString error;             // why the folder could not be listed, readable by a person
-    QString reason;            // the same reason alone, as the system gave it, for a caller's own text
+    QString reason;            // why the folder could not be listed, as the system gave it
     FileList files;            // matches in listing order, every entry unchecked
     QStringList refusedPieces; // pieces that were ignored because they name another folder
 };
@@ -31,5 +30,6 @@ ListResult ListFiles(const QString &folder, const QString &filterText);
 
 // The same, for the names of the folder's plain, visible files read beforehand.
 ListResult ListNames(const QList<QByteArray> &raw, const QString &filterText);
-// What ListFiles gives for a folder that cannot be read, with the system's reason.
-ListResult ListingFailed(const QString &folder, const QString &reason);
+// What ListFiles gives for a folder that cannot be read, with the system's reason (the words
+// around it are the caller's, in its language).
+ListResult ListingFailed(const QString &reason);

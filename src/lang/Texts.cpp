@@ -86,8 +86,22 @@ constexpr Entry english[] = {
     {Text::RecoverLater, u"Later"},
     {Text::RecoverDamagedText, u"The record of the last rename in %1 is damaged, so it cannot be finished, rolled "
                                u"back or undone, and nothing is renamed in this folder until it is dealt with.\n\n"
-                               u"Look in the folder for files whose names start with .velmora-tmp- and give them "
+                               u"Look in the folder for files whose names start with %3 and give them "
                                u"their names back, then move the record aside. It is:\n%2"},
+    {Text::BatchFolderNotOpened, u"The folder %1 cannot be opened: %2"},
+    {Text::BatchFolderNotOpenedPlain, u"The folder %1 cannot be opened."},
+    {Text::BatchFolderNotRead, u"The folder %1 cannot be read: %2"},
+    {Text::BatchNoJournalFolder, u"The folder for the records of renames, %1, cannot be made."},
+    {Text::BatchLockNotMade, u"The lock file %1, which keeps two renames in one folder apart, cannot be made: %2"},
+    {Text::BatchLocked, u"Another rename is running in %1 (process %2); wait for it to end."},
+    {Text::BatchLockedPlain, u"Another rename is running in %1; wait for it to end."},
+    {Text::BatchUnfinished, u"An unfinished rename in %1 must be finished or rolled back first."},
+    {Text::BatchJournalForeign, u"The record %1 was written for another folder (%2, which was at this path or is a copy of it), so it is not applied here. Move it aside to rename in this folder."},
+    {Text::BatchJournalNotWritten, u"The record of this rename, %1, cannot be written: %2"},
+    {Text::BatchJournalNotWrittenPlain, u"The record of this rename, %1, cannot be written."},
+    {Text::BatchJournalNotDurable, u"The end of this rename could not be saved for certain in its record, %1."},
+    {Text::BatchNothingToUndo, u"There is no rename to undo in %1."},
+    {Text::BatchNothingToRecover, u"There is no unfinished batch in %1."},
     {Text::RecoverBusyText, u"A rename in %1 is running right now, in another window or program (%2 of %3 files done). Wait for it to end."},
     {Text::FolderErrorTitle, u"Folder"},
     {Text::FolderErrorText, u"The folder %1 cannot be listed: %2"},
@@ -200,8 +214,22 @@ constexpr Entry dutch[] = {
     {Text::RecoverDamagedText, u"De registratie van de laatste hernoeming in %1 is beschadigd. Die kan daarom niet "
                                u"worden afgemaakt, teruggedraaid of ongedaan gemaakt, en in deze map wordt niets "
                                u"hernoemd tot dit is opgelost.\n\nZoek in de map naar bestanden waarvan de naam "
-                               u"begint met .velmora-tmp- en geef ze hun naam terug; zet daarna de registratie "
+                               u"begint met %3 en geef ze hun naam terug; zet daarna de registratie "
                                u"opzij. Die staat hier:\n%2"},
+    {Text::BatchFolderNotOpened, u"De map %1 kan niet worden geopend: %2"},
+    {Text::BatchFolderNotOpenedPlain, u"De map %1 kan niet worden geopend."},
+    {Text::BatchFolderNotRead, u"De map %1 kan niet worden gelezen: %2"},
+    {Text::BatchNoJournalFolder, u"De map voor de registraties van hernoemingen, %1, kan niet worden gemaakt."},
+    {Text::BatchLockNotMade, u"Het slotbestand %1, dat twee hernoemingen in één map uit elkaar houdt, kan niet worden gemaakt: %2"},
+    {Text::BatchLocked, u"Er loopt al een hernoeming in %1 (proces %2); wacht tot die klaar is."},
+    {Text::BatchLockedPlain, u"Er loopt al een hernoeming in %1; wacht tot die klaar is."},
+    {Text::BatchUnfinished, u"Een onvoltooide hernoeming in %1 moet eerst worden afgemaakt of teruggedraaid."},
+    {Text::BatchJournalForeign, u"De registratie %1 is geschreven voor een andere map (%2, die op deze plek stond of waarvan dit een kopie is) en wordt hier dus niet gebruikt. Zet haar opzij om in deze map te hernoemen."},
+    {Text::BatchJournalNotWritten, u"De registratie van deze hernoeming, %1, kan niet worden geschreven: %2"},
+    {Text::BatchJournalNotWrittenPlain, u"De registratie van deze hernoeming, %1, kan niet worden geschreven."},
+    {Text::BatchJournalNotDurable, u"Het einde van deze hernoeming kon niet met zekerheid worden vastgelegd in de registratie, %1."},
+    {Text::BatchNothingToUndo, u"Er is in %1 geen hernoeming om ongedaan te maken."},
+    {Text::BatchNothingToRecover, u"Er is in %1 geen onvoltooide hernoeming."},
     {Text::RecoverBusyText, u"Er loopt op dit moment een hernoeming in %1, in een ander venster of programma (%2 van %3 bestanden klaar). Wacht tot die klaar is."},
     {Text::FolderErrorTitle, u"Map"},
     {Text::FolderErrorText, u"De map %1 kan niet worden gelezen: %2"},

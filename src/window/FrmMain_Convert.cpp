@@ -10,6 +10,7 @@
 #include "window/NamesModel.h"
 
 #include "files/FileName.h"
+#include "lang/BatchErrorText.h"
 #include "lang/ReasonText.h"
 
 #include <QDir>
@@ -91,9 +92,7 @@ bool FrmMain::offerRecovery()
     }
     if (unfinished->damaged) {
         // Nothing can be done with the folder's batches until a person has looked: say where.
-        m_dialogs->inform(this, text(Text::RecoverTitle),
-                          text(Text::RecoverDamagedText)
-                              .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(unfinished->journalPath)),
+        m_dialogs->inform(this, text(Text::RecoverTitle), BatchErrorText(m_language, unfinished->failure),
                           unfinished->temporaries);
         return false;
     }
@@ -161,7 +160,7 @@ void FrmMain::reportBatch(const BatchResult &result, bool isUndo)
 {
     const QString title = text(isUndo ? Text::UndoTitle : Text::SummaryTitle);
     if (!result.ok) {
-        m_dialogs->inform(this, title, text(Text::BatchNotStarted).arg(result.error), {});
+        m_dialogs->inform(this, title, text(Text::BatchNotStarted).arg(BatchErrorText(m_language, result.failure)), {});
         return;
     }
     qsizetype renamed = 0;

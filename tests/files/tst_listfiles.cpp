@@ -39,7 +39,7 @@ ListResult listBy(bool withTheChecks, const QString &folder, const QString &filt
 {
     if (!withTheChecks)
         return ListFiles(folder, filter);
-    return ListFiles(*ReadFolderAhead(folder), folder, filter);
+    return ListFiles(*ReadFolderAhead(folder), filter);
 }
 
 } // namespace
@@ -188,7 +188,7 @@ void TestListFiles::folderThatCannotBeListed()
     touch(dir, "file.mp3");
     const ListResult result = listBy(withTheChecks, dir.filePath(relative), DefaultFilter());
     QVERIFY(!result.ok);
-    QVERIFY(result.error.contains(dir.filePath(relative)));
+    QVERIFY(!result.reason.isEmpty());
     QVERIFY(result.files.isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "files/FileList.h"
 #include "files/FileName.h"
 #include "files/rename/BatchRename.h"
+#include "lang/BatchErrorText.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -215,6 +216,12 @@ inline QString statusText(const RenameItem &item)
     if (item.reason != RenameReason::None)
         text += u':' + QString::fromLatin1(reasons[static_cast<int>(item.reason)]);
     return text;
+}
+
+// Why a batch did not start, as velmora-cli words it.
+inline QString errorText(const BatchResult &result)
+{
+    return BatchErrorText(Language::En, result.failure);
 }
 
 inline QStringList statusTexts(const QList<RenameItem> &items)

@@ -8,6 +8,7 @@
 
 #include "files/FileName.h"
 #include "files/rename/BatchRename.h"
+#include "lang/BatchErrorText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,7 +38,8 @@ int main(int argc, char **argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const BatchResult result = RunRename(PlanRename(folder, files, preview), JournalStore::standard());
     if (!result.ok) {
-        std::fprintf(stderr, "rename_helper: %s\n", result.error.toLocal8Bit().constData());
+        std::fprintf(stderr, "rename_helper: %s\n",
+                     BatchErrorText(Language::En, result.failure).toLocal8Bit().constData());
         return 2;
     }
     for (const RenameItem &item : result.items) {

@@ -251,7 +251,7 @@ QString TestCrashPoints::takesNextBatch(const Setup &setup)
     const BatchResult next =
         RunRename(PlanRename(setup.folder, checkedList({"next"}), list({"next.mp3"})), setup.store());
     if (!next.ok)
-        return QStringLiteral("the next batch is refused: ") + next.error;
+        return QStringLiteral("the next batch is refused: ") + errorText(next);
     if (next.items.size() != 1 || next.items.at(0).status != RenameStatus::Renamed)
         return QStringLiteral("the next batch does not rename: ") + statusTexts(next.items).join(u' ');
     return {};

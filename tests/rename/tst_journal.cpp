@@ -93,7 +93,7 @@ void TestJournal::namesOutsideTheFolderAreRefused()
     for (const RecoverMode mode : {RecoverMode::Finish, RecoverMode::Rollback}) {
         const BatchResult result = Recover(music, store(), mode);
         QVERIFY(!result.ok);
-        QVERIFY2(result.error.contains(QStringLiteral("damaged")), qPrintable(result.error));
+        QVERIFY2(result.failure.error == BatchError::JournalDamaged, qPrintable(errorText(result)));
     }
     const BatchResult batch = RunRename(PlanRename(music, checkedList({"a.mp3"}), {QStringLiteral("z.mp3")}), store());
     QVERIFY(!batch.ok);
@@ -118,18 +118,18 @@ void TestJournal::followsTheFolderWhenItMoves()
     const BatchResult refused =
         RunRename(PlanRename(moved, checkedList({"a.mp3"}), {QStringLiteral("x.mp3")}), store());
     QVERIFY(!refused.ok);
-    QVERIFY2(refused.error.contains(QStringLiteral("unfinished")), qPrintable(refused.error));
+    QVERIFY2(refused.failure.error == BatchError::Unfinished, qPrintable(errorText(refused)));
 
     // Another folder now at the old path has no batch to finish, and renames freely.
     QVERIFY(QDir().mkpath(album));
     QVERIFY(makeFile(album, "c.mp3"));
     QVERIFY(!FindUnfinished(album, store()).has_value());
     const BatchResult fresh = RunRename(PlanRename(album, checkedList({"c.mp3"}), {QStringLiteral("C.mp3")}), store());
-    QVERIFY2(fresh.ok, qPrintable(fresh.error));
+    QVERIFY2(fresh.ok, qPrintable(errorText(fresh)));
     QCOMPARE(contentLines(album), list({"C.mp3=c.mp3"}));
 
     const BatchResult finished = Recover(moved, store(), RecoverMode::Finish);
-    QVERIFY2(finished.ok, qPrintable(finished.error));
+    QVERIFY2(finished.ok, qPrintable(errorText(finished)));
     QCOMPARE(contentLines(moved), list({"A.mp3=a.mp3", "B.mp3=b.mp3"}));
     QVERIFY(!FindUnfinished(moved, store()).has_value());
 }
@@ -140,7 +140,8 @@ void TestJournal::journalOfAnotherFolderIsNotApplied()
     writeRunningJournal(m_dir->path(), {{0, 's', 0, "a.mp3", "b.mp3", "a.mp3", {}}}, "1:2");
     const std::optional<UnfinishedBatch> unfinished = FindUnfinished(m_dir->path(), store());
     QVERIFY(unfinished && unfinished->damaged);
-    QVERIFY2(unfinished->problem.contains(QStringLiteral("another folder")), qPrintable(unfinished->problem));
+    QVERIFY2(unfinished->failure.error == BatchError::JournalForeign,
+             qPrintable(BatchErrorText(Language::En, unfinished->failure)));
     QVERIFY(!Recover(m_dir->path(), store(), RecoverMode::Finish).ok);
     QCOMPARE(contentLines(m_dir->path()), list({"a.mp3=a.mp3"}));
 }
@@ -164,7 +165,7 @@ void TestJournal::olderJournalKeptByPathIsStillRead()
     QVERIFY(unfinished && !unfinished->damaged);
     QCOMPARE(unfinished->total, 1);
     const BatchResult result = Recover(m_dir->path(), store(), RecoverMode::Finish);
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result.ok, qPrintable(errorText(result)));
     QCOMPARE(contentLines(m_dir->path()), list({"b.mp3=a.mp3"}));
     QVERIFY(!QFile::exists(legacy)); // replaced by the journal of the recovery
     QVERIFY(HasUndo(m_dir->path(), store()));
@@ -191,7 +192,7 @@ void TestJournal::batchThatMovesNothingKeepsTheUndo()
     }
     QVERIFY(HasUndo(m_dir->path(), store()));
     const BatchResult undo = UndoLastBatch(m_dir->path(), store());
-    QVERIFY2(undo.ok, qPrintable(undo.error));
+    QVERIFY2(undo.ok, qPrintable(errorText(undo)));
     QCOMPARE(contentLines(m_dir->path()), list({"a.mp3=a.mp3", "b.mp3=b.mp3"}));
 }
 
@@ -213,7 +214,7 @@ void TestJournal::runningBatchIsNotCalledCutShort()
         QVERIFY(busy && busy->running);
         const BatchResult result = Recover(m_dir->path(), store(), RecoverMode::Finish);
         QVERIFY(!result.ok);
-        QVERIFY2(result.error.contains(QStringLiteral("another rename is running")), qPrintable(result.error));
+        QVERIFY2(result.failure.error == BatchError::Locked, qPrintable(errorText(result)));
     }
     // Cut short: the count is what the folder shows, one file moved of two.
     const std::optional<UnfinishedBatch> cut = FindUnfinished(m_dir->path(), store());
@@ -249,8 +250,8 @@ void TestJournal::lockAndJournalSayTheSystemsReason()
             QSKIP("this file system cannot make a folder unchangeable");
         const BatchResult result = RunRename(plan, store());
         QVERIFY(!result.ok);
-        QVERIFY2(!result.error.contains(QStringLiteral("another rename")), qPrintable(result.error));
-        QVERIFY2(result.error.contains(QStringLiteral("lock file")), qPrintable(result.error));
+        QVERIFY2(result.failure.error == BatchError::LockNotMade && !result.failure.detail.isEmpty(),
+                 qPrintable(errorText(result)));
     }
     // A journal folder on a full file system.
     if (::geteuid() != 0)
@@ -275,7 +276,7 @@ void TestJournal::lockAndJournalSayTheSystemsReason()
     const BatchResult result = RunRename(plan, JournalStore{full});
     QProcess::execute(QStringLiteral("umount"), {full});
     QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains(QStringLiteral("No space left on device")), qPrintable(result.error));
+    QVERIFY2(errorText(result).contains(QStringLiteral("No space left on device")), qPrintable(errorText(result)));
     QCOMPARE(contentLines(m_dir->path()), list({"a.mp3=a.mp3"}));
 }
 

@@ -323,11 +323,11 @@ void TestRecovery::damagedJournalRefusesEverything()
 
     // The engine itself refuses too, whoever calls it.
     const BatchResult renamed = RunRename(PlanRename(dir, checkedList({"a"}), list({"renamed"})), store());
-    QVERIFY(!renamed.ok && renamed.error.contains(journal));
+    QVERIFY(!renamed.ok && errorText(renamed).contains(journal));
     QVERIFY(!UndoLastBatch(dir, store()).ok);
     for (const RecoverMode mode : {RecoverMode::Finish, RecoverMode::Rollback}) {
         const BatchResult recovered = Recover(dir, store(), mode);
-        QVERIFY(!recovered.ok && recovered.error.contains(journal));
+        QVERIFY(!recovered.ok && errorText(recovered).contains(journal));
     }
     QVERIFY(!HasUndo(dir, store()));
     QCOMPARE(state(), before);

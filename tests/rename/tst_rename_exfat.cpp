@@ -100,7 +100,7 @@ void TestRenameExfat::plansWithTheFileSystemsRules()
 
     // What the plan allows, the file system takes.
     const BatchResult result = RunRename(plan, store());
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result.ok, qPrintable(errorText(result)));
     for (qsizetype i = 0; i < result.items.size(); ++i) {
         const RenameItem &item = result.items.at(i);
         if (expected.at(i) == QLatin1StringView("rename"))
@@ -158,7 +158,7 @@ void TestRenameExfat::caseOnlyRenameAndUndo()
     QCOMPARE(contentOf(m_mount, "Song Title.mp3"), QByteArray("song title.mp3"));
 
     const BatchResult undone = UndoLastBatch(m_mount, store());
-    QVERIFY2(undone.ok, qPrintable(undone.error));
+    QVERIFY2(undone.ok, qPrintable(errorText(undone)));
     QCOMPARE(statusTexts(undone.items), list({"renamed"}));
     QCOMPARE(namesIn(m_mount), QSet<QByteArray>{"song title.mp3"});
 }
@@ -202,7 +202,7 @@ void TestRenameExfat::undoLeavesAnotherFileAlone()
     }
 
     const BatchResult undone = UndoLastBatch(m_mount, store());
-    QVERIFY2(undone.ok, qPrintable(undone.error));
+    QVERIFY2(undone.ok, qPrintable(errorText(undone)));
     QCOMPARE(statusTexts(undone.items), statuses);
     QCOMPARE(contentsIn(m_mount), after);
 }
@@ -245,7 +245,7 @@ void TestRenameExfat::killedBatchRecoveredByNames()
     const JournalStore journals{data.path() + QStringLiteral("/velmora")};
     QVERIFY(FindUnfinished(m_mount, journals));
     const BatchResult recovered = Recover(m_mount, journals, mode);
-    QVERIFY2(recovered.ok, qPrintable(recovered.error));
+    QVERIFY2(recovered.ok, qPrintable(errorText(recovered)));
     QVERIFY(!FindUnfinished(m_mount, journals));
     if (mode == RecoverMode::Finish)
         QCOMPARE(contentsIn(m_mount), (QMap<QByteArray, QByteArray>{{"a", "c"}, {"b", "a"}, {"c", "b"}, {"e", "d"}}));

@@ -104,7 +104,7 @@ void TestRunRename::runs()
             QVERIFY(makeFile(m_dir->path(), from.last()));
     }
     const BatchResult result = RunRename(plan(from, to), store());
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result.ok, qPrintable(errorText(result)));
     QCOMPARE(statusTexts(result.items), statuses);
 
     QCOMPARE(contentLines(m_dir->path()), after);
@@ -221,7 +221,7 @@ void TestRunRename::unfinishedBatchBlocksTheNext()
     QVERIFY(!FindUnfinished(m_dir->path(), store()));
     const BatchResult nothing = Recover(m_dir->path(), store(), RecoverMode::Finish);
     QVERIFY(!nothing.ok);
-    QVERIFY(!nothing.error.isEmpty());
+    QVERIFY(nothing.failure.error == BatchError::NothingToRecover);
 }
 
 void TestRunRename::progressIsReported()

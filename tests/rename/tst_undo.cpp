@@ -104,7 +104,7 @@ void TestUndo::undo()
         QVERIFY(makeFile(m_dir->path(), "c", "new c"));
 
     const BatchResult result = UndoLastBatch(m_dir->path(), store());
-    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY2(result.ok, qPrintable(errorText(result)));
     QCOMPARE(statusTexts(result.items), statuses);
     QCOMPARE(contentLines(m_dir->path()), after);
     QVERIFY(!HasUndo(m_dir->path(), store()));
@@ -124,7 +124,7 @@ void TestUndo::onlyTheLastBatchAndOnlyOnce()
     QCOMPARE(namesIn(m_dir->path()), QSet<QByteArray>{"b"});
     const BatchResult again = UndoLastBatch(m_dir->path(), store());
     QVERIFY(!again.ok);
-    QVERIFY(!again.error.isEmpty());
+    QVERIFY(again.failure.error == BatchError::NothingToUndo);
     QCOMPARE(namesIn(m_dir->path()), QSet<QByteArray>{"b"});
 }
 
@@ -133,7 +133,7 @@ void TestUndo::nothingToUndo()
     QVERIFY(!HasUndo(m_dir->path(), store()));
     const BatchResult result = UndoLastBatch(m_dir->path(), store());
     QVERIFY(!result.ok);
-    QVERIFY(!result.error.isEmpty());
+    QVERIFY(result.failure.error == BatchError::NothingToUndo);
     QVERIFY(!UndoLastBatch(QStringLiteral("/no/such/folder"), store()).ok);
 }
 

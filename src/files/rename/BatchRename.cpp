@@ -31,12 +31,12 @@ static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler
 
 } // namespace
 
-bool Session::open(const QString &path, const JournalStore &store, QString &error, bool takeLock)
+bool Session::open(const QString &path, const JournalStore &store, BatchFailure &failure, bool takeLock)
 {
     canonical = RenameFs::canonicalFolder(path);
-    if (canonical.isEmpty() || !folder.open(canonical, error)) {
-        if (error.isEmpty())
-            error = QStringLiteral("the folder %1 cannot be opened").arg(QDir::toNativeSeparators(path));
+    QString why;
+    if (canonical.isEmpty() || !folder.open(canonical, why)) {
+        failure = {BatchError::FolderNotOpened, QDir::toNativeSeparators(path), {}, why};
         return false;
     }
     identity = folder.identity();
@@ -53,20 +53,18 @@ bool Session::open(const QString &path, const JournalStore &store, QString &erro
     if (!takeLock)
         return true;
     if (!QDir().mkpath(store.directory)) {
-        error = QStringLiteral("cannot create the journal folder %1").arg(QDir::toNativeSeparators(store.directory));
+        failure = this->failure(BatchError::NoJournalFolder, QDir::toNativeSeparators(store.directory));
         return false;
     }
     qint64 holder = 0;
-    QString why;
     switch (lock.tryLock(lockPath, holder, why)) {
     case RenameFs::FolderLock::Result::Locked:
         break;
     case RenameFs::FolderLock::Result::HeldByOther:
-        error = holder > 0 ? QStringLiteral("another rename is running in this folder (process %1)").arg(holder)
-                           : QStringLiteral("another rename is running in this folder");
+        failure = this->failure(BatchError::Locked, {}, holder > 0 ? QString::number(holder) : QString());
         return false;
     case RenameFs::FolderLock::Result::Failed:
-        error = QStringLiteral("cannot make the lock file %1: %2").arg(QDir::toNativeSeparators(lockPath), why);
+        failure = this->failure(BatchError::LockNotMade, QDir::toNativeSeparators(lockPath), why);
         return false;
     }
     // Cut short between keeping the last batch aside and writing the new journal: it is still
@@ -78,7 +76,7 @@ bool Session::open(const QString &path, const JournalStore &store, QString &erro
     return true;
 }
 
-bool Session::load(Journal &journal, QString &error) const
+bool Session::load(Journal &journal, BatchFailure &failure) const
 {
     if (!QFileInfo::exists(readPath))
         return false;
@@ -86,10 +84,10 @@ bool Session::load(Journal &journal, QString &error) const
     if (journal.load(readPath, false, problem)) {
         if (belongsHere(journal))
             return true;
-        error = foreignMessage(readPath, journal);
+        failure = foreign(readPath, journal);
         return false;
     }
-    error = damagedMessage(readPath, problem);
+    failure = this->failure(BatchError::JournalDamaged, QDir::toNativeSeparators(readPath), problem);
     return false;
 }
 
@@ -98,14 +96,13 @@ bool Session::belongsHere(const Journal &journal) const
     return journal.folderIdentity().isEmpty() || journal.folderIdentity() == identity;
 }
 
-QString Session::foreignMessage(const QString &path, const Journal &journal)
+BatchFailure Session::foreign(const QString &path, const Journal &journal) const
 {
-    return QStringLiteral("the journal %1 was written for another folder (%2, which was at this path or is a "
-                          "copy of it); it is not applied here. Move it aside to rename in this folder")
-        .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(FileName::display(journal.folder())));
+    return failure(BatchError::JournalForeign, QDir::toNativeSeparators(path),
+                   QDir::toNativeSeparators(FileName::display(journal.folder())));
 }
 
-QString Session::blocked() const
+BatchFailure Session::blocked() const
 {
     JournalKind kind;
     char state = 0;
@@ -114,11 +111,16 @@ QString Session::blocked() const
     case Journal::Health::Missing:
         return {};
     case Journal::Health::Damaged:
-        return damagedMessage(readPath, problem);
+        return failure(BatchError::JournalDamaged, QDir::toNativeSeparators(readPath), problem);
     case Journal::Health::Sound:
         break;
     }
-    return state == JournalState::Running ? unfinishedMessage() : QString();
+    return state == JournalState::Running ? failure(BatchError::Unfinished) : BatchFailure();
+}
+
+BatchFailure Session::failure(BatchError error, const QString &path, const QString &detail) const
+{
+    return {error, QDir::toNativeSeparators(FileName::display(canonical)), path, detail};
 }
 
 void Session::keepPrevious() const
@@ -142,20 +144,6 @@ void Session::settlePrevious(bool restore) const
         RenameFs::replaceFile(previousPath, journalPath, ignored);
     else
         QFile::remove(previousPath);
-}
-
-QString Session::unfinishedMessage()
-{
-    return QStringLiteral("an unfinished batch in this folder must be finished or rolled back first");
-}
-
-QString Session::damagedMessage(const QString &path, const QString &problem)
-{
-    return QStringLiteral("the journal of this folder, %1, is damaged (%2); nothing is renamed, undone or "
-                          "recovered here until it is dealt with. Look in the folder for files named %3*, "
-                          "which an interrupted batch may have left, give them back their names, then move "
-                          "the journal aside")
-        .arg(QDir::toNativeSeparators(path), problem, QLatin1StringView(TempPrefix));
 }
 
 RenameItem itemFor(const JournalEntry &e, const QByteArray &from, const QByteArray &to)
@@ -234,14 +222,14 @@ JournalPlan planJournal(QList<RenameItem> &items, JournalRun &run, bool ignoreCa
 // Once every file is where it ends: the journal gets its final state, and the batch kept aside
 // comes back or goes. A batch in which nothing moved leaves nothing to undo, and the batch before
 // stays the one to undo.
-bool closeJournal(Session &session, Journal &journal, const JournalRun &run, QString &error)
+bool closeJournal(Session &session, Journal &journal, const JournalRun &run, BatchFailure &failure)
 {
     bool moved = false;
     for (qsizetype i = 0; i < journal.size() && !moved; ++i)
         moved = journal.status(i) == EntryStatus::Done;
     journal.setState(moved ? run.finalState : JournalState::Closed);
     if (!journal.sync()) {
-        error = QStringLiteral("the journal could not be made durable");
+        failure = session.failure(BatchError::JournalNotDurable, QDir::toNativeSeparators(session.journalPath));
         return false;
     }
     session.settlePrevious(run.previous == Previous::Back || !moved);
@@ -262,8 +250,11 @@ bool runUnderJournal(Session &session, QList<RenameItem> &items, JournalRun run,
 
     session.keepPrevious();
     Journal journal;
+    QString why;
     if (!journal.create(session.journalPath, run.kind, session.canonical, session.identity, plan.entries, plan.status,
-                        result.error)) {
+                        why)) {
+        result.failure =
+            session.failure(BatchError::JournalNotWritten, QDir::toNativeSeparators(session.journalPath), why);
         session.settlePrevious(true);
         return false;
     }
@@ -295,7 +286,7 @@ bool runUnderJournal(Session &session, QList<RenameItem> &items, JournalRun run,
         journal.sync();
         return true;
     }
-    return closeJournal(session, journal, run, result.error);
+    return closeJournal(session, journal, run, result.failure);
 }
 
 BatchResult RunRename(const RenamePlan &plan, const JournalStore &store, const RenameProgress &progress)
@@ -315,10 +306,10 @@ BatchResult RunRename(RenamePlan &&plan, const JournalStore &store, const Rename
         return result;
     }
     Session session;
-    if (!session.open(plan.folder, store, result.error))
+    if (!session.open(plan.folder, store, result.failure))
         return result;
-    result.error = session.blocked();
-    if (!result.error.isEmpty())
+    result.failure = session.blocked();
+    if (result.failure.error != BatchError::None)
         return result;
     result.ok = runUnderJournal(session, result.items, JournalRun{}, progress, result);
     return result;
@@ -327,8 +318,8 @@ BatchResult RunRename(RenamePlan &&plan, const JournalStore &store, const Rename
 QString JournalPathOf(const QString &folder, const JournalStore &store)
 {
     Session session;
-    QString error;
-    return session.open(folder, store, error, false) ? session.journalPath : QString();
+    BatchFailure failure;
+    return session.open(folder, store, failure, false) ? session.journalPath : QString();
 }
 
 void RequestBatchStop()

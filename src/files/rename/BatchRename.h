@@ -119,12 +119,38 @@ RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSetting
 // ListFiles from that same read, so the folder is read once for the listing and the checks. The
 // listing starts as soon as the names are in, while the read's other thread makes them searchable.
 struct ListResult;
-ListResult ListFiles(FolderReadAhead &readAhead, const QString &folder, const QString &filterText);
+ListResult ListFiles(FolderReadAhead &readAhead, const QString &filterText);
+
+// Why a batch (a rename, an undo, a recovery) could not start, or could not record its end. The
+// core says what happened and to what; BatchErrorText (src/lang) puts it into words.
+enum class BatchError : quint8 {
+    None,
+    FolderNotOpened,   // detail: the system's reason, when it gave one
+    FolderNotRead,     // detail: the system's reason
+    NoJournalFolder,   // path: the folder for journals, which cannot be made
+    LockNotMade,       // path: the lock file; detail: the system's reason
+    Locked,            // another process runs a batch in this folder; detail: its process number, when known
+    Unfinished,        // a batch cut short must be finished or rolled back first
+    JournalDamaged,    // path: the journal; detail: what is wrong with it (in English, for whoever opens it)
+    JournalForeign,    // path: the journal; detail: the folder it was written for
+    JournalNotWritten, // path: the journal; detail: the system's reason, when it gave one
+    JournalNotDurable, // path: the journal, whose last state could not be made durable
+    NothingToUndo,
+    NothingToRecover,
+};
+
+struct BatchFailure
+{
+    BatchError error = BatchError::None;
+    QString folder; // the folder of the batch
+    QString path;
+    QString detail;
+};
 
 struct BatchResult
 {
     bool ok = false;         // false when the batch could not start (the journal could not be written)
-    QString error;           // why it could not start
+    BatchFailure failure;    // why it could not start, or could not record its end
     QList<RenameItem> items; // the plan's items with their final status
     // Stopped on request (see RequestBatchStop) with files still to move: the batch stays
     // unfinished, for finishing or rolling back. Items never reached keep the status Rename.
@@ -159,7 +185,7 @@ struct UnfinishedBatch
     // recovered in the folder until a person has looked at it. total and done are then 0.
     bool damaged = false;
     QString journalPath;     // where the journal is, for the person to look at
-    QString problem;         // what is wrong with it
+    BatchFailure failure;    // what is wrong with it: JournalDamaged or JournalForeign
     QStringList temporaries; // names in the folder that a batch cut short may have left a file under
 };
 std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const JournalStore &store);

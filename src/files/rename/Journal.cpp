@@ -145,14 +145,13 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
     // a journal is either the old one or the whole new one, never half of it.
     const QString directory = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(directory)) {
-        error = QStringLiteral("cannot create the journal folder %1").arg(QDir::toNativeSeparators(directory));
+        error.clear(); // QDir gives no reason
         return false;
     }
     const QString partial = path + QStringLiteral(".new");
     if (!writeDurably(partial, status, error))
         return false;
     if (!RenameFs::replaceFile(partial, path, error)) {
-        error = QStringLiteral("cannot put the journal in place: %1").arg(error);
         QFile::remove(partial);
         return false;
     }
@@ -160,7 +159,7 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
 
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::ReadWrite)) {
-        error = QStringLiteral("cannot open the journal %1: %2").arg(path, m_file.errorString());
+        error = m_file.errorString();
         return false;
     }
     return mapStatus(error);
@@ -174,7 +173,7 @@ bool Journal::writeDurably(const QString &partial, const QByteArray &status, QSt
     if (!written || !RenameFs::syncFile(out, &why)) {
         if (why.isEmpty())
             why = out.errorString();
-        error = QStringLiteral("cannot write the journal %1: %2").arg(QDir::toNativeSeparators(partial), why);
+        error = why;
         out.close();
         QFile::remove(partial);
         return false;
@@ -231,7 +230,7 @@ bool Journal::mapStatus(QString &error)
 {
     m_map = m_file.map(0, m_file.size());
     if (!m_map) {
-        error = QStringLiteral("cannot map the journal %1: %2").arg(m_file.fileName(), m_file.errorString());
+        error = m_file.errorString();
         return false;
     }
     m_state = m_map + stateAt;

@@ -215,6 +215,7 @@ public:
     // Writes a new journal (state Running) durably and makes it replace any journal at `path` in
     // one step, then opens it for recording. `status` holds the initial status of each entry.
     // `identity` is the folder's identity on disk (see RenameFs::Folder::identity), or empty.
+    // On failure `error` holds the system's reason, when it gave one.
     bool create(const QString &path, JournalKind kind, const QString &folder, const QByteArray &identity,
                 const QList<JournalEntry> &entries, const QByteArray &status, QString &error);
     // Reads a journal; with `writable`, opens it for recording too.

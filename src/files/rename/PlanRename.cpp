@@ -403,11 +403,11 @@ private:
     std::jthread m_reader; // last, so it is joined before the rest goes
 };
 
-ListResult ListFiles(FolderReadAhead &readAhead, const QString &folder, const QString &filterText)
+ListResult ListFiles(FolderReadAhead &readAhead, const QString &filterText)
 {
     QString error;
     if (!readAhead.waitForNames(error))
-        return ListingFailed(folder, error);
+        return ListingFailed(error);
     const FolderEntries &entries = readAhead.entries();
     QList<QByteArray> names;
     names.reserve(entries.size());

@@ -7,6 +7,7 @@
 #include "files/FileName.h"
 #include "files/rename/RenameEngine.h"
 
+#include <QDir>
 #include <QSet>
 
 #include <algorithm>
@@ -145,19 +146,22 @@ struct Unfinished
 
 // Reconciles the journal with the folder: a move cut short between its system calls is settled
 // first, then the folder is read and every entry gets the status the folder shows.
-bool reconcileWithFolder(Session &session, Unfinished &batch, QString &error)
+bool reconcileWithFolder(Session &session, Unfinished &batch, BatchFailure &failure)
 {
-    if (!session.load(batch.journal, error) || batch.journal.state() != JournalState::Running) {
-        if (error.isEmpty())
-            error = QStringLiteral("no unfinished batch in this folder");
+    if (!session.load(batch.journal, failure) || batch.journal.state() != JournalState::Running) {
+        if (failure.error == BatchError::None)
+            failure = session.failure(BatchError::NothingToRecover);
         return false;
     }
     // A move cut short between its system calls may have left an empty placeholder, or the file
     // under both names: put that right before the folder is read.
     if (const std::optional<JournalClaim> claim = batch.journal.claim())
         session.folder.settleClaim(claim->from, claim->to, claim->since);
-    if (!session.folder.scan(batch.entries, error))
+    QString why;
+    if (!session.folder.scan(batch.entries, why)) {
+        failure = session.failure(BatchError::FolderNotRead, {}, why);
         return false;
+    }
     batch.status = reconcile(batch.journal, batch.entries, session.folder.stableIdentities());
     return true;
 }
@@ -290,10 +294,10 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
 {
     BatchResult result;
     Session session;
-    if (!session.open(folder, store, result.error))
+    if (!session.open(folder, store, result.failure))
         return result;
     Unfinished batch;
-    if (!reconcileWithFolder(session, batch, result.error))
+    if (!reconcileWithFolder(session, batch, result.failure))
         return result;
 
     // The moves recovery takes run as a batch of their own, under a journal of their own, of the
@@ -323,8 +327,8 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
 std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const JournalStore &store)
 {
     Session session;
-    QString error;
-    if (!session.open(folder, store, error, false))
+    BatchFailure failure;
+    if (!session.open(folder, store, failure, false))
         return std::nullopt;
     const QString &path = session.readPath;
     JournalKind kind;
@@ -337,14 +341,14 @@ std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const Journ
     UnfinishedBatch batch;
     batch.folder = session.canonical;
     const bool loaded = health == Journal::Health::Sound && journal.load(path, false, problem);
-    if (loaded && !session.belongsHere(journal))
-        problem = Session::foreignMessage(path, journal);
     if (!loaded || !session.belongsHere(journal)) {
         batch.damaged = true;
         batch.journalPath = path;
-        batch.problem = problem;
+        batch.failure = loaded ? session.foreign(path, journal)
+                               : session.failure(BatchError::JournalDamaged, QDir::toNativeSeparators(path), problem);
         // What the journal can no longer say, the folder may: files under our temporary names.
         FolderEntries entries;
+        QString error;
         if (session.folder.scan(entries, error)) {
             for (const qsizetype i : entries.temporaries())
                 batch.temporaries.append(FileName::decode(entries.name(i).toByteArray()));
@@ -360,6 +364,7 @@ std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const Journ
     // How far it got, as the folder shows it: the marks in the journal can be ahead of the moves
     // (a cycle half done) or behind them (a power cut).
     FolderEntries entries;
+    QString error;
     if (!batch.running && session.folder.scan(entries, error)) {
         const QByteArray status = reconcile(journal, entries, session.folder.stableIdentities());
         batch.done = std::count(status.cbegin(), status.cend(), EntryStatus::Done);

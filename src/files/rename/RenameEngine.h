@@ -54,23 +54,23 @@ struct Session
     RenameFs::FolderLock lock;
 
     // Without `takeLock` the folder is only looked at: nothing in the journal folder is changed.
-    bool open(const QString &path, const JournalStore &store, QString &error, bool takeLock = true);
+    bool open(const QString &path, const JournalStore &store, BatchFailure &failure, bool takeLock = true);
     // The folder's journal, when it has one. A journal that is there but cannot be read is an
     // error, never the same as none: it may be the only record of a file under a temporary name.
-    bool load(Journal &journal, QString &error) const;
+    bool load(Journal &journal, BatchFailure &failure) const;
     // A journal names the folder it was written for; one written for another folder (a copied
     // journal folder, say) is never applied here.
     bool belongsHere(const Journal &journal) const;
-    static QString foreignMessage(const QString &path, const Journal &journal);
-    // Why no new batch may start here (an unfinished batch, a damaged journal), or empty.
-    QString blocked() const;
+    BatchFailure foreign(const QString &path, const Journal &journal) const;
+    // Why no new batch may start here (an unfinished batch, a damaged journal), or no error.
+    BatchFailure blocked() const;
+    // A failure in this folder.
+    BatchFailure failure(BatchError error, const QString &path = {}, const QString &detail = {}) const;
     // Before a new journal replaces the folder's: the last batch that can still be undone is kept
     // aside, so that a batch in which nothing moves leaves it undoable.
     void keepPrevious() const;
     // After the batch: the kept batch comes back, or goes.
     void settlePrevious(bool restore) const;
-    static QString unfinishedMessage();
-    static QString damagedMessage(const QString &path, const QString &problem);
 };
 
 // An item for journal entry `e`, moving its file from `from` to `to`.
@@ -111,6 +111,6 @@ struct JournalRun
 
 // Runs the items marked Rename under a new journal, as `run` says, and gives each its final
 // status. False when the batch could not start or its end could not be made durable (see
-// result.error).
+// result.failure).
 bool runUnderJournal(Session &session, QList<RenameItem> &items, JournalRun run, const RenameProgress &progress,
                      BatchResult &result);

@@ -49,8 +49,8 @@ RenameItem undoItem(const JournalEntry &e, const FolderEntries &entries, const R
 bool HasUndo(const QString &folder, const JournalStore &store)
 {
     Session session;
-    QString error;
-    if (!session.open(folder, store, error, false))
+    BatchFailure failure;
+    if (!session.open(folder, store, failure, false))
         return false;
     JournalKind kind;
     char state = 0;
@@ -63,25 +63,28 @@ BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, cons
 {
     BatchResult result;
     Session session;
-    if (!session.open(folder, store, result.error))
+    if (!session.open(folder, store, result.failure))
         return result;
     Journal last;
-    if (!session.load(last, result.error)) {
-        if (result.error.isEmpty())
-            result.error = QStringLiteral("no rename to undo in this folder");
+    if (!session.load(last, result.failure)) {
+        if (result.failure.error == BatchError::None)
+            result.failure = session.failure(BatchError::NothingToUndo);
         return result;
     }
     if (last.state() == JournalState::Running) {
-        result.error = Session::unfinishedMessage();
+        result.failure = session.failure(BatchError::Unfinished);
         return result;
     }
     if (last.kind() != JournalKind::Rename || last.state() != JournalState::Complete) {
-        result.error = QStringLiteral("no rename to undo in this folder");
+        result.failure = session.failure(BatchError::NothingToUndo);
         return result;
     }
     FolderEntries entries;
-    if (!session.folder.scan(entries, result.error))
+    QString why;
+    if (!session.folder.scan(entries, why)) {
+        result.failure = session.failure(BatchError::FolderNotRead, {}, why);
         return result;
+    }
     // The journal was written just before the batch's first rename.
     const qint64 batchBegan = RenameFs::BirthTimeOf(session.readPath);
 

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Why a file is not renamed, in words: one function for the window and velmora-cli.
+// Why a file is not renamed, and why a batch did not start, in words: one function each for the
+// window and velmora-cli.
+#include "files/rename/FolderEntries.h"
+#include "lang/BatchErrorText.h"
 #include "lang/ReasonText.h"
 
 #include <QRegularExpression>
 #include <QTest>
 
-class TstReasonText final : public QObject
+class TstProblemTexts final : public QObject
 {
     Q_OBJECT
 
@@ -13,10 +16,13 @@ private slots:
     void everyReasonIsASentenceWithItsDetailFilledIn();
     void details_data();
     void details();
+    void everyBatchErrorIsASentenceWithItsPartsFilledIn();
+    void batchErrors_data();
+    void batchErrors();
 };
 
 // No reason is left without words, and no placeholder is left in them, in any language.
-void TstReasonText::everyReasonIsASentenceWithItsDetailFilledIn()
+void TstProblemTexts::everyReasonIsASentenceWithItsDetailFilledIn()
 {
     const QRegularExpression placeholder(QStringLiteral("%\\d"));
     for (const Language language : {Language::En, Language::Nl, Language::Fr}) {
@@ -32,7 +38,7 @@ void TstReasonText::everyReasonIsASentenceWithItsDetailFilledIn()
     QVERIFY(ReasonText(Language::En, RenameReason::None, QStringLiteral("x")).isEmpty());
 }
 
-void TstReasonText::details_data()
+void TstProblemTexts::details_data()
 {
     QTest::addColumn<Language>("language");
     QTest::addColumn<RenameReason>("reason");
@@ -70,7 +76,7 @@ void TstReasonText::details_data()
         "Dit bestand staat twee keer in de lijst; het wordt één keer hernoemd, via regel 3.");
 }
 
-void TstReasonText::details()
+void TstProblemTexts::details()
 {
     QFETCH(Language, language);
     QFETCH(RenameReason, reason);
@@ -79,5 +85,61 @@ void TstReasonText::details()
     QCOMPARE(ReasonText(language, reason, detail), expected);
 }
 
-QTEST_GUILESS_MAIN(TstReasonText)
-#include "tst_reasontext.moc"
+void TstProblemTexts::everyBatchErrorIsASentenceWithItsPartsFilledIn()
+{
+    const QRegularExpression placeholder(QStringLiteral("%\\d"));
+    for (const Language language : {Language::En, Language::Nl, Language::Fr}) {
+        for (int e = static_cast<int>(BatchError::FolderNotOpened); e <= static_cast<int>(BatchError::NothingToRecover);
+             ++e) {
+            for (const QString &detail : {QString(), QStringLiteral("Permission denied")}) {
+                const BatchFailure failure{static_cast<BatchError>(e), QStringLiteral("/music"),
+                                           QStringLiteral("/data/journal"), detail};
+                const QString text = BatchErrorText(language, failure);
+                const QString where = QStringLiteral("error %1, detail \"%2\": %3").arg(e).arg(detail, text);
+                QVERIFY2(!text.isEmpty(), qPrintable(where));
+                QVERIFY2(!text.contains(placeholder), qPrintable(where));
+            }
+        }
+    }
+    QVERIFY(BatchErrorText(Language::En, {}).isEmpty());
+}
+
+void TstProblemTexts::batchErrors_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<BatchError>("error");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QStringList>("parts"); // what the sentence must name
+    const QString folder = QStringLiteral("/music");
+    const QString journal = QStringLiteral("/data/journal");
+    QTest::newRow("locked, by a known process")
+        << Language::En << BatchError::Locked << QStringLiteral("4242")
+        << QStringList{QStringLiteral("Another rename is running in /music"), QStringLiteral("4242")};
+    QTest::newRow("the journal cannot be written, with the system's reason")
+        << Language::Nl << BatchError::JournalNotWritten << QStringLiteral("No space left on device")
+        << QStringList{journal, QStringLiteral("No space left on device")};
+    QTest::newRow("a damaged journal: where it is, and what to look for in the folder")
+        << Language::En << BatchError::JournalDamaged << QStringLiteral("it is cut short")
+        << QStringList{folder, journal, QString::fromLatin1(TempPrefix), QStringLiteral("damaged")};
+    QTest::newRow("a journal of another folder names that folder")
+        << Language::En << BatchError::JournalForeign << QStringLiteral("/elsewhere")
+        << QStringList{journal, QStringLiteral("/elsewhere")};
+    QTest::newRow("nothing to recover, as scripts look for it")
+        << Language::En << BatchError::NothingToRecover << QString()
+        << QStringList{QStringLiteral("no unfinished batch")};
+}
+
+void TstProblemTexts::batchErrors()
+{
+    QFETCH(Language, language);
+    QFETCH(BatchError, error);
+    QFETCH(QString, detail);
+    QFETCH(QStringList, parts);
+    const QString text = BatchErrorText(
+        language, BatchFailure{error, QStringLiteral("/music"), QStringLiteral("/data/journal"), detail});
+    for (const QString &part : parts)
+        QVERIFY2(text.contains(part), qPrintable(QStringLiteral("\"%1\" not in: %2").arg(part, text)));
+}
+
+QTEST_GUILESS_MAIN(TstProblemTexts)
+#include "tst_problemtexts.moc"
