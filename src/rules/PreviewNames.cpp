@@ -84,9 +84,3 @@ PreviewList PreviewNames(const FileList &files, const RuleSettings &settings)
     return applyToAll(
         rows.size(), [&](qsizetype k) -> const QString & { return files.at(rows.at(k)).name; }, settings);
 }
-
-PreviewList PreviewNames(const QStringList &names, const RuleSettings &settings)
-{
-    return applyToAll(
-        names.size(), [&](qsizetype k) -> const QString & { return names.at(k); }, settings);
-}

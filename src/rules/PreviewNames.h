@@ -24,5 +24,3 @@ private:
 };
 
 PreviewList PreviewNames(const FileList &files, const RuleSettings &settings);
-// The same for a plain list of names, every one taking part.
-PreviewList PreviewNames(const QStringList &names, const RuleSettings &settings);

@@ -2,6 +2,7 @@
 #include "rules/Rules.h"
 
 #include "rules/ReadCount.h"
+#include "rules/SplitAtLastDot.h"
 #include "rules/Utf16.h"
 
 namespace Rules {
@@ -30,17 +31,6 @@ qsizetype unitIndexOfCharacter(QStringView s, qsizetype chars)
     return i;
 }
 
-namespace {
-
-// Where the title ends: the last ".", or the end of a name without one.
-qsizetype titleEnd(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? name.size() : dot;
-}
-
-} // namespace
-
 QString rule1RemoveLeading(QString name, const QString &count)
 {
     return rule1RemoveLeading(std::move(name), ReadCount(count));
@@ -62,7 +52,7 @@ QString rule1RemoveLeading(QString name, double count)
 
 QString rule2RemoveTrailing(QString name, double count)
 {
-    const qsizetype end = titleEnd(name);
+    const qsizetype end = TitleLength(name);
     const QStringView title = QStringView(name).left(end);
     const qsizetype titleLength = characterCount(title);
     const qint64 k = RoundHalfEven(static_cast<double>(titleLength) - count);
@@ -82,7 +72,7 @@ QString rule3AddPrefix(QString name, const QString &text)
 
 QString rule4AddSuffix(QString name, const QString &text)
 {
-    name.insert(titleEnd(name), text);
+    name.insert(TitleLength(name), text);
     return name;
 }
 

@@ -3,8 +3,6 @@
 
 TitleAndExtension SplitAtLastDot(const QString &name)
 {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0)
-        return {name, QString()};
-    return {name.left(dot), name.mid(dot)};
+    const qsizetype end = TitleLength(name);
+    return {name.left(end), name.mid(end)};
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 struct TitleAndExtension
 {
@@ -12,3 +13,11 @@ struct TitleAndExtension
 // "song.part1.mp3" -> {"song.part1", ".mp3"}; ".mp3" -> {"", ".mp3"}; "abc." -> {"abc", "."};
 // a name without "." is all title.
 TitleAndExtension SplitAtLastDot(const QString &name);
+
+// The length of the title SplitAtLastDot gives, for rules that work on the name in place rather
+// than on two new strings.
+inline qsizetype TitleLength(QStringView name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name.size() : dot;
+}

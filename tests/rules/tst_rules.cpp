@@ -231,7 +231,7 @@ void TestRules::rules()
     QFETCH(QString, name);
     QFETCH(RuleSettings, settings);
     QFETCH(QString, expected);
-    QCOMPARE(PreviewNames(QStringList{name}, settings), QStringList{expected});
+    QCOMPARE(PreviewRules(settings).newName(name), expected);
 }
 
 QTEST_APPLESS_MAIN(TestRules)
