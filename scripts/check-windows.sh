@@ -22,7 +22,9 @@ if [ ! -f "$commands" ]; then
     echo "check-windows: $commands is missing; configure with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON" >&2
     exit 1
 fi
-qt_specs=$(sed -n 's|.*-isystem \([^ ]*/mkspecs\)/linux-g++ .*|\1|p' "$commands" | head -n 1)
+# sed stops at the first match itself: "| head -n 1" would cut sed off mid-write, and under
+# pipefail its SIGPIPE would end the script.
+qt_specs=$(sed -n '/-isystem [^ ]*\/mkspecs\/linux-g++ /{s|.*-isystem \([^ ]*/mkspecs\)/linux-g++ .*|\1|p;q;}' "$commands")
 if [ -z "$qt_specs" ] || [ ! -d "$qt_specs/win32-g++" ]; then
     echo "check-windows: Qt's win32-g++ settings are not found beside linux-g++ ($qt_specs)" >&2
     exit 1

@@ -2,12 +2,10 @@
 #include "files/FileName.h"
 #include "files/ListFiles.h"
 #include "files/Wildcard.h"
+#include "files/rename/FolderReadAhead.h"
 #include "files/rename/RenameEngine.h"
 #include "rules/InTwoHalves.h"
 #include "rules/Utf16.h"
-
-#include <future>
-#include <thread>
 
 namespace {
 
@@ -352,80 +350,6 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
         }
     }
     return entries;
-}
-
-// The folder opened and read on a thread of its own.
-class FolderReadAhead
-{
-public:
-    explicit FolderReadAhead(const QString &path)
-    {
-        m_namesIn = m_namesRead.get_future().share();
-        m_readable = m_folder.open(path, m_error);
-        if (!m_readable) {
-            m_namesRead.set_value();
-            return;
-        }
-        m_reader = std::jthread([this] {
-            m_readable = m_folder.read(m_entries, m_error);
-            // The names are all in and no longer change: a listing can go over them meanwhile.
-            m_namesRead.set_value();
-            if (m_readable)
-                m_folder.index(m_entries);
-        });
-    }
-    // Waits until every name is read (not yet searchable); false with the reason when the folder
-    // could not be read.
-    bool waitForNames(QString &error)
-    {
-        m_namesIn.wait();
-        error = m_error;
-        return m_readable;
-    }
-    // Waits for the whole read; false with the reason when the folder could not be read.
-    bool wait(QString &error)
-    {
-        if (m_reader.joinable())
-            m_reader.join();
-        error = m_error;
-        return m_readable;
-    }
-    RenameFs::Folder &folder() { return m_folder; }
-    FolderEntries &entries() { return m_entries; }
-
-private:
-    RenameFs::Folder m_folder;
-    FolderEntries m_entries;
-    QString m_error;
-    bool m_readable = false;
-    std::promise<void> m_namesRead;
-    std::shared_future<void> m_namesIn;
-    std::jthread m_reader; // last, so it is joined before the rest goes
-};
-
-ListResult ListFiles(FolderReadAhead &readAhead, const QString &filterText)
-{
-    QString error;
-    if (!readAhead.waitForNames(error))
-        return ListingFailed(error);
-    const FolderEntries &entries = readAhead.entries();
-    QList<QByteArray> names;
-    names.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const FolderEntries::Kind kind = entries.kind(i);
-        if (kind == FolderEntries::Kind::Other)
-            continue;
-        QByteArray name = entries.name(i).toByteArray();
-        if (kind == FolderEntries::Kind::Unsure && !readAhead.folder().isPlainFile(name))
-            continue;
-        names.append(std::move(name));
-    }
-    return ListNames(names, filterText);
-}
-
-std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder)
-{
-    return std::make_shared<FolderReadAhead>(folder);
 }
 
 RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview)

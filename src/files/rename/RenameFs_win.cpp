@@ -182,45 +182,4 @@ QString canonicalFolder(const QString &path)
     return QFileInfo(path).canonicalFilePath().toCaseFolded();
 }
 
-QString forbiddenCharacter(const QString &name)
-{
-    static const QString forbidden = QStringLiteral("/\\<>:\"|?*");
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20)
-            return QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        if (forbidden.contains(c))
-            return QString(c);
-    }
-    // A name may not end in a dot or a space: the system would silently drop them.
-    if (name.endsWith(u'.') || name.endsWith(u' '))
-        return name.right(1) == QLatin1StringView(" ") ? QStringLiteral("a space at the end")
-                                                       : QStringLiteral("a dot at the end");
-    return {};
-}
-
-QString unstorableCharacter(const QString &, const NameRules &)
-{
-    return {}; // forbiddenCharacter already refuses what no Windows volume holds
-}
-
-bool badEnding(const QString &, const NameRules &)
-{
-    return false; // so does it a dot or a space at the end
-}
-
-qsizetype nameLength(const QByteArray &, const QString &name, const NameRules &)
-{
-    return name.size();
-}
-
-bool tooLong(const QByteArray &, const QString &name, const NameRules &)
-{
-    return name.size() > maxNameLength();
-}
-
-int maxNameLength()
-{
-    return 255;
-}
-
 } // namespace RenameFs

@@ -1,16 +1,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(velmora_core PRIVATE
     files/rename/BatchRename.h files/rename/BatchRename.cpp files/rename/Undo.cpp files/rename/Recovery.cpp
-    files/rename/RenameEngine.h files/rename/PlanRename.cpp files/rename/ExecuteMoves.cpp
+    files/rename/RenameEngine.h files/rename/PlanRename.cpp files/rename/FolderReadAhead.h files/rename/FolderReadAhead.cpp files/rename/ExecuteMoves.cpp
     files/rename/Journal.h files/rename/JournalFormat.h files/rename/Journal.cpp files/rename/JournalReader.cpp
     files/rename/RenameFs.h files/rename/FolderEntries.h files/rename/NameTable.h
 )
 # What renaming needs from the system: statx, statfs and renameat2 on Linux, the Win32 calls on
 # Windows. Any other system would need a version of its own; none is guessed at.
 if(WIN32)
-    target_sources(velmora_core PRIVATE files/rename/RenameFs_win.cpp files/rename/JournalFs_win.cpp)
+    target_sources(velmora_core PRIVATE files/rename/RenameFs_win.cpp files/rename/NameChecks_win.cpp
+                                        files/rename/JournalFs_win.cpp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    target_sources(velmora_core PRIVATE files/rename/RenameFs_linux.cpp files/rename/JournalFs_linux.cpp)
+    target_sources(velmora_core PRIVATE files/rename/RenameFs_linux.cpp files/rename/NameChecks_linux.cpp
+                                        files/rename/JournalFs_linux.cpp)
 else()
     message(FATAL_ERROR "Velmora renames files through Linux or Windows system calls "
                         "(src/files/rename/*_linux.cpp, *_win.cpp); "

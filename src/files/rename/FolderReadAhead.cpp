@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A folder read once, on a thread of its own, for the listing and the checks alike.
+#include "files/rename/FolderReadAhead.h"
+
+#include "files/ListFiles.h"
+#include "files/rename/BatchRename.h"
+
+ListResult ListFiles(FolderReadAhead &readAhead, const QString &filterText)
+{
+    QString error;
+    if (!readAhead.waitForNames(error))
+        return ListingFailed(error);
+    const FolderEntries &entries = readAhead.entries();
+    QList<QByteArray> names;
+    names.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const FolderEntries::Kind kind = entries.kind(i);
+        if (kind == FolderEntries::Kind::Other)
+            continue;
+        QByteArray name = entries.name(i).toByteArray();
+        if (kind == FolderEntries::Kind::Unsure && !readAhead.folder().isPlainFile(name))
+            continue;
+        names.append(std::move(name));
+    }
+    return ListNames(names, filterText);
+}
+
+std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder)
+{
+    return std::make_shared<FolderReadAhead>(folder);
+}
