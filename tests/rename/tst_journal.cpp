@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace RenameTest;
 
 class TestJournal : public QObject
@@ -31,6 +33,8 @@ private slots:
     void lockAndJournalSayTheSystemsReason();
     void movesAreReadBackInTheirGroups_data();
     void movesAreReadBackInTheirGroups();
+    void rowsBeyondAnyListAreDamage_data();
+    void rowsBeyondAnyListAreDamage();
 
 private:
     JournalStore store() const { return {m_store->path()}; }
@@ -335,6 +339,28 @@ void TestJournal::movesAreReadBackInTheirGroups()
     QCOMPARE(found, groups);
     for (qsizetype i = 0; i < read.size(); ++i)
         QCOMPARE(char(read.entries().at(i).kind), letters.at(i));
+}
+
+// A row is read back into a 32-bit field: a journal that names a row no list can have is damaged,
+// not a row cut down to another one.
+void TestJournal::rowsBeyondAnyListAreDamage_data()
+{
+    QTest::addColumn<qsizetype>("row");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("the last row a list can have") << qsizetype(std::numeric_limits<qint32>::max() - 1) << false;
+    QTest::newRow("one beyond") << qsizetype(std::numeric_limits<qint32>::max()) << true;
+    QTest::newRow("far beyond") << (qsizetype(1) << 40) << true;
+}
+
+void TestJournal::rowsBeyondAnyListAreDamage()
+{
+    QFETCH(qsizetype, row);
+    QFETCH(bool, damaged);
+    QVERIFY(makeFile(m_dir->path(), "a.mp3"));
+    writeRunningJournal(m_dir->path(), {{row, 's', 0, "a.mp3", "b.mp3", "a.mp3", {}}});
+    const std::optional<UnfinishedBatch> unfinished = FindUnfinished(m_dir->path(), store());
+    QVERIFY(unfinished);
+    QCOMPARE(unfinished->damaged, damaged);
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

@@ -149,7 +149,7 @@ void Session::settlePrevious(bool restore) const
 RenameItem itemFor(const JournalEntry &e, const QByteArray &from, const QByteArray &to)
 {
     RenameItem item;
-    item.row = e.row;
+    item.row = qint32(e.row); // the journal's reader took no row beyond that
     item.from = from;
     item.to = to;
     item.fromName = FileName::decode(from);

@@ -66,15 +66,15 @@ struct FileStamp
 
 struct RenameItem
 {
-    qsizetype row = -1; // the row in the FileList this item came from
-    QByteArray from;    // exact name on disk
-    QByteArray to;      // exact new name
-    QString fromName;   // the same names as text (see FileName.h)
+    QByteArray from;  // exact name on disk
+    QByteArray to;    // exact new name
+    QString fromName; // the same names as text (see FileName.h)
     QString toName;
     QString detail;     // what the reason refers to: the other file's name, the system's message
     quint64 fileId = 0; // the file's identity on disk when planned (0: the system gives none)
     FileStamp stamp;    // its size and time when planned, taken where there is no identity
     // The small fields last, together: a batch holds a hundred thousand items.
+    qint32 row = -1; // the row in the FileList this item came from
     RenameStatus status = RenameStatus::Unchanged;
     RenameReason reason = RenameReason::None;
     bool viaTemporary = false; // the file system sees both names as one file (a case-only change on a

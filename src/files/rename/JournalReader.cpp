@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <limits>
 
 using namespace JournalFormat;
 
@@ -293,7 +294,7 @@ bool Journal::parse(QByteArray text, QString &error)
             !r.literal(" ") || !r.number(e.fileId) || !r.literal(" ") || (stamps && !readStamp(r, e.stamp)) ||
             !r.name(e.from) || !r.literal(" ") || !r.number(head) || !r.literal(" ") || !r.number(tail) ||
             !r.literal(" ") || !r.name(middle) || !r.literal(" ") || head < 0 || tail < 0 ||
-            head + tail > e.from.size())
+            head + tail > e.from.size() || row > std::numeric_limits<qint32>::max())
             return bad("entry");
         e.row = row - 1;
         e.to = e.from.left(head) + middle + e.from.right(tail);

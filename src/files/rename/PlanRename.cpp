@@ -7,6 +7,9 @@
 #include "rules/InTwoHalves.h"
 #include "rules/Utf16.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 void refuse(RenameItem &item, RenameReason reason, const QString &detail = {})
@@ -121,7 +124,7 @@ public:
            const RenameFs::Folder &folder)
         : m_items(items), m_folderEntries(folderEntries), m_entries(entries), m_folder(folder),
           m_rules(folder.nameRules()), m_keys(items, m_rules.ignoresCase), m_n(items.size()), m_fromEntry(m_n, -1),
-          m_sourceOf(entries.size(), -1), m_wantedBy(entries.size(), -1), m_hashes(m_n)
+          m_sourceOf(entries.size(), -1), m_wantedBy(entries.size(), -1)
     {
     }
 
@@ -129,31 +132,28 @@ public:
     // that would move also gets its new name checked, and must be in the folder.
     void findSources()
     {
-        for (qsizetype i = 0; i < m_n; ++i)
-            m_hashes[i] = NameTable::hash(m_keys.from(i));
-        for (qsizetype i = 0; i < m_n; ++i) {
-            if (i + lookAhead < m_n)
-                m_entries.prefetch(m_hashes.at(i + lookAhead));
-            RenameItem &item = m_items[i];
-            const qsizetype e = m_entries.find(m_keys.from(i), m_hashes.at(i));
-            m_fromEntry[i] = qint32(e);
-            if (e >= 0) {
-                if (m_sourceOf.at(e) >= 0) {
-                    // A second row that leaves the name as it is changes nothing, so there is
-                    // nothing to refuse.
-                    if (item.status == RenameStatus::Unchanged)
-                        continue;
-                    refuse(item, RenameReason::ListedTwice, QString::number(m_items.at(m_sourceOf.at(e)).row + 1));
-                    continue;
-                }
-                m_sourceOf[e] = qint32(i);
-            }
-            if (item.status != RenameStatus::Rename)
-                continue;
-            checkName(item, m_rules);
-            if (item.status == RenameStatus::Rename && e < 0)
-                refuse(item, RenameReason::SourceMissing);
-        }
+        walk([](qsizetype) { return true; }, [this](qsizetype i) { return m_keys.from(i); },
+             [this](qsizetype i, quint64 h) {
+                 RenameItem &item = m_items[i];
+                 const qsizetype e = m_entries.find(m_keys.from(i), h);
+                 m_fromEntry[i] = qint32(e);
+                 if (e >= 0) {
+                     if (m_sourceOf.at(e) >= 0) {
+                         // A second row that leaves the name as it is changes nothing, so there is
+                         // nothing to refuse.
+                         if (item.status != RenameStatus::Unchanged)
+                             refuse(item, RenameReason::ListedTwice,
+                                    QString::number(m_items.at(m_sourceOf.at(e)).row + 1));
+                         return;
+                     }
+                     m_sourceOf[e] = qint32(i);
+                 }
+                 if (item.status != RenameStatus::Rename)
+                     return;
+                 checkName(item, m_rules);
+                 if (item.status == RenameStatus::Rename && e < 0)
+                     refuse(item, RenameReason::SourceMissing);
+             });
     }
 
     // Each new name once: the first file in list order keeps it. It must be free, or held by a file
@@ -161,36 +161,29 @@ public:
     // they are.
     QList<qsizetype> claimNewNames()
     {
-        qsizetype newNames = 0;
-        for (qsizetype i = 0; i < m_n; ++i) {
-            m_hashes[i] = 0;
-            if (m_items.at(i).status != RenameStatus::Rename)
-                continue;
-            m_hashes[i] = NameTable::hash(m_keys.to(i));
-            ++newNames;
-        }
+        auto moves = [this](qsizetype i) { return m_items.at(i).status == RenameStatus::Rename; };
+        auto toOf = [this](qsizetype i) { return m_keys.to(i); };
         // A new name that no entry of the folder has is claimed by the first item that asks for it.
         // The table holds item numbers only: the names stay where they are, in the items.
-        auto toOf = [this](qsizetype i) { return m_keys.to(i); };
         NameTable claimed;
-        claimed.build(0, toOf, newNames);
+        claimed.build(0, toOf, std::count_if(m_items.cbegin(), m_items.cend(), [](const RenameItem &item) {
+                          return item.status == RenameStatus::Rename;
+                      }));
         QList<qsizetype> staying;
-        for (qsizetype i = 0; i < m_n; ++i) {
-            if (i + lookAhead < m_n)
-                m_entries.prefetch(m_hashes.at(i + lookAhead));
+        walk(moves, toOf, [&](qsizetype i, quint64 h) {
             RenameItem &item = m_items[i];
             if (item.status != RenameStatus::Rename)
-                continue;
-            const qsizetype t = m_entries.find(m_keys.to(i), m_hashes.at(i));
-            const qsizetype earlier = t >= 0 ? m_wantedBy.at(t) : claimed.find(m_keys.to(i), m_hashes.at(i), toOf);
+                return;
+            const qsizetype t = m_entries.find(m_keys.to(i), h);
+            const qsizetype earlier = t >= 0 ? m_wantedBy.at(t) : claimed.find(m_keys.to(i), h, toOf);
             if (earlier >= 0) {
                 refuse(item, RenameReason::DuplicateTarget, FileName::display(m_items.at(earlier).fromName));
                 staying.append(i);
-                continue;
+                return;
             }
             if (t < 0) {
-                claimed.insert(m_hashes.at(i), i);
-                continue;
+                claimed.insert(h, i);
+                return;
             }
             m_wantedBy[t] = qint32(i);
             const qsizetype holder = m_sourceOf.at(t);
@@ -201,7 +194,7 @@ public:
                        DisplayName(spelt >= 0 ? item.to : m_folderEntries.name(t).toByteArray()));
                 staying.append(i);
             }
-        }
+        });
         return staying;
     }
 
@@ -245,6 +238,29 @@ public:
     }
 
 private:
+    // Calls visit(i, h) for each item in list order, h being the hash of key(i), or 0 where
+    // wanted(i) says it is not looked up. Each hash is made lookAhead items early and its slot in
+    // the folder's table asked for then: the lookups land all over a table of megabytes, and
+    // waiting for memory one lookup at a time would be most of their cost.
+    template <typename Wanted, typename Key, typename Visit> void walk(Wanted wanted, Key key, Visit visit)
+    {
+        std::array<quint64, lookAhead> ahead{};
+        const auto prepare = [&](qsizetype i) {
+            const quint64 h = wanted(i) ? NameTable::hash(key(i)) : 0;
+            ahead[std::size_t(i % lookAhead)] = h;
+            if (h != 0)
+                m_entries.prefetch(h);
+        };
+        for (qsizetype i = 0; i < std::min(m_n, lookAhead); ++i)
+            prepare(i);
+        for (qsizetype i = 0; i < m_n; ++i) {
+            const quint64 h = ahead[std::size_t(i % lookAhead)];
+            if (i + lookAhead < m_n)
+                prepare(i + lookAhead);
+            visit(i, h);
+        }
+    }
+
     QList<RenameItem> &m_items;
     FolderEntries &m_folderEntries; // as read from the folder
     FolderEntries &m_entries;       // as the folder compares names: the same, or their upper-case forms
@@ -256,7 +272,6 @@ private:
     QList<qint32> m_fromEntry; // item -> the entry it starts from
     QList<qint32> m_sourceOf;  // entry -> the first item that starts from it
     QList<qint32> m_wantedBy;  // entry -> the item whose new name it is
-    QList<quint64> m_hashes;   // item -> the hash of the name a pass looks up
 };
 
 } // namespace
@@ -395,7 +410,7 @@ QList<RenameItem> itemsFor(const FileList &files, const PreviewList &preview)
         for (qsizetype k = from; k < to; ++k) {
             const FileEntry &entry = files.at(rows.at(k));
             RenameItem &item = items[k];
-            item.row = rows.at(k);
+            item.row = qint32(rows.at(k));
             item.from = entry.rawName;
             item.fromName = entry.name;
             if (k < preview.size())
@@ -445,7 +460,7 @@ RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSetting
         items = QList<RenameItem>(rows.size()); // no room to spare, unlike resize()
         for (qsizetype k = 0; k < rows.size(); ++k) {
             const FileEntry &entry = files.at(rows.at(k));
-            items[k].row = rows.at(k);
+            items[k].row = qint32(rows.at(k));
             items[k].from = entry.rawName;
             items[k].fromName = entry.name;
         }
