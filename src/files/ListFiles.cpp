@@ -78,6 +78,13 @@ ListResult ListNames(const QList<QByteArray> &raw, const QString &filterText)
         if (from != 0)
             secondHalf = from;
         std::vector<size_t> at(static_cast<size_t>(to - from) + 1);
+        // Room for the whole half at once: a name takes no more UTF-16 units than it has bytes, and
+        // folding keeps its length. Grown step by step, the buffer would be copied each time and
+        // hold up to twice its size.
+        qsizetype bytes = 0;
+        for (qsizetype i = from; i < to; ++i)
+            bytes += raw.at(i).size();
+        buffer.reserve(static_cast<size_t>(bytes));
         for (qsizetype i = from; i < to; ++i) {
             decoded[i] = FileName::decode(raw.at(i));
             at[static_cast<size_t>(i - from)] = buffer.size();
