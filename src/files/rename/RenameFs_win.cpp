@@ -42,7 +42,7 @@ bool Folder::open(const QString &path, QString &error)
 {
     const QFileInfo info(path);
     if (!info.isDir()) {
-        error = QStringLiteral("The folder does not exist.");
+        error = systemMessage(ERROR_PATH_NOT_FOUND); // the system's words, in its language
         return false;
     }
     m_path = info.absoluteFilePath();
