@@ -3,6 +3,8 @@
 
 #include "rules/Utf16.h"
 
+#include <cstring>
+
 namespace Wildcard {
 
 namespace {
@@ -107,8 +109,14 @@ bool Pattern::matchesFolded(QStringView foldedName) const
         return true;
     case Kind::Exact:
         return foldedName == m_literal;
-    case Kind::Suffix:
-        return foldedName.endsWith(m_literal);
+    case Kind::Suffix: {
+        // Both sides are folded already, so code units compare as they are: a plain comparison of
+        // the tail, rather than the general one, which weighs letter case (a folder's every name
+        // goes through here once for each piece of the filter).
+        const qsizetype n = m_literal.size();
+        return foldedName.size() >= n && std::memcmp(foldedName.data() + (foldedName.size() - n), m_literal.constData(),
+                                                     size_t(n) * sizeof(QChar)) == 0;
+    }
     case Kind::General:
         break;
     }
