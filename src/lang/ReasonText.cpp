@@ -33,6 +33,26 @@ QString changedSince(Language language, const QString &detail)
     return Tr(language, Text::ReasonChangedSince);
 }
 
+// The system's message, and what became of the file where a move was cut off halfway.
+QString systemError(Language language, const QString &detail)
+{
+    const SystemErrorParts parts = SplitSystemErrorDetail(detail);
+    switch (parts.aftermath) {
+    case Aftermath::None:
+        break;
+    case Aftermath::LeftAs:
+        return Tr(language, Text::ReasonSystemErrorLeftAs).arg(parts.message, parts.name);
+    case Aftermath::BothNames:
+        return Tr(language, Text::ReasonSystemErrorBothNames).arg(parts.message);
+    case Aftermath::LeftAlone:
+        return Tr(language, Text::ReasonSystemErrorLeftAlone).arg(parts.message, parts.name);
+    case Aftermath::MaybeEmpty:
+        return Tr(language, Text::ReasonSystemErrorMaybeEmpty).arg(parts.message, parts.name);
+    }
+    return parts.message.isEmpty() ? Tr(language, Text::ReasonSystemErrorPlain)
+                                   : Tr(language, Text::ReasonSystemError).arg(parts.message);
+}
+
 // The text with the detail in it, or the text for no detail.
 QString withDetail(Language language, Text text, Text plain, const QString &detail)
 {
@@ -69,7 +89,7 @@ QString ReasonText(Language language, RenameReason reason, const QString &detail
     case RenameReason::TargetAppeared:
         return withDetail(language, Text::ReasonTargetAppeared, Text::ReasonTargetAppearedPlain, detail);
     case RenameReason::SystemError:
-        return withDetail(language, Text::ReasonSystemError, Text::ReasonSystemErrorPlain, detail);
+        return systemError(language, detail);
     case RenameReason::ChangedSince:
         return changedSince(language, detail);
     case RenameReason::NotFound:

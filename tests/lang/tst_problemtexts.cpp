@@ -72,6 +72,19 @@ void TstProblemTexts::details_data()
     row("undo: another size or time", Language::Nl, RenameReason::ChangedSince, ChangedSinceAltered,
         "Het bestand onder de naam die het bij het hernoemen kreeg, heeft een andere grootte of wijzigingstijd dan "
         "toen; het blijft zoals het is.");
+    // A move cut off halfway: the system's message and where the file is now, in either order a
+    // language wants them, whatever the name holds.
+    QTest::newRow("the file left under a temporary name")
+        << Language::En << RenameReason::SystemError
+        << SystemErrorDetail(QStringLiteral("No space left on device"), Aftermath::LeftAs,
+                             QStringLiteral(".velmora-tmp-1"))
+        << QStringLiteral("The system refused (No space left on device), and the file is left as .velmora-tmp-1; "
+                          "give it its name back by hand.");
+    QTest::newRow("a name holding the separator and a placeholder")
+        << Language::Nl << RenameReason::SystemError
+        << SystemErrorDetail(QStringLiteral("Input/output error"), Aftermath::LeftAlone,
+                             QStringLiteral("a\u001Fb %1.mp3"))
+        << QStringLiteral("Het systeem weigerde (Input/output error); \"a\u001Fb %1.mp3\" is gelaten zoals het was.");
     row("French takes the Dutch", Language::Fr, RenameReason::ListedTwice, "3",
         "Dit bestand staat twee keer in de lijst; het wordt één keer hernoemd, via regel 3.");
 }

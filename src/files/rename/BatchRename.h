@@ -39,7 +39,8 @@ enum class RenameReason : quint8 {
     ListedTwice,     // the same file was listed twice; its first row renames it
     SourceMissing,   // at run time: the file is gone
     TargetAppeared,  // at run time: another process created the target meanwhile
-    SystemError,     // at run time: the system refused; detail: its message
+    SystemError,     // at run time: the system refused; detail: its message, and what became of the
+                     // file when that is not plain (see SystemErrorDetail)
     ChangedSince,    // undo: the file under the name the batch gave it may not be the one it moved; detail:
                      // empty (the name is gone) or one of the ChangedSince... words below
     NotFound,        // recovery: the file is under none of the names the batch could have given it
@@ -48,6 +49,24 @@ enum class RenameReason : quint8 {
     Unstorable,      // a character the folder's file system cannot store (FAT, exFAT, NTFS); detail: it
     BadEnding,       // ends in a dot or a space, which Windows cannot open (FAT, exFAT, NTFS); detail: it
 };
+
+// When a move that takes two system calls fails halfway, the names in the folder are not what a
+// plain refusal leaves; the detail of its SystemError says how, beside the system's message.
+enum class Aftermath : quint8 {
+    None,
+    LeftAs,     // the file is under the name given (a temporary one)
+    BothNames,  // the file is under its old and its new name (two links to it)
+    LeftAlone,  // something under the new name was left as it is; name: the new name
+    MaybeEmpty, // the file may be the empty one under the new name; name: the new name
+};
+struct SystemErrorParts
+{
+    QString message;
+    Aftermath aftermath = Aftermath::None;
+    QString name;
+};
+QString SystemErrorDetail(const QString &message, Aftermath aftermath, const QString &name = {});
+SystemErrorParts SplitSystemErrorDetail(const QString &detail);
 
 // What made undo unsure of a file it leaves alone (the detail of ChangedSince).
 inline constexpr char ChangedSinceReplaced[] = "replaced";       // made after the rename, in its place

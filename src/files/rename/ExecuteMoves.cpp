@@ -153,7 +153,7 @@ private:
         RenameItem &it = item(i);
         it.status = RenameStatus::Failed;
         it.reason = RenameReason::SystemError;
-        it.detail = QStringLiteral("%1; the file is left as %2").arg(failure.detail, DisplayName(temp));
+        it.detail = SystemErrorDetail(failure.detail, Aftermath::LeftAs, DisplayName(temp));
     }
 
     void runSingle(qsizetype i)

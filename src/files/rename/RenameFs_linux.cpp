@@ -3,6 +3,7 @@
 
 #include "files/DirectoryEntries_posix.h"
 #include "files/FileName.h"
+#include "files/rename/BatchRename.h"
 
 #include <QFile>
 
@@ -352,7 +353,7 @@ MoveResult Folder::moveByLink(const QByteArray &from, const QByteArray &to, QStr
             settle();
             return MoveResult::Failed;
         }
-        message = QStringLiteral("%1; the file is under both names now").arg(message);
+        message = SystemErrorDetail(message, Aftermath::BothNames);
         settle();
         return MoveResult::Failed;
     }
@@ -412,7 +413,7 @@ MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &t
         if (samePlaceholder && !(m_stableIds && now.st_ino == target.st_ino))
             ::unlinkat(fd, to.constData(), 0);
         else if (toThere)
-            message = QStringLiteral("%1; %2 was left as it is").arg(message, FileName::display(FileName::decode(to)));
+            message = SystemErrorDetail(message, Aftermath::LeftAlone, FileName::display(FileName::decode(to)));
         settle();
         return error == ENOENT ? MoveResult::SourceMissing : MoveResult::Failed;
     }
@@ -433,8 +434,7 @@ MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &t
     // An empty file under the new name, and no telling whether it is the file or the placeholder:
     // both stay, and the person is told.
     if (toThere)
-        message = QStringLiteral("%1; the file may be the empty one now named %2")
-                      .arg(message, FileName::display(FileName::decode(to)));
+        message = SystemErrorDetail(message, Aftermath::MaybeEmpty, FileName::display(FileName::decode(to)));
     settle();
     return MoveResult::Failed;
 }
