@@ -42,37 +42,25 @@ ListResult ListingFailed(const QString &reason)
     return result;
 }
 
-ListResult ListNames(const QList<QByteArray> &raw, const QString &filterText)
+namespace {
+
+// A name's folded form, as a plain view into a buffer of them all, with where the name is in the list.
+struct SortKey
 {
-    ListResult result;
-    result.ok = true;
+    std::u16string_view key;
+    qsizetype index;
+};
 
-    std::vector<Wildcard::Pattern> patterns;
-    for (const QString &piece : FilterPieces(filterText)) {
-        if (IsUnsafePiece(piece))
-            result.refusedPieces.append(piece);
-        else
-            patterns.emplace_back(piece);
-    }
-
-    // The folder is read once; every piece is matched against the same names, which are sorted
-    // once by name without regard to case, ties by exact name.
+// Every name decoded into `decoded`, and folded side by side into a buffer per half of the list
+// (each half may have a thread of its own): a hundred thousand names should not cost a hundred
+// thousand more allocations just to be sorted and matched. Returns a key per name, in list order,
+// and where the second half begins (the list's size when there is one half).
+std::vector<SortKey> foldAll(const QList<QByteArray> &raw, QString *decoded, std::u16string (&folded)[2],
+                             qsizetype &secondHalf)
+{
     const qsizetype n = raw.size();
-    QStringList names(n);
-    QString *decoded = names.data();
-    // The sort works on plain views of the folded names, side by side in one array: a hundred
-    // thousand names take well over a million comparisons, and each should be a short inlined loop.
-    struct SortKey
-    {
-        std::u16string_view key;
-        qsizetype index;
-    };
-    std::vector<SortKey> order(static_cast<size_t>(n));
-    // The folded names side by side in a buffer per half of the list (each half may have a thread
-    // of its own): a hundred thousand names should not cost a hundred thousand more allocations
-    // just to be sorted and matched.
-    std::u16string folded[2];
-    qsizetype secondHalf = n; // where the second half began, when there was one
+    std::vector<SortKey> keys(static_cast<size_t>(n));
+    secondHalf = n;
     InTwoHalves(n, [&](qsizetype from, qsizetype to) {
         std::u16string &buffer = folded[from == 0 ? 0 : 1];
         if (from != 0)
@@ -95,26 +83,58 @@ ListResult ListNames(const QList<QByteArray> &raw, const QString &filterText)
         const std::u16string_view all(buffer);
         for (qsizetype i = from; i < to; ++i) {
             const size_t k = static_cast<size_t>(i - from);
-            order[static_cast<size_t>(i)] = {all.substr(at[k], at[k + 1] - at[k]), i};
+            keys[static_cast<size_t>(i)] = {all.substr(at[k], at[k + 1] - at[k]), i};
         }
     });
-    // By name without regard to case, ties by exact name; the halves sorted apart, then merged.
+    return keys;
+}
+
+// By name without regard to case, ties by exact name; the halves sorted apart (one on a thread of
+// its own), then merged.
+void sortKeys(std::vector<SortKey> &keys, qsizetype secondHalf, const QList<QByteArray> &raw)
+{
+    // Plain views side by side: a hundred thousand names take well over a million comparisons, and
+    // each should be a short inlined loop.
     const auto before = [&](const SortKey &a, const SortKey &b) {
         const int c = a.key.compare(b.key);
         if (c != 0)
             return c < 0;
         return raw.at(a.index) < raw.at(b.index);
     };
-    const auto middle = order.begin() + secondHalf;
-    if (middle != order.end()) {
-        std::jthread second([&] { std::sort(middle, order.end(), before); });
-        std::sort(order.begin(), middle, before);
+    const auto middle = keys.begin() + secondHalf;
+    if (middle != keys.end()) {
+        std::jthread second([&] { std::sort(middle, keys.end(), before); });
+        std::sort(keys.begin(), middle, before);
     } else {
-        std::sort(order.begin(), order.end(), before);
+        std::sort(keys.begin(), keys.end(), before);
     }
-    std::inplace_merge(order.begin(), middle, order.end(), before);
+    std::inplace_merge(keys.begin(), middle, keys.end(), before);
+}
 
-    result.files.reserve(n);
+} // namespace
+
+ListResult ListNames(const QList<QByteArray> &raw, const QString &filterText)
+{
+    ListResult result;
+    result.ok = true;
+
+    std::vector<Wildcard::Pattern> patterns;
+    for (const QString &piece : FilterPieces(filterText)) {
+        if (IsUnsafePiece(piece))
+            result.refusedPieces.append(piece);
+        else
+            patterns.emplace_back(piece);
+    }
+
+    // The folder is read once; every piece is matched against the same names, which are sorted
+    // once by name without regard to case, ties by exact name.
+    QStringList names(raw.size());
+    std::u16string folded[2];
+    qsizetype secondHalf = 0;
+    std::vector<SortKey> order = foldAll(raw, names.data(), folded, secondHalf);
+    sortKeys(order, secondHalf, raw);
+
+    result.files.reserve(raw.size());
     for (const Wildcard::Pattern &pattern : patterns) {
         for (const SortKey &k : order) {
             if (pattern.matchesFolded(QStringView(k.key.data(), static_cast<qsizetype>(k.key.size()))))
