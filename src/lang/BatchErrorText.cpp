@@ -21,7 +21,7 @@ QString BatchErrorText(Language language, const BatchFailure &f)
     case BatchError::FolderNotOpened:
         return withReason(language, Text::BatchFolderNotOpened, Text::BatchFolderNotOpenedPlain, f.folder, f.detail);
     case BatchError::FolderNotRead:
-        return withReason(language, Text::BatchFolderNotRead, Text::BatchFolderNotOpenedPlain, f.folder, f.detail);
+        return withReason(language, Text::BatchFolderNotRead, Text::BatchFolderNotReadPlain, f.folder, f.detail);
     case BatchError::NoJournalFolder:
         return Tr(language, Text::BatchNoJournalFolder).arg(f.path);
     case BatchError::LockNotMade:

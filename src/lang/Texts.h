@@ -97,6 +97,7 @@ enum class Text {
     BatchFolderNotOpened,
     BatchFolderNotOpenedPlain,
     BatchFolderNotRead,
+    BatchFolderNotReadPlain,
     BatchNoJournalFolder,
     BatchLockNotMade,
     BatchLocked,
