@@ -269,9 +269,11 @@ void WriteItems(FILE *file, const CliOptions &options, const QString &folder, co
         out.append("}}\n");
     } else {
         for (const RenameItem &item : items) {
-            out.append(ShellEscaped(DisplayBytes(item.from, item.fromName)));
+            const QByteArray from = ShellEscaped(DisplayBytes(item.from, item.fromName));
+            out.append(from);
             out.append(" -> ");
-            out.append(ShellEscaped(DisplayBytes(item.to, item.toName)));
+            // A name left as it is is the same bytes: written as they are, not worked out again.
+            out.append(item.to.isSharedWith(item.from) ? from : ShellEscaped(DisplayBytes(item.to, item.toName)));
             out.append("  [");
             out.append(StatusWord(item.status));
             if (HasReason(item)) {

@@ -390,6 +390,13 @@ QList<qsizetype> checkedRows(const FileList &files)
 // The item of an old name with its new name, before any check.
 void pair(RenameItem &item, QString &&newName)
 {
+    if (newName.isSharedWith(item.fromName)) {
+        // No rule touched the name (a plain listing has none on): nothing to encode or compare.
+        item.to = item.from;
+        item.toName = item.fromName;
+        item.status = RenameStatus::Unchanged;
+        return;
+    }
     item.toName = std::move(newName);
     item.to = encodeName(item.toName);
     item.status = item.to == item.from ? RenameStatus::Unchanged : RenameStatus::Rename;
