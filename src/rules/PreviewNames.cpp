@@ -55,24 +55,6 @@ QString PreviewRules::newName(QString name) const
     return name;
 }
 
-namespace {
-
-// out[k] = the new name of names(k), for k in [0, count): the rules are pure functions of one name
-// each, so a long list is shared between two threads.
-template <typename NameAt> PreviewList applyToAll(qsizetype count, NameAt names, const RuleSettings &s)
-{
-    const PreviewRules rules(s);
-    PreviewList result(count);
-    QString *out = result.data();
-    InTwoHalves(count, [&](qsizetype from, qsizetype to) {
-        for (qsizetype k = from; k < to; ++k)
-            out[k] = rules.newName(names(k));
-    });
-    return result;
-}
-
-} // namespace
-
 PreviewList PreviewNames(const FileList &files, const RuleSettings &settings)
 {
     QList<qsizetype> rows;
@@ -81,6 +63,13 @@ PreviewList PreviewNames(const FileList &files, const RuleSettings &settings)
         if (files.at(row).checked)
             rows.append(row);
     }
-    return applyToAll(
-        rows.size(), [&](qsizetype k) -> const QString & { return files.at(rows.at(k)).name; }, settings);
+    // The rules are pure functions of one name each, so a long list is shared between two threads.
+    const PreviewRules rules(settings);
+    PreviewList result(rows.size());
+    QString *out = result.data();
+    InTwoHalves(rows.size(), [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            out[k] = rules.newName(files.at(rows.at(k)).name);
+    });
+    return result;
 }

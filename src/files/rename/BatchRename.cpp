@@ -87,7 +87,7 @@ bool Session::load(Journal &journal, BatchFailure &failure) const
         failure = foreign(readPath, journal);
         return false;
     }
-    failure = this->failure(BatchError::JournalDamaged, QDir::toNativeSeparators(readPath), problem);
+    failure = damaged(problem);
     return false;
 }
 
@@ -111,7 +111,7 @@ BatchFailure Session::blocked() const
     case Journal::Health::Missing:
         return {};
     case Journal::Health::Damaged:
-        return failure(BatchError::JournalDamaged, QDir::toNativeSeparators(readPath), problem);
+        return damaged(problem);
     case Journal::Health::Sound:
         break;
     }
@@ -121,6 +121,11 @@ BatchFailure Session::blocked() const
 BatchFailure Session::failure(BatchError error, const QString &path, const QString &detail) const
 {
     return {error, QDir::toNativeSeparators(FileName::display(canonical)), path, detail};
+}
+
+BatchFailure Session::damaged(const QString &problem) const
+{
+    return failure(BatchError::JournalDamaged, QDir::toNativeSeparators(readPath), problem);
 }
 
 void Session::keepPrevious() const
@@ -144,36 +149,6 @@ void Session::settlePrevious(bool restore) const
         RenameFs::replaceFile(previousPath, journalPath, ignored);
     else
         QFile::remove(previousPath);
-}
-
-namespace {
-
-// The parts of a system error's detail are kept apart by a character no system message holds;
-// the name comes last, as a name may hold any character.
-constexpr QChar partsApart = QChar(0x1F);
-constexpr const char *aftermathWords[] = {"", "left-as", "both-names", "left-alone", "maybe-empty"};
-
-} // namespace
-
-QString SystemErrorDetail(const QString &message, Aftermath aftermath, const QString &name)
-{
-    if (aftermath == Aftermath::None)
-        return message;
-    return message + partsApart + QLatin1StringView(aftermathWords[static_cast<int>(aftermath)]) + partsApart + name;
-}
-
-SystemErrorParts SplitSystemErrorDetail(const QString &detail)
-{
-    const qsizetype first = detail.indexOf(partsApart);
-    const qsizetype second = first < 0 ? -1 : detail.indexOf(partsApart, first + 1);
-    if (second < 0)
-        return {detail, Aftermath::None, {}};
-    const QStringView word = QStringView(detail).sliced(first + 1, second - first - 1);
-    for (int a = 1; a < int(std::size(aftermathWords)); ++a) {
-        if (word == QLatin1StringView(aftermathWords[a]))
-            return {detail.left(first), static_cast<Aftermath>(a), detail.mid(second + 1)};
-    }
-    return {detail, Aftermath::None, {}};
 }
 
 RenameItem itemFor(const JournalEntry &e, const QByteArray &from, const QByteArray &to)

@@ -375,8 +375,9 @@ RenamePlan PlanRename(const QString &folder, const FileList &files, const Previe
 
 namespace {
 
-// The checked rows of a list, in order.
-QList<qsizetype> checkedRows(const FileList &files)
+// One item per checked row, in list order, holding the row and its old name (shared with the
+// list, not copied); no new name yet.
+QList<RenameItem> itemsOf(const FileList &files)
 {
     QList<qsizetype> rows;
     rows.reserve(files.size());
@@ -384,7 +385,15 @@ QList<qsizetype> checkedRows(const FileList &files)
         if (files.at(row).checked)
             rows.append(row);
     }
-    return rows;
+    QList<RenameItem> items(rows.size()); // sized exactly: resize() would keep room to spare
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        const FileEntry &entry = files.at(rows.at(k));
+        RenameItem &item = items[k];
+        item.row = qint32(rows.at(k));
+        item.from = entry.rawName;
+        item.fromName = entry.name;
+    }
+    return items;
 }
 
 // The item of an old name with its new name, before any check.
@@ -407,23 +416,17 @@ void pair(RenameItem &item, QString &&newName)
     }
 }
 
-// One item per checked row, paired with its new name, before any check.
+// One item per checked row, paired with its preview name, before any check.
 QList<RenameItem> itemsFor(const FileList &files, const PreviewList &preview)
 {
-    const QList<qsizetype> rows = checkedRows(files);
-    QList<RenameItem> result(rows.size());
+    QList<RenameItem> result = itemsOf(files);
     RenameItem *items = result.data();
-    InTwoHalves(rows.size(), [&](qsizetype from, qsizetype to) {
+    InTwoHalves(result.size(), [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
-            const FileEntry &entry = files.at(rows.at(k));
-            RenameItem &item = items[k];
-            item.row = qint32(rows.at(k));
-            item.from = entry.rawName;
-            item.fromName = entry.name;
             if (k < preview.size())
-                pair(item, QString(preview.at(k)));
+                pair(items[k], QString(preview.at(k)));
             else
-                refuse(item, RenameReason::EmptyName); // no preview name for this row
+                refuse(items[k], RenameReason::EmptyName); // no preview name for this row
         }
     });
     return result;
@@ -461,17 +464,7 @@ RenamePlan PlanRename(const QString &folder, const FileList &files, const Previe
 RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSettings &rules,
                       const std::shared_ptr<FolderReadAhead> &readAhead)
 {
-    QList<RenameItem> items;
-    {
-        const QList<qsizetype> rows = checkedRows(files);
-        items = QList<RenameItem>(rows.size()); // no room to spare, unlike resize()
-        for (qsizetype k = 0; k < rows.size(); ++k) {
-            const FileEntry &entry = files.at(rows.at(k));
-            items[k].row = qint32(rows.at(k));
-            items[k].from = entry.rawName;
-            items[k].fromName = entry.name;
-        }
-    }
+    QList<RenameItem> items = itemsOf(files);
     // The items share the old names with the list, which can go before the new names are made:
     // the items are the only list of a large folder held with its new names.
     files = FileList();

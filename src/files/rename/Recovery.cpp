@@ -7,7 +7,6 @@
 #include "files/FileName.h"
 #include "files/rename/RenameEngine.h"
 
-#include <QDir>
 #include <QSet>
 
 #include <algorithm>
@@ -344,8 +343,7 @@ std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const Journ
     if (!loaded || !session.belongsHere(journal)) {
         batch.damaged = true;
         batch.journalPath = path;
-        batch.failure = loaded ? session.foreign(path, journal)
-                               : session.failure(BatchError::JournalDamaged, QDir::toNativeSeparators(path), problem);
+        batch.failure = loaded ? session.foreign(path, journal) : session.damaged(problem);
         // What the journal can no longer say, the folder may: files under our temporary names.
         FolderEntries entries;
         QString error;

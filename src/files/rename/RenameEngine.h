@@ -66,6 +66,8 @@ struct Session
     BatchFailure blocked() const;
     // A failure in this folder.
     BatchFailure failure(BatchError error, const QString &path = {}, const QString &detail = {}) const;
+    // The folder's journal cannot be read: `problem` says what is wrong with it.
+    BatchFailure damaged(const QString &problem) const;
     // Before a new journal replaces the folder's: the last batch that can still be undone is kept
     // aside, so that a batch in which nothing moves leaves it undoable.
     void keepPrevious() const;
