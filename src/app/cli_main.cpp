@@ -82,11 +82,21 @@ RenameProgress terminalProgress()
 {
     if (!velmora_isatty(velmora_fileno(stderr)))
         return {};
-    return [](qsizetype done, qsizetype total) {
+    return [](qsizetype done, qsizetype total, BatchStage stage) {
         if (total < 2000)
             return;
-        std::fprintf(stderr, "\r%lld of %lld renamed%s", static_cast<long long>(done), static_cast<long long>(total),
-                     done == total ? "\n" : "");
+        switch (stage) {
+        case BatchStage::Moving:
+            std::fprintf(stderr, "\r%lld of %lld renamed%s", static_cast<long long>(done),
+                         static_cast<long long>(total), done == total ? "\n" : "");
+            break;
+        case BatchStage::Syncing:
+            std::fputs("writing the new names to the disk...\n", stderr);
+            break;
+        case BatchStage::Synced:
+            std::fputs("the new names are safely on the disk\n", stderr);
+            break;
+        }
         std::fflush(stderr);
     };
 }

@@ -23,7 +23,7 @@ QString BatchErrorText(Language language, const BatchFailure &f)
     case BatchError::FolderNotRead:
         return withReason(language, Text::BatchFolderNotRead, Text::BatchFolderNotReadPlain, f.folder, f.detail);
     case BatchError::NoJournalFolder:
-        return Tr(language, Text::BatchNoJournalFolder).arg(f.path);
+        return withReason(language, Text::BatchNoJournalFolder, Text::BatchNoJournalFolderPlain, f.path, f.detail);
     case BatchError::LockNotMade:
         return Tr(language, Text::BatchLockNotMade).arg(f.path, f.detail);
     case BatchError::Locked:
@@ -39,7 +39,9 @@ QString BatchErrorText(Language language, const BatchFailure &f)
     case BatchError::JournalNotWritten:
         return withReason(language, Text::BatchJournalNotWritten, Text::BatchJournalNotWrittenPlain, f.path, f.detail);
     case BatchError::JournalNotDurable:
-        return Tr(language, Text::BatchJournalNotDurable).arg(f.path);
+        return withReason(language, Text::BatchJournalNotDurable, Text::BatchJournalNotDurablePlain, f.path, f.detail);
+    case BatchError::FolderNotDurable:
+        return Tr(language, Text::BatchFolderNotDurable).arg(f.folder, f.detail);
     case BatchError::NothingToUndo:
         return Tr(language, Text::BatchNothingToUndo).arg(f.folder);
     case BatchError::NothingToRecover:

@@ -63,13 +63,15 @@ void BatchRunner::startBatch(Work work, qsizetype total)
         QElapsedTimer sinceShown;
         sinceShown.start();
         qsizetype shownTotal = total;
-        return work([this, &sinceShown, &shownTotal](qsizetype done, qsizetype all) {
-            // A new total shows at once; otherwise a few times a second.
-            if (all == shownTotal && sinceShown.elapsed() < progressIntervalMs)
+        BatchStage shownStage = BatchStage::Moving;
+        return work([this, &sinceShown, &shownTotal, &shownStage](qsizetype done, qsizetype all, BatchStage stage) {
+            // A new total or stage shows at once; otherwise a few times a second.
+            if (all == shownTotal && stage == shownStage && sinceShown.elapsed() < progressIntervalMs)
                 return;
             shownTotal = all;
+            shownStage = stage;
             sinceShown.restart();
-            emit batchProgress(done, all);
+            emit batchProgress(done, all, stage);
         });
     }).then(this, [this](const BatchResult &result) {
         m_batchRunning = false;

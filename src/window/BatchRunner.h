@@ -40,8 +40,8 @@ public:
 
 signals:
     void planChecked(const RenamePlan &plan);
-    // The batch's progress, a few times a second at most.
-    void batchProgress(qsizetype done, qsizetype total);
+    // The batch's progress, a few times a second at most; a new stage shows at once.
+    void batchProgress(qsizetype done, qsizetype total, BatchStage stage);
     void batchFinished(const BatchResult &result);
 
 private:

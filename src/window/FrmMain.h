@@ -31,6 +31,7 @@ class QListView;
 class QProgressBar;
 class QPushButton;
 class QSettings;
+class QTimer;
 class QToolButton;
 class QUrl;
 
@@ -170,7 +171,7 @@ private:
     bool offerRecovery();
     enum class BatchKind { Convert, Undo, Recover };
     void startBatch(std::function<BatchResult(const RenameProgress &)> work, BatchKind kind, qsizetype total);
-    void showProgress(qsizetype done, qsizetype total);
+    void showProgress(qsizetype done, qsizetype total, BatchStage stage);
     void finishBatch(const BatchResult &result);
     void reportBatch(const BatchResult &result, bool isUndo);
     void updateUndo();
@@ -189,6 +190,9 @@ private:
     bool m_loading = false;
     bool m_inResize = false;
     bool m_closeRequested = false;
+    // Hides the progress bar a while after it said that the files are safely on the disk.
+    QTimer *m_safeShown = nullptr;
+    static constexpr int safeShownMs = 4000;
     BatchKind m_batchKind = BatchKind::Convert; // of the running batch, or the last one
     // The check of a preview and the batches run beside the window; it waits for them on closing.
     std::unique_ptr<BatchRunner> m_runner;

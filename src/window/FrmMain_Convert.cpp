@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 void FrmMain::cmdConvertFiles_Click()
@@ -125,6 +126,9 @@ void FrmMain::startBatch(std::function<BatchResult(const RenameProgress &)> work
     for (QWidget *button : std::initializer_list<QWidget *>{cmdConvert, cmdConvertFiles, cmdSelectie, cmdUndo})
         button->setEnabled(false);
     setBusy(true);
+    if (m_safeShown)
+        m_safeShown->stop();
+    prgBatch->setFormat(text(m_closeRequested ? Text::ClosingAfterBatch : Text::Progress));
     prgBatch->setRange(0, static_cast<int>(std::max<qsizetype>(total, 1)));
     prgBatch->setValue(0);
     prgBatch->show();
@@ -132,15 +136,32 @@ void FrmMain::startBatch(std::function<BatchResult(const RenameProgress &)> work
     m_runner->startBatch(std::move(work), total);
 }
 
-void FrmMain::showProgress(qsizetype done, qsizetype total)
+void FrmMain::showProgress(qsizetype done, qsizetype total, BatchStage stage)
 {
     prgBatch->setMaximum(static_cast<int>(std::max<qsizetype>(total, 1)));
     prgBatch->setValue(static_cast<int>(std::min(done, std::max<qsizetype>(total, 1))));
+    // Every file has its new name, but on a slow stick the system may take seconds to put the
+    // names on the disk: the bar says what the wait is for.
+    if (stage == BatchStage::Syncing)
+        prgBatch->setFormat(text(Text::ProgressSyncing));
 }
 
 void FrmMain::finishBatch(const BatchResult &result)
 {
-    prgBatch->hide();
+    if (result.durable && !m_closeRequested) {
+        // Said for a few seconds where the progress was: from now on the drive may be removed.
+        if (!m_safeShown) {
+            m_safeShown = new QTimer(this);
+            m_safeShown->setSingleShot(true);
+            m_safeShown->setInterval(safeShownMs);
+            connect(m_safeShown, &QTimer::timeout, prgBatch, &QWidget::hide);
+        }
+        prgBatch->setFormat(text(Text::ProgressSafe));
+        prgBatch->setValue(prgBatch->maximum());
+        m_safeShown->start();
+    } else {
+        prgBatch->hide();
+    }
     SetInputsEnabled(true);
     for (QWidget *button : std::initializer_list<QWidget *>{cmdConvert, cmdConvertFiles, cmdSelectie})
         button->setEnabled(true);
@@ -160,7 +181,9 @@ void FrmMain::reportBatch(const BatchResult &result, bool isUndo)
 {
     const QString title = text(isUndo ? Text::UndoTitle : Text::SummaryTitle);
     if (!result.ok) {
-        m_dialogs->inform(this, title, text(Text::BatchNotStarted).arg(BatchErrorText(m_language, result.failure)), {});
+        // Once the batch has its journal, files may have moved: the error is not "nothing was renamed".
+        const Text wrapper = result.journaled ? Text::BatchNotEnded : Text::BatchNotStarted;
+        m_dialogs->inform(this, title, text(wrapper).arg(BatchErrorText(m_language, result.failure)), {});
         return;
     }
     qsizetype renamed = 0;

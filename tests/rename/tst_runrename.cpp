@@ -235,15 +235,22 @@ void TestRunRename::progressIsReported()
     }
     qsizetype last = -1;
     qsizetype calls = 0;
-    const BatchResult result = RunRename(plan(from, to), store(), [&](qsizetype done, qsizetype total) {
-        QVERIFY(done >= last && done <= total);
-        QCOMPARE(total, 3000);
-        last = done;
-        ++calls;
-    });
+    QList<BatchStage> stages;
+    const BatchResult result =
+        RunRename(plan(from, to), store(), [&](qsizetype done, qsizetype total, BatchStage stage) {
+            QVERIFY(done >= last && done <= total);
+            QCOMPARE(total, 3000);
+            last = done;
+            ++calls;
+            if (stages.isEmpty() || stages.last() != stage)
+                stages.append(stage);
+        });
     QVERIFY(result.ok);
     QCOMPARE(last, 3000);
     QVERIFY(calls > 1);
+    // Moving, then the wait for the disk, then done: "done" comes only once the names are on the disk.
+    QCOMPARE(stages, QList<BatchStage>({BatchStage::Moving, BatchStage::Syncing, BatchStage::Synced}));
+    QVERIFY(result.durable);
 }
 
 QTEST_GUILESS_MAIN(TestRunRename)

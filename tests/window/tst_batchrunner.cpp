@@ -96,7 +96,9 @@ void TstBatchRunner::batchProgressAndResult()
         [](const RenameProgress &report) {
             // The batch finds it has more to do than first thought: the new total shows at once.
             for (qsizetype done = 0; done <= 10; ++done)
-                report(done, 10);
+                report(done, 10, BatchStage::Moving);
+            // Waiting for the disk shows at once, however soon after the last report.
+            report(10, 10, BatchStage::Syncing);
             BatchResult result;
             result.ok = true;
             result.moved = 10;
@@ -112,6 +114,7 @@ void TstBatchRunner::batchProgressAndResult()
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.constFirst().at(0).value<qsizetype>(), 0);
     QCOMPARE(progress.constFirst().at(1).value<qsizetype>(), 10);
+    QCOMPARE(progress.constLast().at(2).value<BatchStage>(), BatchStage::Syncing);
 }
 
 QTEST_GUILESS_MAIN(TstBatchRunner)

@@ -52,8 +52,8 @@ bool Session::open(const QString &path, const JournalStore &store, BatchFailure 
     }
     if (!takeLock)
         return true;
-    if (!QDir().mkpath(store.directory)) {
-        failure = this->failure(BatchError::NoJournalFolder, QDir::toNativeSeparators(store.directory));
+    if (!RenameFs::makeFolder(store.directory, why)) {
+        failure = this->failure(BatchError::NoJournalFolder, QDir::toNativeSeparators(store.directory), why);
         return false;
     }
     qint64 holder = 0;
@@ -224,20 +224,36 @@ JournalPlan planJournal(QList<RenameItem> &items, JournalRun &run, bool ignoreCa
     return plan;
 }
 
-// Once every file is where it ends: the journal gets its final state, and the batch kept aside
-// comes back or goes. A batch in which nothing moved leaves nothing to undo, and the batch before
-// stays the one to undo.
+// Once every file is where it ends and the folder's changes are on the disk: the journal gets its
+// final state, and the batch kept aside comes back or goes. A batch in which nothing moved leaves
+// nothing to undo, and the batch before stays the one to undo.
 bool closeJournal(Session &session, Journal &journal, const JournalRun &run, BatchFailure &failure)
 {
     bool moved = false;
     for (qsizetype i = 0; i < journal.size() && !moved; ++i)
         moved = journal.status(i) == EntryStatus::Done;
     journal.setState(moved ? run.finalState : JournalState::Closed);
-    if (!journal.sync()) {
-        failure = session.failure(BatchError::JournalNotDurable, QDir::toNativeSeparators(session.journalPath));
+    QString why;
+    if (!journal.sync(&why)) {
+        failure = session.failure(BatchError::JournalNotDurable, QDir::toNativeSeparators(session.journalPath), why);
         return false;
     }
     session.settlePrevious(run.previous == Previous::Back || !moved);
+    return true;
+}
+
+// Puts the folder's changes on the disk, saying so to whoever watches. False when the system could
+// not: the journal then stays as it is, unfinished, so the batch is offered again and checked.
+bool syncFolder(Session &session, qsizetype total, const RenameProgress &progress, BatchResult &result)
+{
+    if (progress)
+        progress(total, total, BatchStage::Syncing);
+    QString why;
+    if (!session.folder.sync(why)) {
+        result.failure = session.failure(BatchError::FolderNotDurable, {}, why);
+        return false;
+    }
+    result.durable = true;
     return true;
 }
 
@@ -284,14 +300,40 @@ bool runUnderJournal(Session &session, QList<RenameItem> &items, JournalRun run,
         if (journal.status(i) == EntryStatus::Done)
             ++result.moved;
     }
-    // A file left under a temporary name, or a stop on request, keeps the batch unfinished, so it
-    // is offered again.
+    // What a power cut can leave, and why the order below keeps it recoverable. Within one file system
+    // changes to names reach the disk in the order they were made (ext4's ordered journal does this,
+    // and so does exFAT through FUSE, which writes each change to its device as it is made); the
+    // folder and the journal are on two file systems, with nothing ordering one against the other
+    // except a sync.
+    // - The journal was written whole and synced, with its folder, before the first move: the disk
+    //   never holds a move, a temporary name or a placeholder of this batch without the journal that
+    //   names them (the temporary names follow from the batch's number).
+    // - Each move's mark, and the claim before a move in two steps, are stored through the journal's
+    //   map without a sync: after a power cut they can be behind the folder or ahead of it. Recovery
+    //   takes neither on trust; it reads the folder (see Recovery.cpp), and settles a claim only
+    //   where the folder shows it.
+    // - The one mark recovery does trust is the journal's state: "complete" means no recovery is
+    //   offered. So the folder is synced first, and only then is the state written and synced: a
+    //   journal that says complete never stands beside a folder that is not.
+    // - A batch stopped or left with a file under a temporary name stays "running", synced as far
+    //   as it got, so it is offered for recovery whatever the disk kept.
+    const qsizetype total = journal.size();
     if (!clean || stopped) {
         result.stopped = stopped;
+        syncFolder(session, total, progress, result);
+        result.failure = {}; // unfinished whatever the disk kept, and offered for recovery
         journal.sync();
         return true;
     }
-    return closeJournal(session, journal, run, result.failure);
+    if (!syncFolder(session, total, progress, result)) {
+        journal.sync();
+        return false;
+    }
+    if (!closeJournal(session, journal, run, result.failure))
+        return false;
+    if (progress)
+        progress(total, total, BatchStage::Synced);
+    return true;
 }
 
 BatchResult RunRename(const RenamePlan &plan, const JournalStore &store, const RenameProgress &progress)

@@ -117,7 +117,11 @@ struct JournalStore
     static JournalStore standard(); // QStandardPaths::AppDataLocation for "velmora"
 };
 
-using RenameProgress = std::function<void(qsizetype done, qsizetype total)>;
+// Where a batch is: moving files (`done` of `total` so far), then, once every file is where it
+// ends, waiting for the system to put the folder's changes on the disk (on a slow stick that can
+// take seconds), then done, with the changes on the disk.
+enum class BatchStage : quint8 { Moving, Syncing, Synced };
+using RenameProgress = std::function<void(qsizetype done, qsizetype total, BatchStage stage)>;
 
 // Pairs entry k of `preview` with the k-th checked row of `files` and checks every item before
 // anything touches the disk.
@@ -146,14 +150,18 @@ enum class BatchError : quint8 {
     None,
     FolderNotOpened,   // detail: the system's reason, when it gave one
     FolderNotRead,     // detail: the system's reason
-    NoJournalFolder,   // path: the folder for journals, which cannot be made
+    NoJournalFolder,   // path: the folder for journals, which cannot be made; detail: the system's reason
     LockNotMade,       // path: the lock file; detail: the system's reason
     Locked,            // another process runs a batch in this folder; detail: its process number, when known
     Unfinished,        // a batch cut short must be finished or rolled back first
     JournalDamaged,    // path: the journal; detail: what is wrong with it (in English, for whoever opens it)
     JournalForeign,    // path: the journal; detail: the folder it was written for
     JournalNotWritten, // path: the journal; detail: the system's reason, when it gave one
-    JournalNotDurable, // path: the journal, whose last state could not be made durable
+    JournalNotDurable, // path: the journal, whose last state could not be made durable; detail: the
+                       // system's reason, when it gave one
+    FolderNotDurable,  // the files were moved, but the system could not put the folder's changes on the
+                       // disk for certain; detail: its reason. The batch stays unfinished, so that it is
+                       // offered for finishing, which checks every file, next time.
     NothingToUndo,
     NothingToRecover,
 };
@@ -168,13 +176,15 @@ struct BatchFailure
 
 struct BatchResult
 {
-    bool ok = false;         // false when the batch could not start (the journal could not be written)
+    bool ok = false;         // false when the batch could not start (the journal could not be written),
+                             // or its end could not be made durable (see failure)
     BatchFailure failure;    // why it could not start, or could not record its end
     QList<RenameItem> items; // the plan's items with their final status
     // Stopped on request (see RequestBatchStop) with files still to move: the batch stays
     // unfinished, for finishing or rolling back. Items never reached keep the status Rename.
     bool stopped = false;
     bool journaled = false; // the batch got as far as its journal (so a stop leaves it unfinished)
+    bool durable = false;   // the folder's changes were put on the disk before the batch said it ended
     qsizetype moved = 0;    // files this run moved to the names it was giving them
 };
 

@@ -43,11 +43,11 @@ public:
                 runCycle(group);
             if (m_progress && group.end() - reported >= 512) {
                 reported = group.end();
-                m_progress(reported, n);
+                m_progress(reported, n, BatchStage::Moving);
             }
         }
         if (m_progress)
-            m_progress(n, n);
+            m_progress(n, n, BatchStage::Moving);
     }
 
     // Every file that may still be under a temporary name is looked for there; one found goes

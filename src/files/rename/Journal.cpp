@@ -144,10 +144,8 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
     // Written in full and made durable under a name of its own, then put in place in one step:
     // a journal is either the old one or the whole new one, never half of it.
     const QString directory = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(directory)) {
-        error.clear(); // QDir gives no reason
+    if (!RenameFs::makeFolder(directory, error))
         return false;
-    }
     const QString partial = path + QStringLiteral(".new");
     if (!writeDurably(partial, status, error))
         return false;
@@ -168,11 +166,13 @@ bool Journal::create(const QString &path, JournalKind kind, const QString &folde
 bool Journal::writeDurably(const QString &partial, const QByteArray &status, QString &error)
 {
     QFile out(partial);
-    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && writeText(out, status);
     QString why;
-    if (!written || !RenameFs::syncFile(out, &why)) {
-        if (why.isEmpty())
-            why = out.errorString();
+    bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    if (!written)
+        why = out.errorString(); // Qt words the system's reason for a file it cannot open
+    else
+        written = writeText(out, status, why) && RenameFs::syncFile(out, &why);
+    if (!written) {
         error = why;
         out.close();
         QFile::remove(partial);
@@ -181,7 +181,7 @@ bool Journal::writeDurably(const QString &partial, const QByteArray &status, QSt
     return true;
 }
 
-bool Journal::writeText(QFile &out, const QByteArray &status)
+bool Journal::writeText(QFile &out, const QByteArray &status, QString &error)
 {
     // The entries go out a piece at a time: a journal of a hundred thousand files need not be
     // held in memory whole, at its worst-case size, beside the batch itself.
@@ -191,8 +191,8 @@ bool Journal::writeText(QFile &out, const QByteArray &status)
     qint64 before = 0; // bytes of the journal already handed to the file
     bool written = true;
     auto flush = [&] {
-        if (written && out.write(text) != text.size())
-            written = false;
+        if (written)
+            written = RenameFs::writeAll(out, text, error);
         before += text.size();
         text.resize(0); // keeps its room for the next piece
     };
@@ -278,9 +278,9 @@ void Journal::settled()
         m_map[m_claimOffset + claimFlagAt] = '-';
 }
 
-bool Journal::sync()
+bool Journal::sync(QString *error)
 {
     if (!m_map)
         return true;
-    return RenameFs::syncMapped(m_map, m_file.size()) && RenameFs::syncFile(m_file);
+    return RenameFs::syncMapped(m_map, m_file.size(), error) && RenameFs::syncFile(m_file, error);
 }

@@ -247,8 +247,8 @@ public:
     char state() const { return char(*m_state); }
     void setState(char state) { *m_state = static_cast<uchar>(state); }
 
-    // Makes every recording so far durable.
-    bool sync();
+    // Makes every recording so far durable; false, with the system's reason in `error`, when it cannot.
+    bool sync(QString *error = nullptr);
 
     // The move that was under way, if any (a journal of an older version records none).
     std::optional<JournalClaim> claim() const;
@@ -266,7 +266,7 @@ private:
     // Writes the whole journal to `partial` and makes it durable; removes it when that fails.
     bool writeDurably(const QString &partial, const QByteArray &status, QString &error);
     // Hands the journal's text to `out`, noting where its status characters and claim line are.
-    bool writeText(QFile &out, const QByteArray &status);
+    bool writeText(QFile &out, const QByteArray &status, QString &error);
     bool mapStatus(QString &error);
 
     QFile m_file;

@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace RenameFs {
@@ -62,6 +64,37 @@ bool FolderLock::isHeld(const QString &path)
     return held;
 }
 
+bool makeFolder(const QString &path, QString &error)
+{
+    std::error_code why;
+    std::filesystem::create_directories(std::filesystem::path(FileName::encode(path).toStdString()), why);
+    if (!why)
+        return true;
+    error = systemMessage(why.value());
+    return false;
+}
+
+bool writeAll(QFile &file, QByteArrayView data, QString &error)
+{
+    // Straight to the descriptor: QFile's own write keeps no errno, and a full disk would be
+    // reported as an unknown error.
+    const int fd = file.handle();
+    const char *at = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = systemMessage(errno);
+            return false;
+        }
+        at += n;
+        left -= n;
+    }
+    return true;
+}
+
 bool syncFile(QFile &file, QString *error)
 {
     if (!file.flush()) {
@@ -77,12 +110,16 @@ bool syncFile(QFile &file, QString *error)
     return true;
 }
 
-bool syncMapped(uchar *address, qint64 size)
+bool syncMapped(uchar *address, qint64 size, QString *error)
 {
     const auto page = static_cast<quintptr>(::sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<quintptr>(address) & ~(page - 1);
     const auto length = static_cast<size_t>(size) + (reinterpret_cast<quintptr>(address) - start);
-    return ::msync(reinterpret_cast<void *>(start), length, MS_SYNC) == 0;
+    if (::msync(reinterpret_cast<void *>(start), length, MS_SYNC) == 0)
+        return true;
+    if (error)
+        *error = systemMessage(errno);
+    return false;
 }
 
 void syncDirectory(const QString &directory)

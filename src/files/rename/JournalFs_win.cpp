@@ -10,6 +10,10 @@
 
 #include <io.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 namespace RenameFs {
 
 // LockFileEx locks are let go of by the system when the process ends, as flock's are elsewhere.
@@ -64,9 +68,41 @@ bool syncFile(QFile &file, QString *error)
     return false;
 }
 
-bool syncMapped(uchar *address, qint64 size)
+bool syncMapped(uchar *address, qint64 size, QString *error)
 {
-    return FlushViewOfFile(address, static_cast<SIZE_T>(size));
+    if (FlushViewOfFile(address, static_cast<SIZE_T>(size)))
+        return true;
+    if (error)
+        *error = systemMessage(static_cast<int>(GetLastError()));
+    return false;
+}
+
+bool makeFolder(const QString &path, QString &error)
+{
+    std::error_code why;
+    std::filesystem::create_directories(std::filesystem::path(QDir::toNativeSeparators(path).toStdWString()), why);
+    if (!why)
+        return true;
+    error = systemMessage(why.value()); // the system's own error number on Windows
+    return false;
+}
+
+bool writeAll(QFile &file, QByteArrayView data, QString &error)
+{
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    const char *at = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const DWORD piece = static_cast<DWORD>(std::min<qsizetype>(left, 1 << 30));
+        DWORD written = 0;
+        if (handle == INVALID_HANDLE_VALUE || !WriteFile(handle, at, piece, &written, nullptr) || written == 0) {
+            error = systemMessage(static_cast<int>(GetLastError()));
+            return false;
+        }
+        at += written;
+        left -= written;
+    }
+    return true;
 }
 
 void syncDirectory(const QString &)

@@ -298,6 +298,15 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
     Unfinished batch;
     if (!reconcileWithFolder(session, batch, result.failure))
         return result;
+    // The journal of this recovery replaces the batch's and records the folder as it was just read.
+    // What was read must be on the disk first: the batch's last moves and the claim settled above
+    // may still be in the system's cache only, and after a power cut a journal that no longer
+    // names the batch's temporary names could not find a file the disk still keeps under one.
+    QString why;
+    if (!session.folder.sync(why)) {
+        result.failure = session.failure(BatchError::FolderNotDurable, {}, why);
+        return result;
+    }
 
     // The moves recovery takes run as a batch of their own, under a journal of their own, of the
     // same kind as the batch when finishing it: a finished undo leaves nothing to undo.

@@ -10,6 +10,7 @@
 #include "files/rename/FolderEntries.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 class QFile;
@@ -89,6 +90,11 @@ public:
     // that cannot be told apart for certain is left as it is. Returns what was done, for a log.
     enum class Settled { Nothing, RemovedPlaceholder, CompletedLink, LeftAlone };
     Settled settleClaim(const QByteArray &from, const QByteArray &to, qint64 since);
+
+    // Makes every change made in this folder so far durable: on the disk, not only in the system's
+    // cache, so that a power cut or a stick pulled out afterwards cannot take a rename back. False,
+    // with the system's reason, when the system says it could not.
+    bool sync(QString &error);
 
     // How this folder's file system treats names (see NameRules). Letter case is found out by
     // looking a known entry up in another case, which scan() does; until then it is what the type
@@ -182,10 +188,15 @@ bool tooLong(const QByteArray &encoded, const QString &name, const NameRules &ru
 // The longest a file name may be on a file system of the usual kind, for messages.
 int maxNameLength();
 
+// Makes the folder at `path` and any folder above it that is missing; false with the system's reason.
+bool makeFolder(const QString &path, QString &error);
+// Writes all of `data` to `file` (opened for writing, nothing of it buffered by Qt); false with the
+// system's reason when it cannot (a full disk, say).
+bool writeAll(QFile &file, QByteArrayView data, QString &error);
 // Makes what was written to `file` durable; false with the system's reason when it cannot.
 bool syncFile(QFile &file, QString *error = nullptr);
-// Makes what was stored through a memory map of a file durable.
-bool syncMapped(uchar *address, qint64 size);
+// Makes what was stored through a memory map of a file durable; false with the system's reason.
+bool syncMapped(uchar *address, qint64 size, QString *error = nullptr);
 // Makes a rename or a new file in `directory` durable (a no-op where the system has no such call).
 void syncDirectory(const QString &directory);
 // Replaces `to` with `from` atomically (used for journal files only, never for the user's files).

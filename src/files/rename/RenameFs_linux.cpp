@@ -109,6 +109,28 @@ NameRules rulesFor(int fd)
     return rules;
 }
 
+// Whether fsync on a folder is known not to be enough to make the renames in it durable, so the
+// whole file system is synced as well. ext4, xfs and btrfs commit their journal, which holds every
+// earlier rename, on a folder's fsync; exFAT through FUSE (exfat-fuse) flushes its device on it.
+// The kernel's own vfat and exfat drivers keep directory entries in the device's buffers, which a
+// folder's fsync writes out only on recent kernels: a syncfs makes sure of it. A FUSE file system
+// gets no syncfs of its own (the kernel passes it on to virtiofs only), so it is not asked for.
+bool needsSyncfs(int fd)
+{
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return true;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x4D44UL:     // FAT (msdos, vfat)
+    case 0x2011BAB0UL: // exFAT
+    case 0x5346544EUL: // NTFS
+    case 0x7366746EUL: // NTFS (ntfs3)
+        return true;
+    default:
+        return false;
+    }
+}
+
 // 0 and all ones (what a file system without inode numbers reports for every file) tell nothing.
 quint64 meaningfulId(quint64 id)
 {
@@ -138,6 +160,27 @@ bool Folder::open(const QString &path, QString &error)
     m_handle = fd;
     m_stableIds = keepsInodeNumbers(fd);
     m_rules = rulesFor(fd);
+    return true;
+}
+
+bool Folder::sync(QString &error)
+{
+    const int fd = fdOf(m_handle);
+    bool wholeFileSystem = needsSyncfs(fd);
+    if (::fsync(fd) != 0) {
+        const int why = errno;
+        // A file system that cannot sync a folder on its own says so; the whole of it is synced
+        // instead. Any other error means the changes may not be on the disk.
+        if (why != EINVAL && why != EROFS && why != ENOTSUP && why != ENOSYS) {
+            error = systemMessage(why);
+            return false;
+        }
+        wholeFileSystem = true;
+    }
+    if (wholeFileSystem && ::syncfs(fd) != 0) {
+        error = systemMessage(errno);
+        return false;
+    }
     return true;
 }
 

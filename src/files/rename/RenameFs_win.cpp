@@ -176,6 +176,58 @@ QByteArray Folder::identity() const
     return {};
 }
 
+namespace {
+
+// FlushFileBuffers on a handle opened for writing; the system's error, or 0.
+DWORD flushHandleAt(const std::wstring &path, DWORD flags)
+{
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    const DWORD error = FlushFileBuffers(handle) ? 0 : GetLastError();
+    CloseHandle(handle);
+    return error;
+}
+
+bool refusedOutright(DWORD error)
+{
+    return error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER ||
+           error == ERROR_NOT_SUPPORTED;
+}
+
+} // namespace
+
+// The folder's own handle is flushed (NTFS writes out its metadata for it); where the file system
+// refuses that for a folder, the volume is flushed, which needs the right to open the volume. Without
+// it there is nothing more to ask: removable drives are then under the system's quick-removal policy,
+// which writes through.
+bool Folder::sync(QString &error)
+{
+    const std::wstring folder = QString(QStringLiteral("\\\\?\\") + QDir::toNativeSeparators(m_path)).toStdWString();
+    DWORD why = flushHandleAt(folder, FILE_FLAG_BACKUP_SEMANTICS);
+    if (why == 0)
+        return true;
+    if (!refusedOutright(why)) {
+        error = systemMessage(static_cast<int>(why));
+        return false;
+    }
+    wchar_t mountPoint[MAX_PATH + 1] = {};
+    wchar_t volume[MAX_PATH + 1] = {};
+    const std::wstring plain = QDir::toNativeSeparators(m_path).toStdWString();
+    if (!GetVolumePathNameW(plain.c_str(), mountPoint, MAX_PATH) ||
+        !GetVolumeNameForVolumeMountPointW(mountPoint, volume, MAX_PATH))
+        return true;
+    std::wstring device(volume);
+    if (!device.empty() && device.back() == L'\\')
+        device.pop_back(); // the volume itself, not its root folder
+    why = flushHandleAt(device, 0);
+    if (why == 0 || refusedOutright(why))
+        return true;
+    error = systemMessage(static_cast<int>(why));
+    return false;
+}
+
 QString canonicalFolder(const QString &path)
 {
     // Letter case does not tell folders apart here, so one folder gets one journal.
