@@ -2,9 +2,9 @@
 #include "app/CliOutput.h"
 
 #include "files/FileName.h"
+#include "files/ShownName.h"
 #include "lang/ReasonText.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -48,71 +48,6 @@ QString OutputError(FILE *out)
         return {};
     const int error = firstWriteError != 0 ? firstWriteError : errno;
     return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("write error");
-}
-
-namespace {
-
-bool isControl(unsigned char u)
-{
-    return u < 0x20 || u == 0x7F;
-}
-
-void appendEscape(QByteArray &out, unsigned char u)
-{
-    switch (u) {
-    case '\n':
-        out.append("\\n");
-        return;
-    case '\t':
-        out.append("\\t");
-        return;
-    case '\r':
-        out.append("\\r");
-        return;
-    case 0x1B:
-        out.append("\\E");
-        return;
-    default: {
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
-        out.append(escaped);
-    }
-    }
-}
-
-} // namespace
-
-QByteArray ShellEscaped(const QByteArray &utf8)
-{
-    if (std::none_of(utf8.cbegin(), utf8.cend(), [](char c) { return isControl(static_cast<unsigned char>(c)); }))
-        return utf8;
-    QByteArray out("$'");
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        if (isControl(u))
-            appendEscape(out, u);
-        else if (c == '\\' || c == '\'')
-            out.append('\\').append(c);
-        else
-            out.append(c);
-    }
-    out.append('\'');
-    return out;
-}
-
-QByteArray EscapeControls(const QByteArray &utf8)
-{
-    if (std::none_of(utf8.cbegin(), utf8.cend(), [](char c) { return isControl(static_cast<unsigned char>(c)); }))
-        return utf8;
-    QByteArray out;
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        if (isControl(u))
-            appendEscape(out, u);
-        else
-            out.append(c);
-    }
-    return out;
 }
 
 QByteArray JsonString(const QString &text)
@@ -269,16 +204,19 @@ void WriteItems(FILE *file, const CliOptions &options, const QString &folder, co
         out.append("}}\n");
     } else {
         for (const RenameItem &item : items) {
-            const QByteArray from = ShellEscaped(DisplayBytes(item.from, item.fromName));
+            // Controls and hidden characters escaped, so a name neither breaks its line nor passes for
+            // another; the reason below quotes names the same way.
+            const QByteArray from = ShownName::shellQuoted(DisplayBytes(item.from, item.fromName));
             out.append(from);
             out.append(" -> ");
             // A name left as it is is the same bytes: written as they are, not worked out again.
-            out.append(item.to.isSharedWith(item.from) ? from : ShellEscaped(DisplayBytes(item.to, item.toName)));
+            out.append(item.to.isSharedWith(item.from) ? from
+                                                       : ShownName::shellQuoted(DisplayBytes(item.to, item.toName)));
             out.append("  [");
             out.append(StatusWord(item.status));
             if (HasReason(item)) {
                 out.append(": ");
-                out.append(EscapeControls(ReasonText(Language::En, item.reason, item.detail).toUtf8()));
+                out.append(ShownName::escaped(ReasonText(Language::En, item.reason, item.detail).toUtf8()));
             }
             out.append("]\n");
         }

@@ -33,13 +33,6 @@ private:
 // disk, a closed pipe). Flushes first.
 QString OutputError(FILE *out);
 
-// A name for one line of text output: unchanged unless it holds a control character (a line
-// break, a tab, an escape), which would break the one-line-per-file form or act on the terminal.
-// Such a name is written in the shell's $'...' quoting, with \n, \t, \xHH and so on.
-QByteArray ShellEscaped(const QByteArray &utf8);
-// Control characters in a line of text (a reason naming such a file) as C-style escapes.
-QByteArray EscapeControls(const QByteArray &utf8);
-
 // A JSON string literal for `text`, UTF-8.
 QByteArray JsonString(const QString &text);
 // A JSON string literal for text that is already valid UTF-8.

@@ -3,6 +3,7 @@
 
 #include "files/FileName.h"
 #include "files/Selection.h"
+#include "files/ShownName.h"
 
 FileListModel::FileListModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -30,6 +31,12 @@ void FileListModel::setChecked(int row, bool checked)
     emit dataChanged(changed, changed, {Qt::CheckStateRole});
 }
 
+QModelIndexList FileListModel::match(const QModelIndex &start, int role, const QVariant &value, int hits,
+                                     Qt::MatchFlags flags) const
+{
+    return QAbstractListModel::match(start, role == Qt::DisplayRole ? int(PlainNameRole) : role, value, hits, flags);
+}
+
 int FileListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_files.size());
@@ -42,6 +49,10 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
     const FileEntry &entry = m_files.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
+        // The same form as in Names, markers included: a name that hides characters is a name to
+        // look at twice before ticking it, and a row reads the same in both lists.
+        return ShownName::forWindow(entry.name);
+    case PlainNameRole:
         return FileName::display(entry.name);
     case Qt::CheckStateRole:
         return entry.checked ? Qt::Checked : Qt::Unchecked;

@@ -9,7 +9,7 @@
 #include "window/FrmMain.h"
 #include "window/NamesModel.h"
 
-#include "files/FileName.h"
+#include "files/ShownName.h"
 #include "lang/BatchErrorText.h"
 #include "lang/ReasonText.h"
 
@@ -18,6 +18,60 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+
+namespace {
+
+// A folder or a journal named in a message, as the window shows names.
+QString shownPath(const QString &path)
+{
+    return path.isEmpty() ? path : ShownName::forWindow(QDir::toNativeSeparators(path));
+}
+
+// The names a reason quotes (another file, the name a failed move left behind), as the window
+// shows names; its other details (a row, a character, the system's message) as they are.
+QString shownDetail(RenameReason reason, const QString &detail)
+{
+    switch (reason) {
+    case RenameReason::DuplicateTarget:
+    case RenameReason::TargetExists:
+    case RenameReason::TargetAppeared:
+        return detail.isEmpty() ? detail : ShownName::forWindow(detail);
+    case RenameReason::SystemError: {
+        const SystemErrorParts parts = SplitSystemErrorDetail(detail);
+        if (parts.name.isEmpty())
+            return detail;
+        return SystemErrorDetail(parts.message, parts.aftermath, ShownName::forWindow(parts.name));
+    }
+    case RenameReason::None:
+    case RenameReason::EmptyName:
+    case RenameReason::DotName:
+    case RenameReason::PathSeparator:
+    case RenameReason::TooLong:
+    case RenameReason::ListedTwice:
+    case RenameReason::SourceMissing:
+    case RenameReason::ChangedSince:
+    case RenameReason::NotFound:
+    case RenameReason::FailedBeforeCut:
+    case RenameReason::CycleNotClosed:
+    case RenameReason::Unstorable:
+    case RenameReason::BadEnding:
+        break;
+    }
+    return detail;
+}
+
+// The folder and the journal a batch error names, as the window shows names.
+BatchFailure shownFailure(BatchFailure failure)
+{
+    failure.folder = shownPath(failure.folder);
+    failure.path = shownPath(failure.path);
+    // Of the details, only a foreign journal's is a name: the folder it was written for.
+    if (failure.error == BatchError::JournalForeign)
+        failure.detail = shownPath(failure.detail);
+    return failure;
+}
+
+} // namespace
 
 void FrmMain::cmdConvertFiles_Click()
 {
@@ -83,24 +137,24 @@ bool FrmMain::offerRecovery()
         return true;
     if (unfinished->running) {
         // Not cut short: another window or velmora-cli is running it now.
-        m_dialogs->inform(this, text(Text::RecoverTitle),
-                          text(Text::RecoverBusyText)
-                              .arg(QDir::toNativeSeparators(folder))
-                              .arg(unfinished->done)
-                              .arg(unfinished->total),
-                          {});
+        m_dialogs->inform(
+            this, text(Text::RecoverTitle),
+            text(Text::RecoverBusyText).arg(shownPath(folder)).arg(unfinished->done).arg(unfinished->total), {});
         return false;
     }
     if (unfinished->damaged) {
         // Nothing can be done with the folder's batches until a person has looked: say where.
-        m_dialogs->inform(this, text(Text::RecoverTitle), BatchErrorText(m_language, unfinished->failure),
-                          unfinished->temporaries);
+        QStringList temporaries;
+        for (const QString &name : unfinished->temporaries)
+            temporaries.append(ShownName::forWindow(name));
+        m_dialogs->inform(this, text(Text::RecoverTitle), BatchErrorText(m_language, shownFailure(unfinished->failure)),
+                          temporaries);
         return false;
     }
     // How far it got is not shown: the journal records progress cheaply, and after a crash its
     // count can lag behind what is on disk.
     const QString message = text(unfinished->isUndo ? Text::RecoverUndoText : Text::RecoverText)
-                                .arg(QDir::toNativeSeparators(folder))
+                                .arg(shownPath(folder))
                                 .arg(unfinished->total);
     const int choice =
         m_dialogs->choose(this, text(Text::RecoverTitle), message,
@@ -183,7 +237,7 @@ void FrmMain::reportBatch(const BatchResult &result, bool isUndo)
     if (!result.ok) {
         // Once the batch has its journal, files may have moved: the error is not "nothing was renamed".
         const Text wrapper = result.journaled ? Text::BatchNotEnded : Text::BatchNotStarted;
-        m_dialogs->inform(this, title, text(wrapper).arg(BatchErrorText(m_language, result.failure)), {});
+        m_dialogs->inform(this, title, text(wrapper).arg(BatchErrorText(m_language, shownFailure(result.failure))), {});
         return;
     }
     qsizetype renamed = 0;
@@ -196,14 +250,14 @@ void FrmMain::reportBatch(const BatchResult &result, bool isUndo)
         case RenameStatus::Refused:
         case RenameStatus::Failed:
             lines.append(text(Text::SummaryLine)
-                             .arg(FileName::display(item.fromName), FileName::display(item.toName),
+                             .arg(ShownName::forWindow(item.fromName), ShownName::forWindow(item.toName),
                                   reasonText(item.reason, item.detail)));
             break;
         case RenameStatus::Rename:
             // Planned but never reached: say so rather than count it as done.
-            lines.append(
-                text(Text::SummaryLine)
-                    .arg(FileName::display(item.fromName), FileName::display(item.toName), text(Text::ReasonUnknown)));
+            lines.append(text(Text::SummaryLine)
+                             .arg(ShownName::forWindow(item.fromName), ShownName::forWindow(item.toName),
+                                  text(Text::ReasonUnknown)));
             break;
         case RenameStatus::Unchanged:
             break;
@@ -222,5 +276,5 @@ void FrmMain::updateUndo()
 
 QString FrmMain::reasonText(RenameReason reason, const QString &detail) const
 {
-    return ReasonText(m_language, reason, detail);
+    return ReasonText(m_language, reason, shownDetail(reason, detail));
 }

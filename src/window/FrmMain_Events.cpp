@@ -15,6 +15,7 @@
 
 #include "files/FileName.h"
 #include "files/Relist.h"
+#include "files/ShownName.h"
 #include "rules/PreviewNames.h"
 
 #include <QApplication>
@@ -64,9 +65,10 @@ void FrmMain::relist()
     updateUndo();
     if (!result.listing.ok) {
         // The list is left empty; say why rather than pass an empty folder off as the truth.
-        m_dialogs->inform(
-            this, text(Text::FolderErrorTitle),
-            text(Text::FolderErrorText).arg(QDir::toNativeSeparators(Dir1->path()), result.listing.reason), {});
+        m_dialogs->inform(this, text(Text::FolderErrorTitle),
+                          text(Text::FolderErrorText)
+                              .arg(ShownName::forWindow(QDir::toNativeSeparators(Dir1->path())), result.listing.reason),
+                          {});
     } else if (!result.listing.refusedPieces.isEmpty()) {
         m_dialogs->inform(this, text(Text::PatternTitle),
                           text(Text::PatternRefused).arg(result.listing.refusedPieces.join(QLatin1Char(';'))), {});

@@ -2,6 +2,7 @@
 #include "window/NamesModel.h"
 
 #include "files/FileName.h"
+#include "files/ShownName.h"
 
 #include <QBrush>
 
@@ -40,6 +41,12 @@ QString NamesModel::mark(int row) const
     return m_marks.value(row);
 }
 
+QModelIndexList NamesModel::match(const QModelIndex &start, int role, const QVariant &value, int hits,
+                                  Qt::MatchFlags flags) const
+{
+    return QAbstractListModel::match(start, role == Qt::DisplayRole ? int(PlainNameRole) : role, value, hits, flags);
+}
+
 int NamesModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_names.size());
@@ -52,6 +59,9 @@ QVariant NamesModel::data(const QModelIndex &index, int role) const
     const int row = index.row();
     switch (role) {
     case Qt::DisplayRole:
+        // Shown for checking: hidden characters as markers, the name isolated from the row.
+        return ShownName::forWindow(m_names.at(row));
+    case PlainNameRole:
         return FileName::display(m_names.at(row));
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole: // a screen reader says why, as the tooltip shows it

@@ -30,6 +30,13 @@ public:
     // background.
     void setMarkColour(const QColor &colour);
 
+    // The new name as plain text, beside the shown form of DisplayRole.
+    static constexpr int PlainNameRole = Qt::UserRole;
+    // Typing in the list finds a row by the start of its name: the shown form opens with an isolate
+    // mark that nobody types.
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 

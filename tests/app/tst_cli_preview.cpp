@@ -59,6 +59,7 @@ private slots:
     void exitStatus();
     void textOutput();
     void jsonOutput();
+    void disguisedNameEscaped();
     void dashFolderNotUtf8();
     void ruleOrderIsFixed();
     void changesNothingOnDisk();
@@ -168,6 +169,53 @@ void TestCliPreview::jsonOutput()
     QCOMPARE(QByteArray::fromBase64(odd[QStringLiteral("new_base64")].toString().toLatin1()),
              QByteArray("Caf\xe9.wma"));
     QVERIFY(!entries.at(0).toObject().contains(QStringLiteral("old_base64")));
+}
+
+// A right-to-left override prints the rest of a name backwards, so "song<RLO>3pm.exe.mp3" would
+// read as another name. Text output escapes it where the name stands and where a reason quotes
+// it, in a form the shell reads back as the same name; JSON gives the name exactly.
+void TestCliPreview::disguisedNameEscaped()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray rlo("\xe2\x80\xae");
+    const QByteArray name("song" + rlo + "3pm.exe.mp3");
+    touch(dir, name);
+    touch(dir, "Song" + rlo + "3pm.exe.mp3"); // holds the first one's new name
+
+    const Run text = runCli({QStringLiteral("--capitalise"), dir.path()});
+    QCOMPARE(text.exitCode, 1);
+    QVERIFY2(!text.out.contains(rlo) && !text.err.contains(rlo), text.out.constData());
+    const QList<QByteArray> lines = text.out.trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    const QByteArray refused = lines.at(0).startsWith("$'song") ? lines.at(0) : lines.at(1);
+    QVERIFY2(refused.startsWith("$'song\\u202E3pm.exe.mp3' -> $'Song\\u202E3pm.exe.mp3'  [refused: "),
+             refused.constData());
+    QVERIFY2(refused.contains("\"Song\\u202E3pm.exe.mp3\""), refused.constData());
+
+    // Pasted into a shell, the old name names the file.
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    shell.setProcessEnvironment(env);
+    const QByteArray quoted = refused.left(refused.indexOf(" -> "));
+    shell.start(QStringLiteral("bash"),
+                {QStringLiteral("-c"), QStringLiteral("printf %s ") + QString::fromUtf8(quoted)});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.readAllStandardOutput(), name);
+
+    const Run json = runCli({QStringLiteral("--json"), QStringLiteral("--capitalise"), dir.path()});
+    QCOMPARE(json.exitCode, 1);
+    const QJsonArray entries = QJsonDocument::fromJson(json.out).object().value(QStringLiteral("entries")).toArray();
+    QCOMPARE(entries.size(), 2);
+    const QJsonObject entry = entries.at(0)[QStringLiteral("old")].toString().startsWith(u's')
+                                  ? entries.at(0).toObject()
+                                  : entries.at(1).toObject();
+    QCOMPARE(entry[QStringLiteral("old")].toString(), QString::fromUtf8(name));
+    QCOMPARE(entry[QStringLiteral("new")].toString(), QString::fromUtf8("Song" + rlo + "3pm.exe.mp3"));
+    QVERIFY(!entry.contains(QStringLiteral("old_base64")));
+    QVERIFY2(entry[QStringLiteral("reason")].toString().contains(QString::fromUtf8("\"Song" + rlo + "3pm")),
+             qPrintable(entry[QStringLiteral("reason")].toString()));
 }
 
 // A folder after "--" is taken by its bytes, even when they are not UTF-8 and it starts with a dash.

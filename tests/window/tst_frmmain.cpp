@@ -174,8 +174,11 @@ private slots:
     void qtTextsFollowTheLanguage();
     void storedLanguage_data();
     void storedLanguage();
+    void designTimeTexts_data();
+    void designTimeTexts();
     void convertRenamesAndRelists();
     void refusedRowsMarkedAndSummarised();
+    void disguisedNamesShownIsolated();
     void coloursReadOnThePalette_data();
     void coloursReadOnThePalette();
     void noSecondBatchWhileOneRuns();
@@ -814,6 +817,94 @@ void TstFrmMain::storedLanguage()
     QCOMPARE(w.stored(), storedAfter);
 }
 
+// Before Taal first runs, and after it is given a code it does not know, every control keeps the
+// text it was drawn with: Dutch, with only a placeholder for the version. The table here is typed
+// out on purpose: the window builds these texts from the language table, whose Dutch column is
+// not the same thing (the language button says "Taal" here, "Verander taal" once Dutch is chosen).
+void TstFrmMain::designTimeTexts_data()
+{
+    QTest::addColumn<QString>("stored");  // a null string: the window is not started, Taal never ran
+    QTest::addColumn<QString>("control"); // an objectName; "name(i)" is item i of a menu
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char *name, const QString &stored, const char *control, const char *property,
+                  const QString &expected) {
+        QTest::newRow(name) << stored << QString::fromLatin1(control) << QByteArray(property) << expected;
+    };
+    // Every design-time text, with the stored language "de", which Taal does not know.
+    auto unknown = [&row](const char *control, const char *property, const QString &expected) {
+        row(control, QStringLiteral("de"), control, property, expected);
+    };
+    unknown("FrmMain", "windowTitle", QStringLiteral("Velmora"));
+    unknown("cmdTaal", "text", QStringLiteral("Taal"));
+    unknown("cmdSelectie", "text", QStringLiteral("Selectie aanpassen"));
+    unknown("cmdConvertFiles", "text", QStringLiteral("Converteer"));
+    unknown("cmdClose", "text", QStringLiteral("Sluiten"));
+    unknown("cmdConvert", "text", QStringLiteral("Voorbeeld"));
+    unknown("lblVersion", "text", QStringLiteral("versie #.# rev ####"));
+    unknown("Filter", "text", QStringLiteral("*.mp3;*.ogg;*.wma"));
+    row("Filter tooltip", QStringLiteral("de"), "Filter", "toolTip",
+        QStringLiteral("Je mag meerdere extenties hier plaatsen gescheiden met een punt-komma (;)"));
+    unknown("lblFileType", "text", QStringLiteral("Extentie(s):"));
+    unknown("chkUnderscores", "text", QStringLiteral("Underscores (_) veranderen naar spaties"));
+    unknown("chkSpaties", "text", QStringLiteral("Spaties tussen de streepjes"));
+    unknown("ChkHoofdletter", "text", QStringLiteral("Hoofdletter aan het begin van elk woord"));
+    unknown("ChkVoegteksttoePre", "text", QStringLiteral("Voeg tekst toe aan het begin van de titel:"));
+    unknown("ChkTekstPost", "text", QStringLiteral("Voeg tekst toe aan het eind van de titel:"));
+    unknown("ChkVerwijderPre", "text", QStringLiteral("Verwijder aantal tekens aan het begin:"));
+    unknown("ChkAantalTekensPost", "text", QStringLiteral("Verwijder aantal tekens aan het eind:"));
+    unknown("ChkRemDblSpaces", "text", QStringLiteral("Haal dubbele spaties weg"));
+    unknown("AantalTekensPost", "text", QString());
+    unknown("TekstPre", "text", QString());
+    unknown("TekstPost", "text", QString());
+    unknown("AantTekensPre", "text", QString());
+    unknown("frmMenu", "windowTitle", QStringLiteral("Form1"));
+    unknown("MenuSelectie", "title", QStringLiteral("Selectie"));
+    unknown("mnuSelectie(0)", "text", QStringLiteral("Alles"));
+    unknown("mnuSelectie(1)", "text", QStringLiteral("Niets"));
+    unknown("mnuSelectie(2)", "text", QStringLiteral("Omdraaien"));
+    unknown("MenuTaal", "title", QStringLiteral("Taal"));
+    unknown("mnuTaal(0)", "text", QStringLiteral("Engels"));
+    unknown("mnuTaal(1)", "text", QStringLiteral("Nederlands"));
+    // A known code in the wrong case is unknown too; before startup nothing has replaced a text yet.
+    row("cmdTaal, stored EN", QStringLiteral("EN"), "cmdTaal", "text", QStringLiteral("Taal"));
+    row("lblVersion, stored EN", QStringLiteral("EN"), "lblVersion", "text", QStringLiteral("versie #.# rev ####"));
+    row("cmdTaal, before startup", QString(), "cmdTaal", "text", QStringLiteral("Taal"));
+}
+
+void TstFrmMain::designTimeTexts()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, control);
+    QFETCH(QByteArray, property);
+    QFETCH(QString, expected);
+    Window w(stored);
+    if (!stored.isNull())
+        w.frm->Form_Load(w.home.path());
+    w.frm->frmMenu(); // the hidden form is made on first use, with its own design-time texts
+
+    const qsizetype open = control.indexOf(u'(');
+    const QString name = open < 0 ? control : control.left(open);
+    QList<QObject *> found;
+    if (name == w.frm->objectName())
+        found.append(w.frm.get());
+    else
+        found = w.frm->findChildren<QObject *>(name);
+    QObject *object = nullptr;
+    if (open < 0) {
+        QCOMPARE(found.size(), 1);
+        object = found.first();
+    } else {
+        // The items of a menu share one name and come in the order they were added.
+        const int index = control.mid(open + 1, control.size() - open - 2).toInt();
+        QVERIFY2(index < found.size(), qPrintable(control));
+        object = found.at(index);
+    }
+    const QVariant value = object->property(property.constData());
+    QVERIFY2(value.isValid(), property.constData());
+    QCOMPARE(value.toString(), expected);
+}
+
 void TstFrmMain::convertRenamesAndRelists()
 {
     QTemporaryDir music;
@@ -856,7 +947,7 @@ void TstFrmMain::refusedRowsMarkedAndSummarised()
     QVERIFY(!checked.isEmpty() || checked.wait(10000));
     QCOMPARE(names->names(), (QStringList{QStringLiteral("one two.mp3"), QStringLiteral("three four.mp3")}));
     const QString tip = names->data(names->index(0), Qt::ToolTipRole).toString();
-    QVERIFY2(tip.contains(QStringLiteral("is taken by \"one two.mp3\"")), qPrintable(tip));
+    QVERIFY2(tip.contains(QStringLiteral("is taken by \"\u2068one two.mp3\u2069\"")), qPrintable(tip));
     QVERIFY(!names->data(names->index(0), Qt::DecorationRole).isNull());
     // Told apart by more than colour: the warning sign, the tooltip, and for a screen reader the
     // same reason as the row's description.
@@ -872,7 +963,59 @@ void TstFrmMain::refusedRowsMarkedAndSummarised()
     const PresetDialogs::Call &summary = w.dialogs.informs.constFirst();
     QVERIFY2(summary.text.startsWith(QStringLiteral("1 of 2 files were renamed")), qPrintable(summary.text));
     QCOMPARE(summary.lines.size(), 1);
-    QVERIFY2(summary.lines.constFirst().startsWith(QStringLiteral("one_two.mp3")), qPrintable(summary.lines.first()));
+    QVERIFY2(summary.lines.constFirst().startsWith(QStringLiteral("\u2068one_two.mp3\u2069")),
+             qPrintable(summary.lines.first()));
+}
+
+// A right-to-left override prints the rest of a name backwards, so "a<RLO>b_c.mp3" reads as
+// another name, and one left open would reverse the sentence after the name too. The list, the
+// preview, the reason and the summary show each name between isolate marks with the override as a
+// marker; the files on disk keep their exact names.
+void TstFrmMain::disguisedNamesShownIsolated()
+{
+    const QString rlo = QStringLiteral("\u202E");
+    const auto shown = [&rlo](QString name) -> QString {
+        return u'\u2068' + name.replace(rlo, QStringLiteral("\u27E8U+202E\u27E9")) + u'\u2069';
+    };
+    const QString refused = u"a"_qs + rlo + u"b_c.mp3"_qs;
+    const QString inTheWay = u"a"_qs + rlo + u"b c.mp3"_qs;
+    const QString renamed = u"x"_qs + rlo + u"y_z.mp3"_qs;
+    QTemporaryDir music;
+    touch(music.path(), {refused, inTheWay, renamed});
+    Window w;
+    w.frm->Form_Load(music.path());
+    QCOMPARE(w.listed(), (QStringList{inTheWay, refused, renamed}));
+    w.uncheck(inTheWay);
+    w.frm->chkUnderscores->setChecked(true);
+
+    FileListModel *list = w.frm->listModel();
+    QCOMPARE(list->data(list->index(1)).toString(), shown(refused));
+    // Typing the start of a name still finds its row.
+    QTest::keyClicks(w.frm->List, QStringLiteral("x"));
+    QCOMPARE(w.frm->List->currentIndex().row(), 2);
+
+    QSignalSpy checked(w.frm.get(), &FrmMain::previewChecked);
+    QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
+    QVERIFY(!checked.isEmpty() || checked.wait(10000));
+    NamesModel *names = w.frm->namesModel();
+    QCOMPARE(names->names(), (QStringList{inTheWay, u"x"_qs + rlo + u"y z.mp3"_qs}));
+    QCOMPARE(names->data(names->index(0)).toString(), shown(inTheWay));
+    const QString tip = names->data(names->index(0), Qt::ToolTipRole).toString();
+    QVERIFY2(tip.contains(u"is taken by \""_qs + shown(inTheWay) + u"\", which"_qs), qPrintable(tip));
+    QVERIFY2(!tip.contains(rlo), qPrintable(tip));
+
+    QVERIFY(w.convertAndWait(w.frm->cmdConvertFiles));
+    QStringList onDisk = filesOnDisk(music.path());
+    onDisk.sort();
+    QStringList expected{inTheWay, refused, u"x"_qs + rlo + u"y z.mp3"_qs};
+    expected.sort();
+    QCOMPARE(onDisk, expected);
+    QCOMPARE(w.dialogs.informs.size(), 1);
+    const QStringList lines = w.dialogs.informs.constFirst().lines;
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.constFirst().startsWith(shown(refused) + u" \u2192 "_qs + shown(inTheWay) + u": "_qs),
+             qPrintable(lines.constFirst()));
+    QVERIFY2(!lines.constFirst().contains(rlo), qPrintable(lines.constFirst()));
 }
 
 void TstFrmMain::coloursReadOnThePalette_data()
@@ -970,7 +1113,10 @@ void TstFrmMain::noSecondBatchWhileOneRuns()
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(filesOnDisk(music.path()), (QStringList{QStringLiteral("xa.mp3"), QStringLiteral("xb.mp3")}));
-    QVERIFY(w.frm->prgBatch->isHidden());
+    // The bar then says for a while that the files are on the disk, and goes.
+    QVERIFY(!w.frm->prgBatch->isHidden());
+    QCOMPARE(w.frm->prgBatch->format(), QStringLiteral("Done: the files are safely on the disk"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.frm->prgBatch->isHidden(), 10000);
 }
 
 void TstFrmMain::undoFromTheWindow_data()
@@ -1027,7 +1173,8 @@ void TstFrmMain::unfinishedBatchOffered_data()
     QTest::newRow("a file deleted since is reported missing, in Dutch")
         << 1 << QStringList{QStringLiteral("b.mp3"), QStringLiteral("c.mp3")} << true << QStringLiteral("nl")
         << QStringLiteral("A.mp3")
-        << QStringLiteral("A.mp3 \u2192 a.mp3: Het bestand staat niet onder zijn oude en niet onder zijn nieuwe naam");
+        << QStringLiteral("\u2068A.mp3\u2069 \u2192 \u2068a.mp3\u2069: Het bestand staat niet onder zijn oude en niet "
+                          "onder zijn nieuwe naam");
 }
 
 void TstFrmMain::unfinishedBatchOffered()
@@ -1126,7 +1273,7 @@ void TstFrmMain::damagedJournalReported()
     QCOMPARE(w.dialogs.informs.size(), 1);
     QVERIFY2(w.dialogs.informs.constFirst().text.contains(QDir::toNativeSeparators(journal)),
              qPrintable(w.dialogs.informs.constFirst().text));
-    QCOMPARE(w.dialogs.informs.constFirst().lines, QStringList{QStringLiteral(".velmora-tmp-1-0")});
+    QCOMPARE(w.dialogs.informs.constFirst().lines, QStringList{QStringLiteral("\u2068.velmora-tmp-1-0\u2069")});
 
     w.frm->ChkHoofdletter->setChecked(true);
     QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
