@@ -288,7 +288,7 @@ inline QString program()
 // The calls that can change what is on disk; "?" keeps strace quiet about those this machine lacks.
 constexpr char diskCalls[] = "?open,?openat,?creat,?write,?pwrite64,?writev,?pwritev,?pwritev2,?rename,?renameat,"
                              "?renameat2,?link,?linkat,?unlink,?unlinkat,?rmdir,?mkdir,?mkdirat,?symlink,?symlinkat,"
-                             "?truncate,?ftruncate,?fallocate,?fsync,?fdatasync,?sync_file_range,?msync";
+                             "?truncate,?ftruncate,?fallocate,?fsync,?fdatasync,?sync_file_range,?msync,?syncfs";
 
 // The whole of a small file that may not report its size (those under /proc).
 inline QByteArray readAll(const QString &path)

@@ -8,71 +8,11 @@
 // Every broken point is listed (as a warning) before the test fails, with the kind of file system, the
 // call and its number, and what the folder held: one run shows them all.
 
-#include "RenameTestUtil.h"
+#include "CrashFixture.h"
 
 #include <QTest>
 
-#include <cerrno>
-#include <cstring>
-#include <sys/mount.h>
-
 using namespace RenameTest;
-
-namespace {
-
-using Contents = QMap<QByteArray, QByteArray>;
-
-// One small batch with each shape of move: a chain onto a free name (a->b, b->c), a swap (s, t), a
-// three-file cycle (p->q->r->p), a change of case only, and a file whose new name is held by a file
-// outside the batch (k->keep), which is refused and keeps its name. Each file holds its first name.
-constexpr char batchPairs[] = "a\tb\nb\tc\ns\tt\nt\ts\np\tq\nq\tr\nr\tp\nx.mp3\tX.mp3\nk\tkeep\n";
-
-const Contents &oldNames()
-{
-    static const Contents names = {{"a", "a"}, {"b", "b"}, {"s", "s"},         {"t", "t"}, {"p", "p"},
-                                   {"q", "q"}, {"r", "r"}, {"x.mp3", "x.mp3"}, {"k", "k"}, {"keep", "keep"}};
-    return names;
-}
-
-const Contents &newNames()
-{
-    static const Contents names = {{"b", "a"}, {"c", "b"}, {"t", "s"},         {"s", "t"}, {"q", "p"},
-                                   {"r", "q"}, {"p", "r"}, {"X.mp3", "x.mp3"}, {"k", "k"}, {"keep", "keep"}};
-    return names;
-}
-
-// A kind of file system: where its folders are made, and the calls it lacks, made to fail in every
-// program run on it (the batch, the undo and the recovery alike), as the file system itself would.
-struct Kind
-{
-    QString root;
-    QStringList faults;
-    QString whyNot; // why it cannot be had on this machine
-};
-
-// One folder holding the batch's files under their old names, with a journal store of its own. Each
-// kill point gets new ones: a folder is never copied, since a journal may know its folder by identity.
-struct Setup
-{
-    QString folder;
-    QString data;
-    QProcessEnvironment env;
-    JournalStore store() const { return {data + QStringLiteral("/velmora")}; }
-};
-
-QString listing(const QString &folder)
-{
-    return contentLines(folder).join(QStringLiteral(", "));
-}
-
-QString output(const Run &run)
-{
-    QByteArray text = QByteArray(run.out + run.err).trimmed();
-    text.replace('\n', " | ");
-    return QString::fromLocal8Bit(text.left(600));
-}
-
-} // namespace
 
 class TestCrashPoints : public QObject
 {
@@ -80,7 +20,6 @@ class TestCrashPoints : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void killLandsRightAfterTheCall_data();
     void killLandsRightAfterTheCall();
     void batchKilledAtEachCall_data() { kinds(); }
@@ -92,8 +31,8 @@ private slots:
 
 private:
     void kinds();
-    bool fresh(const Kind &kind, Setup &setup);
-    void discard(const Setup &setup) const;
+    bool fresh(const Kind &kind, Setup &setup) { return m_crashKinds.fresh(kind, setup); }
+    static void discard(const Setup &setup) { CrashKinds::discard(setup); }
     QString helper() const { return m_bin + QStringLiteral("/rename_helper"); }
     QString cliProgram() const { return m_bin + QStringLiteral("/velmora-cli"); }
     QStringList batchArgs(const Setup &setup) const { return {setup.folder, m_pairs}; }
@@ -101,13 +40,6 @@ private:
 
     // Empty when the run was killed right after the call its kill point was recorded from.
     static QString killedThere(const TracedRun &run, const KillPoint &point);
-    // Empty when the recovery left `expected`, or, saying there was nothing to recover, left one of
-    // `expected` and `other` (the kill came before the journal was written or after the batch ended),
-    // and the folder takes the next batch. Otherwise what went wrong.
-    static QString recovered(const Setup &setup, const TracedRun &recovery, const Contents &expected,
-                             const Contents &other);
-    // Empty when a harmless batch runs in the folder (no unfinished batch, no lock left behind).
-    static QString takesNextBatch(const Setup &setup);
     // Adds what went wrong at one point (when anything did), and what the folder holds, to the failures.
     void report(const QString &where, const QString &what, const Setup &setup);
     // Lists every failure collected (as warnings) and forgets them; true when there were none.
@@ -116,10 +48,7 @@ private:
     QString m_bin;
     QTemporaryDir m_work;
     QString m_pairs;
-    QString m_tmpfs; // mounted by the test, unmounted at its end
-    ExfatMount m_exfat;
-    QMap<QString, Kind> m_kinds;
-    int m_setups = 0;
+    CrashKinds m_crashKinds;
     QStringList m_failures;
 };
 
@@ -136,36 +65,7 @@ void TestCrashPoints::initTestCase()
     QVERIFY(pairs.open(QIODevice::WriteOnly) && pairs.write(batchPairs) == qint64(sizeof batchPairs - 1));
     pairs.close();
 
-    // A tmpfs of the test's own renames without replacing in one step (renameat2 with
-    // RENAME_NOREPLACE). With renameat2 made to fail, it stands for a file system with hard links
-    // only; with linkat failing too, for one where a move claims the new name with an empty file and
-    // renames over it.
-    QString tmpfsWhyNot;
-    const QString tmpfs = m_work.filePath(QStringLiteral("tmpfs"));
-    if (::geteuid() != 0)
-        tmpfsWhyNot = QStringLiteral("mounting a tmpfs needs root");
-    else if (!QDir().mkpath(tmpfs) || ::mount("tmpfs", QFile::encodeName(tmpfs).constData(), "tmpfs",
-                                              MS_NOSUID | MS_NODEV, "size=64m,mode=0755") != 0)
-        tmpfsWhyNot = QStringLiteral("cannot mount a tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno));
-    else
-        m_tmpfs = tmpfs;
-    const QString noRenameat2 = QStringLiteral("renameat2:error=EINVAL");
-    m_kinds.insert(QStringLiteral("noreplace"), {tmpfs, {}, tmpfsWhyNot});
-    m_kinds.insert(QStringLiteral("link"), {tmpfs, {noRenameat2}, tmpfsWhyNot});
-    m_kinds.insert(QStringLiteral("placeholder"),
-                   {tmpfs, {noRenameat2, QStringLiteral("linkat:error=EPERM")}, tmpfsWhyNot});
-
-    // exFAT through FUSE: case-insensitive, no no-replace rename, no hard links, no inode numbers.
-    const QString exfatWork = m_work.filePath(QStringLiteral("exfat"));
-    QVERIFY(QDir().mkpath(exfatWork));
-    const QString exfatWhyNot = m_exfat.mount(exfatWork);
-    m_kinds.insert(QStringLiteral("exfat"), {m_exfat.path(), {}, exfatWhyNot});
-}
-
-void TestCrashPoints::cleanupTestCase()
-{
-    if (!m_tmpfs.isEmpty())
-        ::umount2(QFile::encodeName(m_tmpfs).constData(), MNT_DETACH);
+    m_crashKinds.make(m_work.path());
 }
 
 void TestCrashPoints::kinds()
@@ -173,29 +73,6 @@ void TestCrashPoints::kinds()
     QTest::addColumn<QString>("kind");
     for (const char *kind : {"noreplace", "link", "placeholder", "exfat"})
         QTest::newRow(kind) << QString::fromLatin1(kind);
-}
-
-bool TestCrashPoints::fresh(const Kind &kind, Setup &setup)
-{
-    ++m_setups;
-    setup.folder = kind.root + QStringLiteral("/run-") + QString::number(m_setups);
-    setup.data = m_work.filePath(QStringLiteral("data-") + QString::number(m_setups));
-    setup.env = QProcessEnvironment::systemEnvironment();
-    setup.env.insert(QStringLiteral("XDG_DATA_HOME"), setup.data);
-    if (!QDir().mkpath(setup.folder) || !QDir().mkpath(setup.data))
-        return false;
-    for (auto it = oldNames().cbegin(); it != oldNames().cend(); ++it) {
-        if (!makeFile(setup.folder, it.key(), it.value()))
-            return false;
-    }
-    return true;
-}
-
-void TestCrashPoints::discard(const Setup &setup) const
-{
-    removeAllIn(setup.folder);
-    QDir().rmdir(setup.folder);
-    QDir(setup.data).removeRecursively();
 }
 
 QStringList TestCrashPoints::cliArgs(const Setup &setup, const QString &command, const QString &mode)
@@ -219,41 +96,6 @@ QString TestCrashPoints::killedThere(const TracedRun &run, const KillPoint &poin
         return QStringLiteral("the kill landed after another call than recorded: %1%2")
             .arg(QString::fromLatin1(run.stoppedAfter),
                  run.inMainThread ? QString() : QStringLiteral(", not in the main thread"));
-    return {};
-}
-
-QString TestCrashPoints::recovered(const Setup &setup, const TracedRun &recovery, const Contents &expected,
-                                   const Contents &other)
-{
-    if (!recovery.problem.isEmpty())
-        return QStringLiteral("the recovery could not be run: ") + recovery.problem;
-    if (recovery.crashed)
-        return QStringLiteral("the recovery crashed: ") + output(recovery);
-    const Contents now = contentsIn(setup.folder);
-    const bool nothingToRecover = recovery.exitCode == 2 && recovery.err.contains("no unfinished batch");
-    if (nothingToRecover && now != expected && now != other)
-        return QStringLiteral("it says there is no unfinished batch, but the folder is half renamed");
-    if (!nothingToRecover && recovery.exitCode != 0)
-        return QStringLiteral("the recovery exited %1: '%2'").arg(recovery.exitCode).arg(output(recovery));
-    if (anyTemporaryName(setup.folder))
-        return QStringLiteral("a file is left under a temporary name");
-    if (!nothingToRecover && now != expected)
-        return QStringLiteral("the folder is not what was asked for (exit %1: '%2')")
-            .arg(recovery.exitCode)
-            .arg(output(recovery));
-    return takesNextBatch(setup);
-}
-
-QString TestCrashPoints::takesNextBatch(const Setup &setup)
-{
-    if (!makeFile(setup.folder, "next"))
-        return QStringLiteral("cannot make a file for the next batch");
-    const BatchResult next =
-        RunRename(PlanRename(setup.folder, checkedList({"next"}), list({"next.mp3"})), setup.store());
-    if (!next.ok)
-        return QStringLiteral("the next batch is refused: ") + errorText(next);
-    if (next.items.size() != 1 || next.items.at(0).status != RenameStatus::Renamed)
-        return QStringLiteral("the next batch does not rename: ") + statusTexts(next.items).join(u' ');
     return {};
 }
 
@@ -330,7 +172,7 @@ void TestCrashPoints::killLandsRightAfterTheCall()
 void TestCrashPoints::batchKilledAtEachCall()
 {
     QFETCH(QString, kind);
-    const Kind k = m_kinds.value(kind);
+    const Kind k = m_crashKinds.kind(kind);
     if (!k.whyNot.isEmpty())
         QSKIP(qPrintable(k.whyNot));
     Setup setup;
@@ -371,7 +213,7 @@ void TestCrashPoints::batchKilledAtEachCall()
 void TestCrashPoints::undoKilledAtEachCall()
 {
     QFETCH(QString, kind);
-    const Kind k = m_kinds.value(kind);
+    const Kind k = m_crashKinds.kind(kind);
     if (!k.whyNot.isEmpty())
         QSKIP(qPrintable(k.whyNot));
     Setup setup;
@@ -426,7 +268,7 @@ void TestCrashPoints::undoKilledAtEachCall()
 void TestCrashPoints::recoveryKilledAtEachCall()
 {
     QFETCH(QString, kind);
-    const Kind k = m_kinds.value(kind);
+    const Kind k = m_crashKinds.kind(kind);
     if (!k.whyNot.isEmpty())
         QSKIP(qPrintable(k.whyNot));
     Setup setup;

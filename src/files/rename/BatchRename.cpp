@@ -308,10 +308,13 @@ bool runUnderJournal(Session &session, QList<RenameItem> &items, JournalRun run,
     // - The journal was written whole and synced, with its folder, before the first move: the disk
     //   never holds a move, a temporary name or a placeholder of this batch without the journal that
     //   names them (the temporary names follow from the batch's number).
-    // - Each move's mark, and the claim before a move in two steps, are stored through the journal's
-    //   map without a sync: after a power cut they can be behind the folder or ahead of it. Recovery
-    //   takes neither on trust; it reads the folder (see Recovery.cpp), and settles a claim only
-    //   where the folder shows it.
+    // - Each move's mark is stored through the journal's map without a sync: after a power cut the
+    //   marks can be behind the folder or ahead of it. Recovery does not take them on trust; it
+    //   reads the folder (see Recovery.cpp).
+    // - A move in two steps (a placeholder or a second link, then the rename) is the exception: its
+    //   claim is synced before the first step, and the folder is synced before the next claim
+    //   replaces it (RenameFs::Folder::claim), so the disk never holds a placeholder or a link that
+    //   the journal on the disk does not name.
     // - The one mark recovery does trust is the journal's state: "complete" means no recovery is
     //   offered. So the folder is synced first, and only then is the state written and synced: a
     //   journal that says complete never stands beside a folder that is not.

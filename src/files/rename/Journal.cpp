@@ -248,14 +248,14 @@ std::optional<JournalClaim> Journal::claim() const
     return claim;
 }
 
-void Journal::claiming(const QByteArray &from, const QByteArray &to)
+bool Journal::claiming(const QByteArray &from, const QByteArray &to, QString &error)
 {
     if (!m_map || m_claimOffset < 0)
-        return;
+        return true;
     uchar *line = m_map + m_claimOffset;
     line[claimFlagAt] = '-';
     if (from.size() > claimNameRoom || to.size() > claimNameRoom)
-        return; // too long to record; such names are refused before they get here
+        return true; // too long to record; such names are refused before they get here
     char digits[24];
     std::snprintf(digits, sizeof digits, "%020lld",
                   static_cast<long long>(QDateTime::currentDateTimeUtc().toMSecsSinceEpoch()) * 1000000LL);
@@ -270,12 +270,16 @@ void Journal::claiming(const QByteArray &from, const QByteArray &to)
     // the whole of it.
     std::atomic_signal_fence(std::memory_order_seq_cst);
     line[claimFlagAt] = 'c';
-}
-
-void Journal::settled()
-{
-    if (m_map && m_claimOffset >= 0)
-        m_map[m_claimOffset + claimFlagAt] = '-';
+    // On the disk before the placeholder or the link can be: a power cut must not leave either
+    // without its claim, or recovery could not tell our empty placeholder from somebody's file.
+    // This costs a sync per move, only on file systems that cannot rename without replacing. The
+    // claim is not cleared once the move is made: the clearing could reach the disk before the move
+    // does. It stays until the next claim replaces it, which comes after the folder is synced; a
+    // claim of a move that was made is harmless, since recovery finds the old name gone.
+    if (RenameFs::syncMapped(line, claimLineSize, &error))
+        return true;
+    line[claimFlagAt] = '-';
+    return false;
 }
 
 bool Journal::sync(QString *error)

@@ -252,8 +252,7 @@ public:
 
     // The move that was under way, if any (a journal of an older version records none).
     std::optional<JournalClaim> claim() const;
-    void claiming(const QByteArray &from, const QByteArray &to) override;
-    void settled() override;
+    bool claiming(const QByteArray &from, const QByteArray &to, QString &error) override;
 
     // True when `name` may be used as a name within the folder: not empty, not "." or "..", and
     // without "/" or NUL. A journal naming anything else is damaged, since it could reach outside.

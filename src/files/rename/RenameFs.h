@@ -30,12 +30,15 @@ struct NameRules
 
 // Where a move that takes more than one system call (a second link, then the old one removed; an
 // empty placeholder, then a rename over it) records what it is doing, so that recovery after a
-// crash in between knows which name may hold a placeholder or a second link of the file.
+// crash in between knows which name may hold a placeholder or a second link of the file. The
+// record is durable before the first call: after a power cut, the disk never holds a placeholder or
+// a second link that the journal does not name. False, with the system's reason, when it is not;
+// the move is then not made.
 class ClaimLog
 {
 public:
-    virtual void claiming(const QByteArray &from, const QByteArray &to) = 0;
-    virtual void settled() = 0;
+    // The claim stays until the next one replaces it (see Journal::claiming).
+    virtual bool claiming(const QByteArray &from, const QByteArray &to, QString &error) = 0;
 
 protected:
     ~ClaimLog() = default;
@@ -125,15 +128,17 @@ public:
 private:
     MoveResult moveByLink(const QByteArray &from, const QByteArray &to, QString &message, bool &unsupported);
     MoveResult moveByPlaceholder(const QByteArray &from, const QByteArray &to, QString &message);
-    void claim(const QByteArray &from, const QByteArray &to)
+    // Records the claim of a move in two steps. The journal has room for one claim, so the move before,
+    // if it took two steps too, is put on the disk first: after a power cut the folder never holds a
+    // placeholder or a second link whose claim a later one has replaced.
+    bool claim(const QByteArray &from, const QByteArray &to, QString &error)
     {
-        if (m_claims)
-            m_claims->claiming(from, to);
-    }
-    void settle()
-    {
-        if (m_claims)
-            m_claims->settled();
+        if (!m_claims)
+            return true;
+        if (m_twoStepsUnsynced && !sync(error))
+            return false;
+        m_twoStepsUnsynced = true;
+        return m_claims->claiming(from, to, error);
     }
     void probeCase(const FolderEntries &entries) const;
 
@@ -144,6 +149,7 @@ private:
     mutable bool m_caseProbed = false;
     mutable NameRules m_rules; // letter case is settled by the first scan
     ClaimLog *m_claims = nullptr;
+    bool m_twoStepsUnsynced = false; // a move in two steps was made since the folder was last synced
 };
 
 // The lock that keeps two batches out of one folder: a lock the system holds for the process and

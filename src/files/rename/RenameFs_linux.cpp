@@ -181,6 +181,7 @@ bool Folder::sync(QString &error)
         error = systemMessage(errno);
         return false;
     }
+    m_twoStepsUnsynced = false;
     return true;
 }
 
@@ -369,10 +370,10 @@ qint64 nanoseconds(const struct timespec &t)
 MoveResult Folder::moveByLink(const QByteArray &from, const QByteArray &to, QString &message, bool &unsupported)
 {
     const int fd = fdOf(m_handle);
-    claim(from, to);
+    if (!claim(from, to, message))
+        return MoveResult::Failed;
     if (::linkat(fd, from.constData(), fd, to.constData(), 0) != 0) {
         const int error = errno;
-        settle();
         if (error == EEXIST)
             return MoveResult::TargetExists;
         if (error == ENOENT)
@@ -385,7 +386,6 @@ MoveResult Folder::moveByLink(const QByteArray &from, const QByteArray &to, QStr
         return MoveResult::Failed;
     }
     if (::unlinkat(fd, from.constData(), 0) == 0) {
-        settle();
         return MoveResult::Done;
     }
     const int error = errno;
@@ -393,19 +393,15 @@ MoveResult Folder::moveByLink(const QByteArray &from, const QByteArray &to, QStr
     if (sameFileTwice(fd, from, to)) {
         // The old name is still there: take the new link away again, which leaves the file as it was.
         if (::unlinkat(fd, to.constData(), 0) == 0) {
-            settle();
             return MoveResult::Failed;
         }
         message = SystemErrorDetail(message, Aftermath::BothNames);
-        settle();
         return MoveResult::Failed;
     }
     struct stat st;
     if (!statAt(fd, from, st) && errno == ENOENT && statAt(fd, to, st)) {
-        settle();
         return MoveResult::Done; // the old name went after all, whatever the call said
     }
-    settle();
     return MoveResult::Failed;
 }
 
@@ -423,11 +419,11 @@ MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &t
         message = systemMessage(errno);
         return MoveResult::Failed;
     }
-    claim(from, to);
+    if (!claim(from, to, message))
+        return MoveResult::Failed;
     const int placeholder = ::openat(fd, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (placeholder < 0) {
         const int error = errno;
-        settle();
         if (error == EEXIST)
             return MoveResult::TargetExists;
         message = systemMessage(error);
@@ -437,7 +433,6 @@ MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &t
     const bool known = ::fstat(placeholder, &made) == 0;
     ::close(placeholder);
     if (::renameat(fd, from.constData(), fd, to.constData()) == 0) {
-        settle();
         return MoveResult::Done;
     }
     const int error = errno;
@@ -457,28 +452,23 @@ MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &t
             ::unlinkat(fd, to.constData(), 0);
         else if (toThere)
             message = SystemErrorDetail(message, Aftermath::LeftAlone, FileName::display(FileName::decode(to)));
-        settle();
         return error == ENOENT ? MoveResult::SourceMissing : MoveResult::Failed;
     }
     if (toThere && !empty) {
-        settle();
         return MoveResult::Done; // the file is under its new name: the rename took effect after all
     }
     if (toThere && m_stableIds && known && target.st_ino == source.st_ino) {
-        settle();
         return MoveResult::Done; // an empty file, moved
     }
     if (toThere && m_stableIds && samePlaceholder) {
         // The file went elsewhere (deleted by another program); the placeholder is ours.
         ::unlinkat(fd, to.constData(), 0);
-        settle();
         return MoveResult::SourceMissing;
     }
     // An empty file under the new name, and no telling whether it is the file or the placeholder:
     // both stay, and the person is told.
     if (toThere)
         message = SystemErrorDetail(message, Aftermath::MaybeEmpty, FileName::display(FileName::decode(to)));
-    settle();
     return MoveResult::Failed;
 }
 

@@ -205,6 +205,7 @@ bool refusedOutright(DWORD error)
 bool Folder::sync(QString &error)
 {
     const std::wstring folder = QString(QStringLiteral("\\\\?\\") + QDir::toNativeSeparators(m_path)).toStdWString();
+    m_twoStepsUnsynced = false; // every move here is one call
     DWORD why = flushHandleAt(folder, FILE_FLAG_BACKUP_SEMANTICS);
     if (why == 0)
         return true;
