@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+
 using namespace RenameTest;
 
 class TestRunRename : public QObject
@@ -27,6 +31,8 @@ private slots:
     void readOnlyFolder();
     void unfinishedBatchBlocksTheNext();
     void progressIsReported();
+    void fullJournalDiskNamed_data();
+    void fullJournalDiskNamed();
 
 private:
     RenamePlan plan(const QList<QByteArray> &from, const QStringList &to) const
@@ -251,6 +257,57 @@ void TestRunRename::progressIsReported()
     // Moving, then the wait for the disk, then done: "done" comes only once the names are on the disk.
     QCOMPARE(stages, QList<BatchStage>({BatchStage::Moving, BatchStage::Syncing, BatchStage::Synced}));
     QVERIFY(result.durable);
+}
+
+// Journals kept on a file system with no room left: the batch does not start, renames nothing, and
+// says why in the system's words, whichever write found the disk full.
+void TestRunRename::fullJournalDiskNamed_data()
+{
+    QTest::addColumn<QString>("options"); // of the journals' tmpfs
+    QTest::addColumn<bool>("storeMade");  // the journal folder is made before the batch
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("error");
+    QTest::newRow("journal does not fit") << "size=64k" << false << 3000 << int(BatchError::JournalNotWritten);
+    QTest::newRow("no room for the journal folder")
+        << "size=64k,nr_inodes=1" << false << 3 << int(BatchError::NoJournalFolder);
+    QTest::newRow("no room for the lock") << "size=64k,nr_inodes=2" << true << 3 << int(BatchError::LockNotMade);
+}
+
+void TestRunRename::fullJournalDiskNamed()
+{
+    QFETCH(QString, options);
+    QFETCH(bool, storeMade);
+    QFETCH(int, files);
+    QFETCH(int, error);
+    if (::geteuid() != 0)
+        QSKIP("mounting a small tmpfs needs root");
+    QTemporaryDir where;
+    const QByteArray mountPoint = QFile::encodeName(where.path());
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.toLatin1().constData()) != 0)
+        QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs: ") + QString::fromLocal8Bit(std::strerror(errno))));
+    struct Unmount
+    {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{mountPoint};
+    const JournalStore full{where.filePath(QStringLiteral("velmora"))};
+    if (storeMade)
+        QVERIFY(QDir().mkpath(full.directory));
+
+    QList<QByteArray> from;
+    QStringList to;
+    for (int i = 0; i < files; ++i) {
+        from.append("song_" + QByteArray::number(i) + ".mp3");
+        to.append(QStringLiteral("song %1.mp3").arg(i));
+        QVERIFY(makeFile(m_dir->path(), from.last()));
+    }
+    const BatchResult result = RunRename(plan(from, to), full);
+    QVERIFY(!result.ok);
+    QCOMPARE(int(result.failure.error), error);
+    QCOMPARE(result.failure.detail, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    QVERIFY2(errorText(result).contains(QStringLiteral("No space left on device")), qPrintable(errorText(result)));
+    QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("song_0.mp3"))));
+    QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("song 0.mp3"))));
 }
 
 QTEST_GUILESS_MAIN(TestRunRename)
