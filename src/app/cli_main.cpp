@@ -5,6 +5,7 @@
 #include "app/CliOutput.h"
 #include "files/FileName.h"
 #include "files/ListFiles.h"
+#include "files/ShownName.h"
 #include "files/rename/BatchRename.h"
 #include "lang/BatchErrorText.h"
 #include "lang/Texts.h"
@@ -37,6 +38,53 @@ constexpr int exitUsage = 2;
 void printError(const QString &message)
 {
     std::fprintf(stderr, "velmora-cli: %s\n", message.toLocal8Bit().constData());
+}
+
+// A folder or file name as a sentence on the terminal shows it: undecodable bytes as U+FFFD, and
+// line breaks, controls and the characters that hide or reorder text escaped (\n, \u202E), so the
+// message stays on its lines and the name cannot read as another.
+QString shown(const QString &name)
+{
+    return QString::fromUtf8(ShownName::escaped(FileName::display(name).toUtf8()));
+}
+
+QString shownFolder(const QString &folder)
+{
+    return shown(QDir::toNativeSeparators(folder));
+}
+
+QString shownNames(const QStringList &names)
+{
+    QStringList shownList;
+    shownList.reserve(names.size());
+    for (const QString &name : names)
+        shownList.append(shown(name));
+    return shownList.join(QStringLiteral(", "));
+}
+
+// A folder as one word of a command for the person to paste into a shell. shellQuoted leaves a
+// name without controls or hidden characters as it is, quotes and spaces included, so such a name
+// goes between single quotes, each ' in it closed, escaped and reopened.
+QString shellWord(const QString &folder)
+{
+    const QByteArray utf8 = FileName::display(QDir::toNativeSeparators(folder)).toUtf8();
+    const QByteArray quoted = ShownName::shellQuoted(utf8);
+    if (quoted != utf8) // in $'...', where every quote and backslash is escaped already
+        return QString::fromUtf8(quoted);
+    QByteArray word = utf8;
+    word.replace('\'', "'\\''");
+    return QString::fromUtf8('\'' + word + '\'');
+}
+
+// The failure with the names in it shown as in any other message: BatchErrorText puts its fields
+// into the sentence as they are.
+BatchFailure shownFailure(BatchFailure failure)
+{
+    failure.folder = shown(failure.folder);
+    failure.path = shown(failure.path);
+    if (failure.error == BatchError::JournalForeign) // the folder the journal was written for
+        failure.detail = shown(failure.detail);
+    return failure;
 }
 
 // Arguments as the system gave them: names that are not valid UTF-8 must survive unchanged.
@@ -101,32 +149,29 @@ RenameProgress terminalProgress()
     };
 }
 
+// Filled in one pass: a folder named "%1" must not take the counts that follow it.
 QString recoverHint(const QString &folder, const UnfinishedBatch &batch)
 {
+    const QString what = batch.isUndo ? QStringLiteral("undo") : QStringLiteral("rename batch");
     if (batch.running)
         return QStringLiteral("a %1 is running in %2 right now (%3 of %4 files done); wait for it to end")
-            .arg(batch.isUndo ? QStringLiteral("undo") : QStringLiteral("rename batch"),
-                 QDir::toNativeSeparators(folder))
-            .arg(batch.done)
-            .arg(batch.total);
+            .arg(what, shownFolder(folder), QString::number(batch.done), QString::number(batch.total));
     return QStringLiteral("an unfinished %1 in %2 stopped after %3 of %4 files; run velmora-cli --recover finish "
                           "(or --recover rollback) on this folder first")
-        .arg(batch.isUndo ? QStringLiteral("undo") : QStringLiteral("rename batch"), QDir::toNativeSeparators(folder))
-        .arg(batch.done)
-        .arg(batch.total);
+        .arg(what, shownFolder(folder), QString::number(batch.done), QString::number(batch.total));
 }
 
 // A journal that cannot be read may be the only record of a file under a temporary name: nothing
 // is done in the folder until a person has looked, and they are told where to look.
 QString damagedHint(const UnfinishedBatch &batch)
 {
-    QString text = BatchErrorText(Language::En, batch.failure);
+    QString text = BatchErrorText(Language::En, shownFailure(batch.failure));
     if (batch.failure.error == BatchError::JournalDamaged && !batch.failure.detail.isEmpty())
         text += QStringLiteral("\nvelmora-cli: what is wrong with the journal: %1").arg(batch.failure.detail);
     if (!batch.temporaries.isEmpty())
         text += QStringLiteral("\nvelmora-cli: the folder holds %1 such file(s): %2")
                     .arg(batch.temporaries.size())
-                    .arg(batch.temporaries.join(QStringLiteral(", ")));
+                    .arg(shownNames(batch.temporaries));
     return text;
 }
 
@@ -193,7 +238,6 @@ const char *signalName(int signal)
 // After a batch that a signal stopped: what was done, and the two ways on.
 int reportInterruption(const QString &folder, const BatchResult &result, const char *what)
 {
-    const QString quoted = QStringLiteral("'%1'").arg(QDir::toNativeSeparators(folder));
     if (result.stopped && !result.journaled)
         printError(QStringLiteral("interrupted by %1 before any file was renamed")
                        .arg(QLatin1StringView(signalName(interruption))));
@@ -203,7 +247,7 @@ int reportInterruption(const QString &folder, const BatchResult &result, const c
                                   "reverses it")
                        .arg(QLatin1StringView(signalName(interruption)), QLatin1StringView(what))
                        .arg(result.moved)
-                       .arg(quoted));
+                       .arg(shellWord(folder)));
     else
         printError(QStringLiteral("interrupted by %1 after the %2 had finished")
                        .arg(QLatin1StringView(signalName(interruption)), QLatin1StringView(what)));
@@ -237,7 +281,7 @@ int replay(const CliOptions &options, const QString &folder, const JournalStore 
            const std::optional<UnfinishedBatch> &unfinished)
 {
     if (!folderExists(options.folder)) {
-        printError(QStringLiteral("the folder %1 does not exist").arg(QDir::toNativeSeparators(folder)));
+        printError(QStringLiteral("the folder %1 does not exist").arg(shownFolder(folder)));
         return exitUsage;
     }
     BatchResult result;
@@ -254,7 +298,7 @@ int replay(const CliOptions &options, const QString &folder, const JournalStore 
         result = UndoLastBatch(options.folder, store, terminalProgress());
     } else {
         if (!unfinished) {
-            printError(QStringLiteral("there is no unfinished batch in %1").arg(QDir::toNativeSeparators(folder)));
+            printError(QStringLiteral("there is no unfinished batch in %1").arg(shownFolder(folder)));
             return exitUsage;
         }
         const RecoverMode mode =
@@ -262,7 +306,7 @@ int replay(const CliOptions &options, const QString &folder, const JournalStore 
         result = Recover(options.folder, store, mode, terminalProgress());
     }
     if (!result.ok) {
-        printError(BatchErrorText(Language::En, result.failure));
+        printError(BatchErrorText(Language::En, shownFailure(result.failure)));
         return exitUsage;
     }
     printItems(options, folder, result.items);
@@ -280,7 +324,7 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
     std::shared_ptr<FolderReadAhead> readAhead = ReadFolderAhead(options.folder);
     ListResult listing = ListFiles(*readAhead, options.filter);
     if (!listing.ok) {
-        printError(Tr(Language::En, Text::FolderErrorText).arg(QDir::toNativeSeparators(folder), listing.reason));
+        printError(Tr(Language::En, Text::FolderErrorText).arg(shownFolder(folder), listing.reason));
         return exitUsage;
     }
     for (const QString &piece : listing.refusedPieces)
@@ -305,7 +349,7 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
         printError(QStringLiteral("the folder holds %1 file(s) under a temporary name that an interrupted batch may "
                                   "have left: %2; give each its name back by hand")
                        .arg(plan.temporaries.size())
-                       .arg(plan.temporaries.join(QStringLiteral(", "))));
+                       .arg(shownNames(plan.temporaries)));
 
     if (options.action == CliAction::Preview) {
         printItems(options, folder, plan.items);
@@ -314,7 +358,7 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
     catchInterruptions();
     const BatchResult result = RunRename(std::move(plan), store, terminalProgress());
     if (!result.ok) {
-        printError(BatchErrorText(Language::En, result.failure));
+        printError(BatchErrorText(Language::En, shownFailure(result.failure)));
         return exitUsage;
     }
     printItems(options, folder, result.items);

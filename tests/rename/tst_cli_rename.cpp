@@ -31,6 +31,10 @@ private slots:
     void folderWhosePathIsNotUtf8();
     void interruptedBatchStopsBetweenMoves_data();
     void interruptedBatchStopsBetweenMoves();
+    void stderrShowsNamesEscaped_data();
+    void stderrShowsNamesEscaped();
+    void interruptedBatchNamesItsFolderSafely_data();
+    void interruptedBatchNamesItsFolderSafely();
 
 private:
     Run cli(const QStringList &args) const;
@@ -321,6 +325,137 @@ void TestCliRename::interruptedBatchStopsBetweenMoves()
     } else {
         QCOMPARE(after, before);
     }
+}
+
+// A message on standard error that names a folder or a file escapes it as the per-file lines do: a
+// right-to-left override in the name would otherwise show the rest of the sentence backwards.
+void TestCliRename::stderrShowsNamesEscaped_data()
+{
+    QTest::addColumn<QStringList>("args"); // the folder is added at the end
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("escapedName");
+
+    const QByteArray folder("/music\\u202Eevil");
+    QTest::newRow("nothing to undo in the folder")
+        << list({"--undo"}) << QString() << QByteArray("There is no rename to undo in ") << folder;
+    QTest::newRow("no unfinished batch in the folder")
+        << list({"--recover", "finish"}) << QString() << QByteArray("there is no unfinished batch in ") << folder;
+    QTest::newRow("the folder does not exist")
+        << list({"--undo"}) << QStringLiteral("missing") << QByteArray("does not exist") << folder;
+    QTest::newRow("the folder cannot be listed")
+        << QStringList() << QStringLiteral("missing") << QByteArray("cannot be listed") << folder;
+    QTest::newRow("the folder's journal is damaged, a file under a temporary name")
+        << list({"--undo"}) << QStringLiteral("damaged journal")
+        << QByteArray("1 such file(s): .velmora-tmp-\\u202Eevil") << folder;
+    QTest::newRow("a stray file under a temporary name")
+        << QStringList() << QStringLiteral("stray temporary") << QByteArray("under a temporary name")
+        << QByteArray(".velmora-tmp-\\u202Eevil");
+}
+
+void TestCliRename::stderrShowsNamesEscaped()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, setup);
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, escapedName);
+
+    const QByteArray override("\xE2\x80\xAE"); // U+202E RIGHT-TO-LEFT OVERRIDE
+    const QString folder = m_dir->path() + QStringLiteral("/music\u202Eevil");
+    if (setup != QLatin1StringView("missing")) {
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(makeFile(folder, "a.mp3"));
+    }
+    if (setup == QLatin1StringView("damaged journal") || setup == QLatin1StringView("stray temporary"))
+        QVERIFY(makeFile(folder, ".velmora-tmp-" + override + "evil"));
+    if (setup == QLatin1StringView("damaged journal")) {
+        const JournalStore store{m_data->path() + QStringLiteral("/velmora")};
+        QVERIFY(QDir().mkpath(store.directory));
+        QFile journal(JournalPathOf(folder, store));
+        QVERIFY(journal.open(QIODevice::WriteOnly)); // empty: it cannot be read
+    }
+
+    const Run run = cli(args << folder);
+    QCOMPARE(run.exitCode, setup == QLatin1StringView("stray temporary") ? 0 : 2);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+    QVERIFY2(run.err.contains(escapedName), run.err.constData());
+    QVERIFY2(!run.err.contains(override), run.err.constData());
+}
+
+// After an interruption the tool prints the command that goes on. Pasted into a shell, its folder
+// is one word that the shell reads back as that very folder, whatever the name holds; and the
+// warning about the unfinished batch shows the name as it is, escaped where it must be.
+void TestCliRename::interruptedBatchNamesItsFolderSafely_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("shown"); // in a sentence
+    QTest::newRow("a plain name") << QStringLiteral("music") << QByteArray("music");
+    QTest::newRow("a single quote") << QStringLiteral("it's music") << QByteArray("it's music");
+    QTest::newRow("spaces and a dollar sign") << QStringLiteral("my $HOME music") << QByteArray("my $HOME music");
+    QTest::newRow("a backslash before a quote") << QStringLiteral("a\\'b") << QByteArray("a\\'b");
+    QTest::newRow("a percent sign before a digit") << QStringLiteral("100%1 music") << QByteArray("100%1 music");
+    QTest::newRow("a right-to-left override") << QStringLiteral("music\u202Eevil") << QByteArray("music\\u202Eevil");
+    QTest::newRow("a quote and a tab") << QStringLiteral("it's\tmusic") << QByteArray("it's\\tmusic");
+}
+
+void TestCliRename::interruptedBatchNamesItsFolderSafely()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, shown);
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is not installed");
+    const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+    if (bash.isEmpty())
+        QSKIP("bash is not installed");
+    const QString folder = m_dir->path() + u'/' + name;
+    QVERIFY(QDir().mkdir(folder));
+    for (const char *file : {"1.mp3", "2.mp3", "3.mp3", "4.mp3"})
+        QVERIFY(makeFile(folder, file));
+    const QString cliPath = qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli");
+
+    // Ctrl-C as the second rename runs.
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                     QStringLiteral("-e"), QStringLiteral("trace=renameat2"), QStringLiteral("-e"),
+                     QStringLiteral("inject=renameat2:signal=SIGINT:when=2"), QStringLiteral("--"), cliPath,
+                     QStringLiteral("--prefix"), QStringLiteral("x"), QStringLiteral("--rename"), folder});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray err = p.readAllStandardError();
+    QCOMPARE(p.exitCode(), 130);
+    QVERIFY2(!err.contains("\xE2\x80\xAE") && !err.contains('\t'), err.constData());
+    const QByteArray before("velmora-cli --recover finish ");
+    const QByteArray after(" completes it");
+    const qsizetype start = err.indexOf(before);
+    const qsizetype end = err.indexOf(after, start);
+    QVERIFY2(start >= 0 && end > start, err.constData());
+    const QString word = QString::fromUtf8(err.mid(start + before.size(), end - start - before.size()));
+
+    const Run preview = cli({folder});
+    const QByteArray warning = "an unfinished rename batch in " + FileName::encode(m_dir->path()) + '/' + shown +
+                               " stopped after 2 of 4 files;";
+    QVERIFY2(preview.err.contains(warning), preview.err.constData());
+
+    // The shell reads $'\u202E' as the character in a UTF-8 locale only.
+    QProcessEnvironment env = environment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    auto inBash = [&](const QString &script) {
+        QProcess shell;
+        shell.setProcessEnvironment(env);
+        shell.start(bash, {QStringLiteral("-c"), script, cliPath});
+        shell.waitForFinished(60000);
+        return Run{shell.exitStatus() != QProcess::NormalExit, shell.exitCode(), shell.readAllStandardOutput(),
+                   shell.readAllStandardError()};
+    };
+    const Run read = inBash(QStringLiteral("printf '%s\\n' ") + word);
+    QVERIFY2(read.exitCode == 0, read.err.constData());
+    QCOMPARE(read.out, FileName::encode(folder) + '\n');
+
+    // The command as printed finishes the batch.
+    const Run finished = inBash(QStringLiteral("exec \"$0\" --recover finish ") + word);
+    QVERIFY2(finished.exitCode == 0, finished.err.constData());
+    QCOMPARE(contentLines(folder), list({"x1.mp3=1.mp3", "x2.mp3=2.mp3", "x3.mp3=3.mp3", "x4.mp3=4.mp3"}));
 }
 
 QTEST_GUILESS_MAIN(TestCliRename)
