@@ -14,9 +14,9 @@
 // last sync; or, since the journal's marks are stored through a memory map that the system writes back
 // when it likes, beside marks that are ahead of the folder. Each such state is built on a fresh folder
 // (the batch run to its end, or killed after a later change, then its last changes taken back by hand)
-// and recovered both ways. Every file must end under its old or its new name, as asked, with its
-// contents; no temporary name may be left; the folder must take the next batch; and whenever the folder
-// is half renamed the window's offer at start (FindUnfinished) must be there.
+// and recovered both ways. The same for an undo of the batch, cut as it runs. Every file must end under its old or its
+// new name, as asked, with its contents; no temporary name may be left; the folder must take the next batch; and
+// whenever the folder is half renamed the window's offer at start (FindUnfinished) must be there.
 
 #include "CrashFixture.h"
 #include "files/rename/JournalFormat.h"
@@ -234,6 +234,17 @@ private:
     QString helper() const { return m_bin + QStringLiteral("/rename_helper"); }
     QString cliProgram() const { return m_bin + QStringLiteral("/velmora-cli"); }
     QStringList batchArgs(const Setup &setup) const { return {setup.folder, m_pairs}; }
+    // What is cut: the batch, or (m_undo) an undo of it, made with velmora-cli once the batch has ended.
+    QString cutProgram() const { return m_undo ? cliProgram() : helper(); }
+    QStringList cutArgs(const Setup &setup) const
+    {
+        return m_undo ? QStringList{QStringLiteral("--undo"), setup.folder} : batchArgs(setup);
+    }
+    const Contents &finished() const { return m_undo ? oldNames() : newNames(); }
+    const Contents &rolledBack() const { return m_undo ? newNames() : oldNames(); }
+    // Before an undo is cut: the batch it undoes, run to its end; its journals are kept aside as
+    // they were, for a cut that comes before the undo's journal is on the disk.
+    QString runBefore(const Kind &kind, const Setup &setup) const;
     // Records the batch on `kind`; an empty problem when it could.
     QString record(const Kind &kind, Trace &trace);
     // Every state the model lets a power cut leave.
@@ -247,6 +258,7 @@ private:
     QTemporaryDir m_work;
     QString m_pairs;
     CrashKinds m_crashKinds;
+    bool m_undo = false;
 };
 
 void TestPowerLoss::initTestCase()
@@ -262,16 +274,35 @@ void TestPowerLoss::initTestCase()
     m_crashKinds.make(m_work.path());
 }
 
+QString TestPowerLoss::runBefore(const Kind &kind, const Setup &setup) const
+{
+    if (!m_undo)
+        return {};
+    const TracedRun batch = runTraced(helper(), batchArgs(setup), setup.env, {}, kind.faults);
+    if (!batch.problem.isEmpty() || contentsIn(setup.folder) != newNames())
+        return QStringLiteral("the batch to undo did not complete: ") + batch.problem + listing(setup.folder);
+    const QString store = setup.store().directory;
+    QDir().mkpath(store + QStringLiteral(".before"));
+    for (const QString &name : QDir(store).entryList(QDir::Files | QDir::Hidden)) {
+        if (!QFile::copy(store + u'/' + name, store + QStringLiteral(".before/") + name))
+            return QStringLiteral("cannot keep the journals aside");
+    }
+    return {};
+}
+
 QString TestPowerLoss::record(const Kind &kind, Trace &trace)
 {
     Setup setup;
     if (!m_crashKinds.fresh(kind, setup))
         return QStringLiteral("cannot make the folder");
-    const Recording recording = recordKillPoints(helper(), batchArgs(setup), setup.env, kind.faults);
+    const QString before = runBefore(kind, setup);
+    if (!before.isEmpty())
+        return before;
+    const Recording recording = recordKillPoints(cutProgram(), cutArgs(setup), setup.env, kind.faults);
     if (!recording.problem.isEmpty())
         return recording.problem;
-    if (contentsIn(setup.folder) != newNames())
-        return QStringLiteral("the recorded batch did not complete: ") + listing(setup.folder);
+    if (contentsIn(setup.folder) != finished())
+        return QStringLiteral("the recorded run did not complete: ") + listing(setup.folder);
     const QByteArray folder = FileName::encode(QDir(setup.folder).canonicalPath());
     const QByteArray store = FileName::encode(QDir(setup.store().directory).canonicalPath());
     trace.batch = batchOf(journalText(setup.store().directory));
@@ -366,8 +397,11 @@ QString TestPowerLoss::build(const Kind &kind, const Trace &trace, const State &
 {
     if (!m_crashKinds.fresh(kind, setup))
         return QStringLiteral("cannot make the folder");
+    const QString before = runBefore(kind, setup);
+    if (!before.isEmpty())
+        return before;
     const bool stopped = !state.stop.isNull();
-    const TracedRun run = runTraced(helper(), batchArgs(setup), setup.env, state.stop, kind.faults);
+    const TracedRun run = runTraced(cutProgram(), cutArgs(setup), setup.env, state.stop, kind.faults);
     if (!run.problem.isEmpty())
         return QStringLiteral("the batch could not be run: ") + run.problem;
     if (stopped && !stoppedWhereRecorded(run, state.stop))
@@ -391,6 +425,8 @@ QString TestPowerLoss::build(const Kind &kind, const Trace &trace, const State &
     switch (state.journal) {
     case State::Missing:
         QDir(setup.store().directory).removeRecursively();
+        if (m_undo && !QDir().rename(setup.store().directory + QStringLiteral(".before"), setup.store().directory))
+            return QStringLiteral("cannot put the batch's journals back");
         return {};
     case State::MarksAhead:
         return writeAll(journalPath, stillRunning(journal)) ? QString() : QStringLiteral("cannot write the journal");
@@ -439,7 +475,7 @@ QString TestPowerLoss::recover(const Kind &kind, const Setup &setup, const QStri
     const bool nothingToRecover = recovery.exitCode == 2 && recovery.err.contains("no unfinished batch");
     const bool finish = mode == QLatin1StringView("finish");
     // Done as asked, or a file that could not be is reported (exit 1).
-    if (recovery.exitCode == 0 && now != (finish ? newNames() : oldNames()))
+    if (recovery.exitCode == 0 && now != (finish ? finished() : rolledBack()))
         return QStringLiteral("the recovery says it is done, but the folder is not what was asked for: '%1'")
             .arg(output(recovery));
     if (nothingToRecover && now != oldNames() && now != newNames())
@@ -452,13 +488,18 @@ QString TestPowerLoss::recover(const Kind &kind, const Setup &setup, const QStri
 void TestPowerLoss::batchCutAtEachState_data()
 {
     QTest::addColumn<QString>("kind");
-    for (const char *kind : {"noreplace", "placeholder", "exfat"})
-        QTest::newRow(kind) << QString::fromLatin1(kind);
+    QTest::addColumn<bool>("undo");
+    for (const bool undo : {false, true}) {
+        for (const char *kind : {"noreplace", "placeholder", "exfat"})
+            QTest::addRow("%s%s", kind, undo ? ", undo" : "") << QString::fromLatin1(kind) << undo;
+    }
 }
 
 void TestPowerLoss::batchCutAtEachState()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, undo);
+    m_undo = undo;
     const Kind k = m_crashKinds.kind(kind);
     if (!k.whyNot.isEmpty())
         QSKIP(qPrintable(k.whyNot));
@@ -476,7 +517,8 @@ void TestPowerLoss::batchCutAtEachState()
                 what = recover(k, setup, mode);
             if (!what.isEmpty())
                 failures.append(QStringLiteral("%1, %2, %3: %4; the cut left: %5; now: %6")
-                                    .arg(kind, state.label(), mode, what, was, listing(setup.folder)));
+                                    .arg(QLatin1StringView(QTest::currentDataTag()), state.label(), mode, what, was,
+                                         listing(setup.folder)));
             CrashKinds::discard(setup);
         }
     }
@@ -484,7 +526,7 @@ void TestPowerLoss::batchCutAtEachState()
         qWarning().noquote() << failure;
     qInfo().noquote() << QStringLiteral("%1: %2 changes in the folder, %3 states a power cut can leave, each "
                                         "finished and rolled back")
-                             .arg(kind)
+                             .arg(QLatin1StringView(QTest::currentDataTag()))
                              .arg(trace.changes.size())
                              .arg(states.size());
     QVERIFY2(failures.isEmpty(), "states not recovered: see the warnings above");
