@@ -87,9 +87,16 @@ BatchFailure shownFailure(BatchFailure failure)
     return failure;
 }
 
-// Arguments as the system gave them: names that are not valid UTF-8 must survive unchanged.
+// Arguments as the system gave them: names that are not valid UTF-8 must survive unchanged. On
+// Windows the 8-bit argv is in the ANSI code page, which cannot hold every name; Qt's own list
+// comes from the wide command line.
 QStringList rawArguments(int argc, char **argv)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return QCoreApplication::arguments().mid(1);
+#endif
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(FileName::decode(QByteArray(argv[i])));

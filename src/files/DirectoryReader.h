@@ -4,9 +4,16 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 
 // Reads the names of the plain, visible files of one folder, exactly as the file system gives
 // them. Folders, hidden files, sockets, pipes and devices are left out; a symbolic link to a
 // plain file counts as a file. Returns false with a reason readable by a person when the folder
 // cannot be read.
 bool ReadPlainFileNames(const QString &folder, QList<QByteArray> &names, QString &error);
+
+#ifdef Q_OS_WIN
+// True when a folder entry with these attributes and this name (in the engine's byte form) is a
+// file a listing shows.
+bool IsListedWindowsFile(unsigned long attributes, const QByteArray &name);
+#endif

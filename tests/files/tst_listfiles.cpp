@@ -8,21 +8,42 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include "files/WindowsNames.h"
+
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
-// Creates a file whose name is exactly these bytes.
+#ifdef Q_OS_WIN
+bool RunningUnderWine()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+#endif
+
+// Creates a file whose name is exactly these bytes (on Windows, the UTF-16 name they stand for).
 void touch(const QTemporaryDir &dir, const QByteArray &name)
 {
+#ifdef Q_OS_WIN
+    QString wide;
+    QVERIFY2(WindowsNames::fromBytes(name, wide), name.constData());
+    QFile file(dir.path() + u'/' + wide);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+#else
     const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
     const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     QVERIFY2(fd >= 0, path.constData());
     ::close(fd);
+#endif
 }
 
 QStringList names(const ListResult &r)
@@ -109,6 +130,9 @@ void TestListFiles::filters()
 
 void TestListFiles::onlyPlainVisibleFiles()
 {
+#ifdef Q_OS_WIN
+    QSKIP("pipes, sockets and links as Linux has them; the Windows listing is tested in tst_windowsnames");
+#else
     QTemporaryDir dir;
     touch(dir, "song.mp3");
     touch(dir, "Song.mp3");
@@ -135,12 +159,16 @@ void TestListFiles::onlyPlainVisibleFiles()
         QCOMPARE(names(result),
                  (QStringList{QStringLiteral("link.mp3"), QStringLiteral("Song.mp3"), QStringLiteral("song.mp3")}));
     }
+#endif
 }
 
 void TestListFiles::orderIgnoresCase()
 {
     // Compared in upper case: letters come before the punctuation that sits between "Z" and "a",
     // and names that differ only in case or in an undecodable byte stay next to each other.
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps no name that is not Unicode, and none that differ only in case");
+#endif
     QTemporaryDir dir;
     for (const char *name : {"a_b.mp3", "ab.mp3", "aZ.mp3", "a[1].mp3", "ab\xe9.mp3", "AB\xe8.mp3", "ab\xe8.mp3"})
         touch(dir, name);
@@ -156,7 +184,15 @@ void TestListFiles::orderIgnoresCase()
 void TestListFiles::namesThatAreNotUtf8()
 {
     QTemporaryDir dir;
+#ifdef Q_OS_WIN
+    // A surrogate without its partner: NTFS keeps such a name (wine cannot make one: it turns
+    // every name into UTF-8 for Linux).
+    if (RunningUnderWine())
+        QSKIP("wine cannot make a name holding an unpaired surrogate");
+    const QByteArray raw = WindowsNames::toBytes(u"caf\xD800 song.mp3");
+#else
     const QByteArray raw("caf\xe9 song.mp3");
+#endif
     touch(dir, raw);
 
     for (const bool withTheChecks : {false, true}) {
@@ -165,7 +201,9 @@ void TestListFiles::namesThatAreNotUtf8()
         QCOMPARE(result.files.size(), 1);
         QCOMPARE(result.files.at(0).rawName, raw);
         QCOMPARE(FileName::encode(result.files.at(0).name), raw);
+#ifndef Q_OS_WIN
         QCOMPARE(FileName::display(result.files.at(0).name), QStringLiteral("caf\uFFFD song.mp3"));
+#endif
     }
 }
 
@@ -206,6 +244,9 @@ void TestListFiles::relistRestoresDefaultAndChecksAll()
 
 void TestListFiles::beyondSixteenBitRowCounts()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the same code on every system; making 40,000 files takes minutes under wine");
+#endif
     QTemporaryDir dir;
     const int count = 40000;
     for (int i = 0; i < count; ++i)

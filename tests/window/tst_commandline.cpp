@@ -125,10 +125,11 @@ void TstCommandLine::helpAndVersionWithoutDisplay()
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora"), {option});
-    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.waitForFinished(60000), qPrintable(p.errorString()));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
-    QVERIFY2(p.readAllStandardOutput().startsWith(output), qPrintable(option));
+    // Text written to standard output ends its lines in CR LF on Windows.
+    QVERIFY2(p.readAllStandardOutput().replace("\r\n", "\n").startsWith(output), qPrintable(option));
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)

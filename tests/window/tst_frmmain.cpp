@@ -1374,6 +1374,9 @@ void TstFrmMain::closeEndsTheProgram()
 // flight runs to its end first, so nothing is left for recovery.
 void TstFrmMain::quitSignalWaitsForTheBatch()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows ends a program on SIGTERM without a handler: it asks a window to close through its messages");
+#endif
     QTemporaryDir music;
     QStringList names;
     for (int i = 0; i < 2000; ++i)

@@ -4,12 +4,14 @@
 #include "files/rename/Journal.h"
 
 #include "files/FileName.h"
+#include "files/WindowsNames.h"
 #include "files/rename/JournalFormat.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 using namespace JournalFormat;
 
@@ -235,7 +237,13 @@ Journal::Health Journal::inspectText(const QByteArray &text, JournalKind &kind, 
 
 bool Journal::isPlainName(QByteArrayView name)
 {
+#ifdef Q_OS_WIN
+    // Windows reads more into a name: "\\" and ":" reach elsewhere, a device name opens the device,
+    // and a dot or a space at the end is dropped, so the name would be another file's.
+    return WindowsNames::isPlainName(name);
+#else
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
+#endif
 }
 
 bool Journal::load(const QString &path, bool writable, QString &error)
@@ -245,7 +253,13 @@ bool Journal::load(const QString &path, bool writable, QString &error)
         error = m_file.errorString();
         return false;
     }
-    if (!parse(m_file.readAll(), error))
+    QByteArray text = m_file.readAll();
+    // A journal read only to look at is closed at once: the session replaces this very file next
+    // (an undo or a recovery writes its own journal there), and Windows refuses to replace a file
+    // that is still open.
+    if (!writable)
+        m_file.close();
+    if (!parse(std::move(text), error))
         return false;
     if (writable) {
         m_readOnly.clear();

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/rename/RenameFs.h"
 
-#include "files/FileName.h"
+#include "files/DirectoryReader.h"
+#include "files/WindowsNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,17 @@ namespace RenameFs {
 
 namespace {
 
-// The folder is kept as its path: Windows has no rename relative to an open folder.
+// The folder is kept as its path: Windows has no rename relative to an open folder. A name is
+// turned back into the UTF-16 it came from; bytes that no Windows name gives (a new name cut in
+// the middle of one) become "?", which no call takes, so the call fails instead of touching a
+// file of another name.
 std::wstring pathOf(const QString &folder, const QByteArray &name)
 {
-    const QString full = QDir::toNativeSeparators(folder + u'\\' + FileName::decode(name));
+    QString wide;
+    if (!WindowsNames::fromBytes(name, wide))
+        wide = QStringLiteral("?");
     // A QString first: the string builder that "+" makes has no toStdWString().
-    return QString(QStringLiteral("\\\\?\\") + full).toStdWString();
+    return WindowsNames::longPath(QString(folder + u'\\' + wide)).toStdWString();
 }
 
 } // namespace
@@ -61,17 +67,16 @@ bool Folder::read(FolderEntries &entries, QString &error) const
         return false;
     }
     do {
-        const QString name = QString::fromWCharArray(data.cFileName);
-        if (name == QLatin1StringView(".") || name == QLatin1StringView(".."))
+        const QByteArray name = WindowsNames::toBytes(
+            QStringView(reinterpret_cast<const char16_t *>(data.cFileName), qsizetype(wcslen(data.cFileName))));
+        if (name == "." || name == "..")
             continue;
-        // Hidden and system files are left out of a file list, as the platform's own search does.
-        const DWORD notListed = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
         FolderEntries::Kind kind = FolderEntries::Kind::PlainFile;
-        if ((data.dwFileAttributes & notListed) != 0)
+        if (!IsListedWindowsFile(data.dwFileAttributes, name))
             kind = FolderEntries::Kind::Other;
         else if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
             kind = FolderEntries::Kind::Unsure;
-        entries.add(FileName::encode(name), 0, kind); // the listing gives no file identity
+        entries.add(name, 0, kind); // the listing gives no file identity
     } while (FindNextFileW(find, &data));
     FindClose(find);
     entries.endReading();
@@ -117,7 +122,9 @@ FileStamp Folder::stamp(const QByteArray &name) const
         return {};
     const quint64 size = (quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     const quint64 time = (quint64(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-    return {static_cast<qint64>(size), static_cast<qint64>(time) * 100}; // 100 ns units, from 1601
+    // The system counts 100 ns units from 1601; in ns from 1601 that would overflow, so from 1970.
+    constexpr qint64 from1601To1970 = 116444736000000000;
+    return {static_cast<qint64>(size), (static_cast<qint64>(time) - from1601To1970) * 100};
 }
 
 // Windows keeps a creation time, but may hand a deleted file's time to a new file of the same
@@ -204,7 +211,7 @@ bool refusedOutright(DWORD error)
 // which writes through.
 bool Folder::sync(QString &error)
 {
-    const std::wstring folder = QString(QStringLiteral("\\\\?\\") + QDir::toNativeSeparators(m_path)).toStdWString();
+    const std::wstring folder = WindowsNames::longPath(m_path).toStdWString();
     m_twoStepsUnsynced = false; // every move here is one call
     DWORD why = flushHandleAt(folder, FILE_FLAG_BACKUP_SEMANTICS);
     if (why == 0)
@@ -231,8 +238,8 @@ bool Folder::sync(QString &error)
 
 QString canonicalFolder(const QString &path)
 {
-    // Letter case does not tell folders apart here, so one folder gets one journal.
-    return QFileInfo(path).canonicalFilePath().toCaseFolded();
+    // As the system spells it: messages show it. Journal names fold its case (see Journal::pathFor).
+    return QFileInfo(path).canonicalFilePath();
 }
 
 } // namespace RenameFs

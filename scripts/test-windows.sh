@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds both programs and every test for Windows (MinGW-w64, against Qt for Windows built from
+# Debian's own source by build-qt-windows.sh) and runs the tests under wine, installing what is
+# missing. The programs are left in build/windows/bin/.
+# Usage: scripts/test-windows.sh
+# The tests that need Linux's own tools (strace, loop mounts, signals) skip there, saying why.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix wine wine64 qt6-translations-l10n
+jobs=$(nproc 2>/dev/null || echo 2)
+
+qt=$("$root/scripts/build-qt-windows.sh")
+# Qt's own Dutch texts: files of data, the same on every system, taken from Debian's package.
+mkdir -p "$qt/translations"
+for qm in /usr/share/qt6/translations/qtbase_nl.qm; do
+    [ -f "$qt/translations/$(basename "$qm")" ] || cp "$qm" "$qt/translations/"
+done
+
+# One wine prefix for every test, made once (about 15 s).
+export WINEPREFIX=${WINEPREFIX:-$HOME/.cache/velmora/wine}
+export WINEDEBUG=-all
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+    [ -f "$WINEPREFIX/system.reg" ] || { echo "test-windows: wine could not make its prefix $WINEPREFIX" >&2; exit 1; }
+fi
+
+build=$root/build/windows
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR=ON -DVELMORA_BUILD_BENCH=OFF \
+    "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/scripts/wine-run.sh;$qt" >/dev/null
+cmake --build "$build" -j "$jobs"
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$jobs"
+wineserver -w
