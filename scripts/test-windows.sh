@@ -4,7 +4,9 @@
 # Debian's own source by build-qt-windows.sh) and runs the tests under wine, installing what is
 # missing. The programs are left in build/windows/bin/.
 # Usage: scripts/test-windows.sh
-# The tests that need Linux's own tools (strace, loop mounts, signals) skip there, saying why.
+# The tests that need Linux's own tools (strace, loop mounts, signals) skip there, saying why. In
+# strace's place, this build has the counted stop of test builds (VELMORA_CRASH_SEAM), so its
+# programs are for testing only: the package is built apart, without it (package-windows.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix wine wine64 qt6-translations-l10n
@@ -30,7 +32,7 @@ fi
 build=$root/build/windows
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR=ON -DVELMORA_BUILD_BENCH=OFF \
-    "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/scripts/wine-run.sh;$qt" >/dev/null
+    -DVELMORA_CRASH_SEAM=ON "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/scripts/wine-run.sh;$qt" >/dev/null
 cmake --build "$build" -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$jobs"
 wineserver -w

@@ -78,6 +78,8 @@ QString ReasonText(Language language, RenameReason reason, const QString &detail
         return Tr(language, Text::ReasonUnstorable).arg(character(detail));
     case RenameReason::BadEnding:
         return Tr(language, Text::ReasonBadEnding);
+    case RenameReason::DeviceName:
+        return Tr(language, Text::ReasonDeviceName);
     case RenameReason::DuplicateTarget:
         return Tr(language, Text::ReasonDuplicateTarget).arg(detail);
     case RenameReason::TargetExists:

@@ -68,6 +68,7 @@ enum class Text {
     ReasonUnconfirmed,
     ReasonUnstorable,
     ReasonBadEnding,
+    ReasonDeviceName,
     ReasonNotFound,
     ReasonFailedBeforeCut,
     ReasonCycleNotClosed,

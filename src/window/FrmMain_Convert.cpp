@@ -55,6 +55,7 @@ QString shownDetail(RenameReason reason, const QString &detail)
     case RenameReason::CycleNotClosed:
     case RenameReason::Unstorable:
     case RenameReason::BadEnding:
+    case RenameReason::DeviceName:
         break;
     }
     return detail;

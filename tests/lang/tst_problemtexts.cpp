@@ -26,7 +26,7 @@ void TstProblemTexts::everyReasonIsASentenceWithItsDetailFilledIn()
 {
     const QRegularExpression placeholder(QStringLiteral("%\\d"));
     for (const Language language : {Language::En, Language::Nl, Language::Fr}) {
-        for (int r = static_cast<int>(RenameReason::EmptyName); r <= static_cast<int>(RenameReason::BadEnding); ++r) {
+        for (int r = static_cast<int>(RenameReason::EmptyName); r <= static_cast<int>(RenameReason::DeviceName); ++r) {
             for (const QString &detail : {QString(), QStringLiteral("x"), QStringLiteral("300 255 bytes")}) {
                 const QString text = ReasonText(language, static_cast<RenameReason>(r), detail);
                 const QString where = QStringLiteral("reason %1, detail \"%2\": %3").arg(r).arg(detail, text);

@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Small helpers shared by the rename tests: real files in a temporary folder, named by exact bytes.
+// What the rename tests can do on Linux only, beside the helpers of RenameTestFiles.h: the immutable
+// attribute, programs stopped and killed at an exact system call (strace), and exFAT images mounted
+// through FUSE.
 
-#include "files/FileList.h"
-#include "files/FileName.h"
-#include "files/rename/BatchRename.h"
-#include "lang/BatchErrorText.h"
+#include "RenameTestFiles.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -25,117 +23,13 @@
 #include <QThread>
 
 #include <csignal>
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <initializer_list>
-
 namespace RenameTest {
-
-// What a program run by a test did: killed by a signal, or its exit status and output.
-struct Run
-{
-    bool crashed = false;
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-inline QByteArray pathOf(const QString &dir, const QByteArray &name)
-{
-    return FileName::encode(dir) + '/' + name;
-}
-
-// A file whose content is its own name, so a test can tell which file ended up under which name.
-// POSIX calls, because QFile cannot open a name that is not UTF-8.
-inline bool makeFile(const QString &dir, const QByteArray &name, const QByteArray &content = {})
-{
-    const int fd = ::open(pathOf(dir, name).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const QByteArray data = content.isNull() ? name : content;
-    const bool ok = ::write(fd, data.constData(), size_t(data.size())) == data.size();
-    ::close(fd);
-    return ok;
-}
-
-inline QByteArray contentOf(const QString &dir, const QByteArray &name)
-{
-    const int fd = ::open(pathOf(dir, name).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return QByteArray("<missing>");
-    QByteArray data(4096, Qt::Uninitialized);
-    const ssize_t n = ::read(fd, data.data(), size_t(data.size()));
-    ::close(fd);
-    data.truncate(n < 0 ? 0 : n);
-    return data;
-}
-
-// Every entry of the folder, hidden ones included, by exact bytes (QDir would miss names that are
-// not UTF-8).
-inline QSet<QByteArray> namesIn(const QString &dir)
-{
-    QSet<QByteArray> names;
-    DIR *d = ::opendir(FileName::encode(dir).constData());
-    if (!d)
-        return names;
-    while (const dirent *e = ::readdir(d)) {
-        const QByteArray name(e->d_name);
-        if (name != "." && name != "..")
-            names.insert(name);
-    }
-    ::closedir(d);
-    return names;
-}
-
-// name -> content for every entry of the folder.
-inline QMap<QByteArray, QByteArray> contentsIn(const QString &dir)
-{
-    QMap<QByteArray, QByteArray> result;
-    for (const QByteArray &name : namesIn(dir))
-        result.insert(name, contentOf(dir, name));
-    return result;
-}
-
-// "name=content" for every entry of the folder, in name order, temporary names included.
-inline QStringList contentLines(const QString &dir)
-{
-    QStringList lines;
-    const QMap<QByteArray, QByteArray> contents = contentsIn(dir);
-    for (auto it = contents.cbegin(); it != contents.cend(); ++it)
-        lines.append(QString::fromUtf8(it.key() + '=' + it.value()));
-    return lines;
-}
-
-// Empties a folder of plain files by exact bytes: QTemporaryDir cannot remove names that are not
-// UTF-8, because it does not see them.
-inline void removeAllIn(const QString &dir)
-{
-    for (const QByteArray &name : namesIn(dir))
-        ::unlink(pathOf(dir, name).constData());
-}
-
-inline bool anyTemporaryName(const QString &dir)
-{
-    for (const QByteArray &name : namesIn(dir)) {
-        if (name.startsWith(".velmora-tmp-"))
-            return true;
-    }
-    return false;
-}
-
-// A file list of exact names, every row checked, and the preview that pairs with it.
-inline FileList checkedList(const QList<QByteArray> &names)
-{
-    FileList files;
-    for (const QByteArray &name : names)
-        files.append({FileName::decode(name), name, true});
-    return files;
-}
 
 // Makes a file or folder refuse every change, even to root (the immutable attribute of ext4 and
 // others). Returns false where this system or file system does not allow it.
@@ -173,65 +67,6 @@ private:
     bool m_on;
 };
 
-// Where a journal's status characters are in its text: [first, end), or first < 0 when it has none.
-// The status line is followed by the claim line of the move under way.
-inline std::pair<qsizetype, qsizetype> statusMarks(const QByteArray &journal)
-{
-    const qsizetype first = journal.lastIndexOf("\nstatus ");
-    if (first < 0)
-        return {-1, -1};
-    return {first + 8, journal.indexOf('\n', first + 8)};
-}
-
-// A string list from UTF-8 literals.
-inline QStringList list(std::initializer_list<const char *> items)
-{
-    QStringList result;
-    for (const char *item : items)
-        result.append(QString::fromUtf8(item));
-    return result;
-}
-
-inline QString statusText(const RenameItem &item)
-{
-    static const char *const statuses[] = {"rename", "unchanged", "refused", "renamed", "failed"};
-    static const char *const reasons[] = {"",
-                                          "EmptyName",
-                                          "DotName",
-                                          "PathSeparator",
-                                          "TooLong",
-                                          "DuplicateTarget",
-                                          "TargetExists",
-                                          "ListedTwice",
-                                          "SourceMissing",
-                                          "TargetAppeared",
-                                          "SystemError",
-                                          "ChangedSince",
-                                          "NotFound",
-                                          "FailedBeforeCut",
-                                          "CycleNotClosed",
-                                          "Unstorable",
-                                          "BadEnding"};
-    QString text = QString::fromLatin1(statuses[static_cast<int>(item.status)]);
-    if (item.reason != RenameReason::None)
-        text += u':' + QString::fromLatin1(reasons[static_cast<int>(item.reason)]);
-    return text;
-}
-
-// Why a batch did not start, as velmora-cli words it.
-inline QString errorText(const BatchResult &result)
-{
-    return BatchErrorText(Language::En, result.failure);
-}
-
-inline QStringList statusTexts(const QList<RenameItem> &items)
-{
-    QStringList texts;
-    for (const RenameItem &item : items)
-        texts.append(statusText(item));
-    return texts;
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Crashes at an exact system call, made from outside the program.
 //
@@ -267,16 +102,6 @@ inline KillPoint afterCall(const QByteArray &syscall, int ordinal)
 {
     return {syscall, ordinal, true, {}};
 }
-
-// A program run under strace: its exit or signal as in Run, and whether it was stopped and killed at its
-// kill point.
-struct TracedRun : Run
-{
-    bool killed = false;       // stopped right after the kill point's call returned, and killed there
-    QByteArray stoppedAfter;   // that call, as strace showed it
-    bool inMainThread = false; // and it was made by the program's main thread
-    QString problem;           // why the run could not be made as asked (no strace, strace refused, it hung)
-};
 
 namespace Strace {
 

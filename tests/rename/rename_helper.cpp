@@ -4,7 +4,7 @@
 //
 // Usage: rename_helper FOLDER PAIRS_FILE, where each line of PAIRS_FILE is "old<TAB>new". The
 // journal goes where velmora-cli keeps it (XDG_DATA_HOME on Linux). The tests kill it from outside,
-// right after a chosen system call (runTraced in RenameTestUtil.h).
+// right after a chosen system call (runTraced in RenameTestUtil.h), where they can.
 
 #include "files/FileName.h"
 #include "files/rename/BatchRename.h"
@@ -19,11 +19,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
-    if (argc != 3) {
+    // Qt's own arguments: on Windows they come as the system gave them (UTF-16), not through the
+    // ANSI code page that argv is made in.
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 3) {
         std::fprintf(stderr, "usage: rename_helper FOLDER PAIRS_FILE\n");
         return 2;
     }
-    QFile pairs(QString::fromLocal8Bit(argv[2]));
+    QFile pairs(args.at(2));
     if (!pairs.open(QIODevice::ReadOnly))
         return 2;
     FileList files;
@@ -35,7 +38,7 @@ int main(int argc, char **argv)
         files.append({FileName::decode(line.left(tab)), line.left(tab), true});
         preview.append(FileName::decode(line.mid(tab + 1)));
     }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
+    const QString folder = args.at(1);
     const BatchResult result = RunRename(PlanRename(folder, files, preview), JournalStore::standard());
     if (!result.ok) {
         std::fprintf(stderr, "rename_helper: %s\n",

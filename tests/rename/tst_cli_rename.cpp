@@ -2,7 +2,7 @@
 // velmora-cli --rename, --undo and --recover as a process: exit status, statuses and reasons in
 // text and JSON, and the files on disk.
 
-#include "RenameTestUtil.h"
+#include "RenameTestFiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +11,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include "RenameTestUtil.h"
+#endif
 
 using namespace RenameTest;
 
@@ -46,16 +50,14 @@ private:
 
 QProcessEnvironment TestCliRename::environment() const
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_data->path()); // keep the user's journals out of it
-    return env;
+    return programEnvironment(m_data->path());
 }
 
 Run TestCliRename::cli(const QStringList &args) const
 {
     QProcess p;
     p.setProcessEnvironment(environment());
-    p.start(qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli"), args);
+    p.start(programPath("velmora-cli"), args);
     if (!p.waitForFinished(60000))
         return {};
     const bool crashed = p.exitStatus() != QProcess::NormalExit;
@@ -72,6 +74,10 @@ void TestCliRename::init()
 
 void TestCliRename::cleanup()
 {
+    const JournalStore store = programStore(m_data->path());
+    forgetJournals(m_dir->path(), store);
+    for (const QString &folder : QDir(m_dir->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        forgetJournals(m_dir->filePath(folder), store);
     m_dir.reset();
     m_data.reset();
 }
@@ -190,6 +196,9 @@ void TestCliRename::outputThatCannotBeWrittenFails_data()
 
 void TestCliRename::outputThatCannotBeWrittenFails()
 {
+#ifdef Q_OS_WIN
+    QSKIP("an output that is always full is Linux's /dev/full");
+#else
     QFETCH(QStringList, args);
     QFETCH(QStringList, namesAfter);
     if (!QFile::exists(QStringLiteral("/dev/full")))
@@ -197,7 +206,7 @@ void TestCliRename::outputThatCannotBeWrittenFails()
     QProcess p;
     p.setProcessEnvironment(environment());
     p.setStandardOutputFile(QStringLiteral("/dev/full"));
-    p.start(qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli"), args << m_dir->path());
+    p.start(programPath("velmora-cli"), args << m_dir->path());
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 2);
@@ -208,30 +217,38 @@ void TestCliRename::outputThatCannotBeWrittenFails()
         names.append(QString::fromUtf8(name));
     names.sort();
     QCOMPARE(names, namesAfter);
+#endif
 }
 
 // One line per file in text output, whatever a name holds: a line break or an escape character is
 // shown in the shell's $'...' quoting.
 void TestCliRename::controlCharactersStayOnOneLine()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names cannot hold control characters");
+#else
     removeAllIn(m_dir->path());
     QVERIFY(makeFile(m_dir->path(), "a\nb.mp3") && makeFile(m_dir->path(), "c\x1b[31md.mp3"));
     const Run run = cli({QStringLiteral("--prefix"), QStringLiteral("x"), m_dir->path()});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("$'a\\nb.mp3' -> $'xa\\nb.mp3'  [rename]\n"
                                  "$'c\\E[31md.mp3' -> $'xc\\E[31md.mp3'  [rename]\n"));
+#endif
 }
 
 // A folder whose path is not valid UTF-8 is kept by its bytes: renamed, undone and recovered like
 // any other, and named exactly in JSON.
 void TestCliRename::folderWhosePathIsNotUtf8()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16: there is no path whose bytes are not UTF-8");
+#else
     const QByteArray folder = FileName::encode(m_dir->path()) + "/caf\xe9";
     QVERIFY(::mkdir(folder.constData(), 0755) == 0);
     const QString dir = FileName::decode(folder);
     QVERIFY(makeFile(dir, "a.mp3") && makeFile(dir, "b.mp3"));
     // Arguments that are not UTF-8 cannot pass through QProcess: a shell puts the byte in.
-    const QString cliPath = qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli");
+    const QString cliPath = programPath("velmora-cli");
     auto run = [&](const QString &options) {
         QProcess p;
         p.setProcessEnvironment(environment());
@@ -266,6 +283,7 @@ void TestCliRename::folderWhosePathIsNotUtf8()
     QCOMPARE(contentLines(dir), list({"a.mp3=a.mp3", "b.mp3=b.mp3"}));
     removeAllIn(dir); // by bytes: QTemporaryDir does not see this folder's name
     QVERIFY(::rmdir(folder.constData()) == 0);
+#endif
 }
 
 // Ctrl-C (or a polite kill) in the middle of a batch: the move in hand is finished, the batch stops
@@ -283,6 +301,9 @@ void TestCliRename::interruptedBatchStopsBetweenMoves_data()
 
 void TestCliRename::interruptedBatchStopsBetweenMoves()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a signal is sent in the middle of a batch by strace, which is Linux's");
+#else
     QFETCH(QString, signal);
     QFETCH(int, exitCode);
     QFETCH(QString, recover);
@@ -303,8 +324,8 @@ void TestCliRename::interruptedBatchStopsBetweenMoves()
     p.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                      QStringLiteral("-e"), QStringLiteral("trace=renameat2"), QStringLiteral("-e"),
                      QStringLiteral("inject=renameat2:signal=%1:when=100").arg(signal), QStringLiteral("--"),
-                     qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli"),
-                     QStringLiteral("--prefix"), QStringLiteral("x"), QStringLiteral("--rename"), m_dir->path()});
+                     programPath("velmora-cli"), QStringLiteral("--prefix"), QStringLiteral("x"),
+                     QStringLiteral("--rename"), m_dir->path()});
     QVERIFY(p.waitForFinished(60000));
     const QByteArray err = p.readAllStandardError();
     QCOMPARE(p.exitCode(), exitCode);
@@ -325,6 +346,7 @@ void TestCliRename::interruptedBatchStopsBetweenMoves()
     } else {
         QCOMPARE(after, before);
     }
+#endif
 }
 
 // A message on standard error that names a folder or a file escapes it as the per-file lines do: a
@@ -336,7 +358,7 @@ void TestCliRename::stderrShowsNamesEscaped_data()
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QByteArray>("escapedName");
 
-    const QByteArray folder("/music\\u202Eevil");
+    const QByteArray folder = QDir::toNativeSeparators(QStringLiteral("/")).toLatin1() + "music\\u202Eevil";
     QTest::newRow("nothing to undo in the folder")
         << list({"--undo"}) << QString() << QByteArray("There is no rename to undo in ") << folder;
     QTest::newRow("no unfinished batch in the folder")
@@ -369,7 +391,7 @@ void TestCliRename::stderrShowsNamesEscaped()
     if (setup == QLatin1StringView("damaged journal") || setup == QLatin1StringView("stray temporary"))
         QVERIFY(makeFile(folder, ".velmora-tmp-" + override + "evil"));
     if (setup == QLatin1StringView("damaged journal")) {
-        const JournalStore store{m_data->path() + QStringLiteral("/velmora")};
+        const JournalStore store = programStore(m_data->path());
         QVERIFY(QDir().mkpath(store.directory));
         QFile journal(JournalPathOf(folder, store));
         QVERIFY(journal.open(QIODevice::WriteOnly)); // empty: it cannot be read
@@ -400,6 +422,9 @@ void TestCliRename::interruptedBatchNamesItsFolderSafely_data()
 
 void TestCliRename::interruptedBatchNamesItsFolderSafely()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a batch is interrupted by strace and its command read back by bash: Linux's");
+#else
     QFETCH(QString, name);
     QFETCH(QByteArray, shown);
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
@@ -412,7 +437,7 @@ void TestCliRename::interruptedBatchNamesItsFolderSafely()
     QVERIFY(QDir().mkdir(folder));
     for (const char *file : {"1.mp3", "2.mp3", "3.mp3", "4.mp3"})
         QVERIFY(makeFile(folder, file));
-    const QString cliPath = qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli");
+    const QString cliPath = programPath("velmora-cli");
 
     // Ctrl-C as the second rename runs.
     QProcess p;
@@ -456,6 +481,7 @@ void TestCliRename::interruptedBatchNamesItsFolderSafely()
     const Run finished = inBash(QStringLiteral("exec \"$0\" --recover finish ") + word);
     QVERIFY2(finished.exitCode == 0, finished.err.constData());
     QCOMPARE(contentLines(folder), list({"x1.mp3=1.mp3", "x2.mp3=2.mp3", "x3.mp3=3.mp3", "x4.mp3=4.mp3"}));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCliRename)

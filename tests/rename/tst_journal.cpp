@@ -2,7 +2,7 @@
 // Journals as they are read back from disk: what they may name, which folder they belong to, and
 // what becomes of the batch before when a new one moves nothing.
 
-#include "RenameTestUtil.h"
+#include "RenameTestFiles.h"
 
 #include "files/rename/Journal.h"
 #include "files/rename/RenameFs.h"
@@ -13,6 +13,10 @@
 #include <QTest>
 
 #include <limits>
+
+#ifndef Q_OS_WIN
+#include "RenameTestUtil.h"
+#endif
 
 using namespace RenameTest;
 
@@ -77,6 +81,13 @@ void TestJournal::namesOutsideTheFolderAreRefused_data()
     QTest::newRow("onto its parent") << QByteArray("a.mp3") << QByteArray("..");
     QTest::newRow("empty name") << QByteArray("a.mp3") << QByteArray("");
     QTest::newRow("NUL in a name") << QByteArray("a.mp3") << QByteArray("b\0c.mp3", 7);
+#ifdef Q_OS_WIN
+    // Windows takes a backslash as a separator too, and a colon for a drive or a file's stream.
+    QTest::newRow("into the folder above, by backslashes") << QByteArray("a.mp3") << QByteArray("..\\elsewhere\\a.mp3");
+    QTest::newRow("into a subfolder, by a backslash") << QByteArray("a.mp3") << QByteArray("sub\\a.mp3");
+    QTest::newRow("from outside, by a backslash") << QByteArray("..\\outside.mp3") << QByteArray("a2.mp3");
+    QTest::newRow("into a stream of a file") << QByteArray("a.mp3") << QByteArray("b.mp3:stream");
+#endif
 }
 
 // A journal is outside input: one that would move a file anywhere but within its folder is damaged,
@@ -110,6 +121,9 @@ void TestJournal::namesOutsideTheFolderAreRefused()
 // batch, and a new folder made at the old path starts clean.
 void TestJournal::followsTheFolderWhenItMoves()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows gives a folder no identity of its own: its journal is kept by its path");
+#else
     const QString album = m_dir->path() + QStringLiteral("/album");
     const QString moved = m_dir->path() + QStringLiteral("/album (2001)");
     QVERIFY(QDir().mkpath(album));
@@ -136,6 +150,7 @@ void TestJournal::followsTheFolderWhenItMoves()
     QVERIFY2(finished.ok, qPrintable(errorText(finished)));
     QCOMPARE(contentLines(moved), list({"A.mp3=a.mp3", "B.mp3=b.mp3"}));
     QVERIFY(!FindUnfinished(moved, store()).has_value());
+#endif
 }
 
 void TestJournal::journalOfAnotherFolderIsNotApplied()
@@ -154,6 +169,9 @@ void TestJournal::journalOfAnotherFolderIsNotApplied()
 // folder's path; an unfinished one is still offered and finished.
 void TestJournal::olderJournalKeptByPathIsStillRead()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows gives a folder no identity of its own: every journal there is kept by its path");
+#else
     QVERIFY(makeFile(m_dir->path(), "a.mp3"));
     const QString canonical = QFileInfo(m_dir->path()).canonicalFilePath();
     const QByteArray folder = canonical.toUtf8();
@@ -173,12 +191,16 @@ void TestJournal::olderJournalKeptByPathIsStillRead()
     QCOMPARE(contentLines(m_dir->path()), list({"b.mp3=a.mp3"}));
     QVERIFY(!QFile::exists(legacy)); // replaced by the journal of the recovery
     QVERIFY(HasUndo(m_dir->path(), store()));
+#endif
 }
 
 // A batch in which every rename fails (the folder became read-only) leaves the batch before it
 // undoable.
 void TestJournal::batchThatMovesNothingKeepsTheUndo()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a folder that refuses changes is made with Linux's immutable attribute");
+#else
     QVERIFY(makeFile(m_dir->path(), "a.mp3") && makeFile(m_dir->path(), "b.mp3"));
     const BatchResult first = RunRename(
         PlanRename(m_dir->path(), checkedList({"a.mp3", "b.mp3"}), {QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}),
@@ -198,6 +220,7 @@ void TestJournal::batchThatMovesNothingKeepsTheUndo()
     const BatchResult undo = UndoLastBatch(m_dir->path(), store());
     QVERIFY2(undo.ok, qPrintable(errorText(undo)));
     QCOMPARE(contentLines(m_dir->path()), list({"a.mp3=a.mp3", "b.mp3=b.mp3"}));
+#endif
 }
 
 // While another process runs a batch (it holds the folder's lock), the batch is busy, not cut short.
@@ -206,7 +229,9 @@ void TestJournal::runningBatchIsNotCalledCutShort()
     QVERIFY(makeFile(m_dir->path(), "a.mp3") && makeFile(m_dir->path(), "b.mp3"));
     writeRunningJournal(m_dir->path(),
                         {{0, 's', 0, "a.mp3", "A.mp3", "a.mp3", {}}, {1, 's', 0, "b.mp3", "B.mp3", "b.mp3", {}}});
-    QVERIFY(QDir().rename(m_dir->path() + QStringLiteral("/a.mp3"), m_dir->path() + QStringLiteral("/A.mp3")));
+    // By way of another name: wine's MoveFileExW leaves a change of letter case alone.
+    QVERIFY(QDir().rename(m_dir->path() + QStringLiteral("/a.mp3"), m_dir->path() + QStringLiteral("/moving")));
+    QVERIFY(QDir().rename(m_dir->path() + QStringLiteral("/moving"), m_dir->path() + QStringLiteral("/A.mp3")));
     QString lockPath = JournalPathOf(m_dir->path(), store());
     lockPath.replace(QStringLiteral(".journal"), QStringLiteral(".lock"));
     {
@@ -231,6 +256,9 @@ void TestJournal::runningBatchIsNotCalledCutShort()
 // so journals never land in whatever folder the program was started from.
 void TestJournal::relativeDataFolderIsIgnored()
 {
+#ifdef Q_OS_WIN
+    QSKIP("XDG_DATA_HOME is a Linux setting: Windows keeps the data folder elsewhere");
+#else
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", "rel");
     const QString directory = JournalStore::standard().directory;
@@ -240,12 +268,16 @@ void TestJournal::relativeDataFolderIsIgnored()
         qputenv("XDG_DATA_HOME", saved);
     QVERIFY2(QDir::isAbsolutePath(directory), qPrintable(directory));
     QCOMPARE(directory, QDir::homePath() + QStringLiteral("/.local/share/velmora"));
+#endif
 }
 
 // A lock or journal that cannot be made says why, in the system's words: not "another rename is
 // running", not "Unknown error".
 void TestJournal::lockAndJournalSayTheSystemsReason()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a journal folder that refuses changes, or is full, is made with Linux's immutable attribute and a tmpfs");
+#else
     QVERIFY(makeFile(m_dir->path(), "a.mp3"));
     const RenamePlan plan = PlanRename(m_dir->path(), checkedList({"a.mp3"}), {QStringLiteral("b.mp3")});
     {
@@ -282,6 +314,7 @@ void TestJournal::lockAndJournalSayTheSystemsReason()
     QVERIFY(!result.ok);
     QVERIFY2(errorText(result).contains(QStringLiteral("No space left on device")), qPrintable(errorText(result)));
     QCOMPARE(contentLines(m_dir->path()), list({"a.mp3=a.mp3"}));
+#endif
 }
 
 // Each move is written as one letter of its kind and read back in the groups the batch runs it in:

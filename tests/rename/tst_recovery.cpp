@@ -5,7 +5,7 @@
 // stops each right after a chosen renameat2 call, which in a temporary folder is one move on disk (see
 // runTraced).
 
-#include "RenameTestUtil.h"
+#include "RenameTestFiles.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,13 +14,27 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
+#include "RenameTestUtil.h"
+
 #include <pwd.h>
+#endif
 
 using namespace RenameTest;
 
 namespace {
 
-constexpr char noStrace[] = "strace is not installed: it stops a batch at an exact move (apt-get install strace)";
+// Why a program cannot be stopped at an exact move here; empty when it can.
+QString whyNoKillPoints()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("a batch is stopped at an exact move by strace, which is Linux's");
+#else
+    if (Strace::program().isEmpty())
+        return QStringLiteral("strace is not installed: it stops a batch at an exact move (apt-get install strace)");
+    return {};
+#endif
+}
 
 } // namespace
 
@@ -51,12 +65,11 @@ private:
     TracedRun run(const QStringList &command, int killAfter, bool asNobody) const;
     TracedRun helper(const QByteArray &pairs, int killAfter = -1, bool asNobody = false) const;
     TracedRun cli(const QStringList &args, int killAfter = -1, bool asNobody = false) const;
-    JournalStore store() const { return {m_data->path() + QStringLiteral("/velmora")}; }
+    JournalStore store() const { return programStore(m_data->path()); }
     QString journalPath() const;
     QStringList state() const;
     void setStatusLine(const QByteArray &marks) const;
 
-    QString m_bin;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<QTemporaryDir> m_pairs;
@@ -64,8 +77,7 @@ private:
 
 void TestRecovery::initTestCase()
 {
-    m_bin = qEnvironmentVariable("VELMORA_BIN_DIR");
-    QVERIFY2(QFile::exists(m_bin + QStringLiteral("/rename_helper")), "VELMORA_BIN_DIR must hold rename_helper");
+    QVERIFY2(QFile::exists(programPath("rename_helper")), "VELMORA_BIN_DIR must hold rename_helper");
 }
 
 void TestRecovery::init()
@@ -78,6 +90,7 @@ void TestRecovery::init()
 
 void TestRecovery::cleanup()
 {
+    forgetJournals(m_dir->path(), store());
     m_dir.reset();
     m_data.reset();
     m_pairs.reset();
@@ -99,10 +112,16 @@ TracedRun TestRecovery::run(const QStringList &command, int killAfter, bool asNo
                args;
         program = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_data->path());
-    if (killAfter > 0)
+    const QProcessEnvironment env = programEnvironment(m_data->path());
+    if (killAfter > 0) {
+#ifdef Q_OS_WIN
+        TracedRun refused;
+        refused.problem = whyNoKillPoints();
+        return refused;
+#else
         return runTraced(program, args, env, afterCall("renameat2", killAfter));
+#endif
+    }
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(program, args);
@@ -124,19 +143,20 @@ TracedRun TestRecovery::helper(const QByteArray &pairs, int killAfter, bool asNo
         return {};
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
-    return run({m_bin + QStringLiteral("/rename_helper"), m_dir->path(), file}, killAfter, asNobody);
+    return run({programPath("rename_helper"), m_dir->path(), file}, killAfter, asNobody);
 }
 
 TracedRun TestRecovery::cli(const QStringList &args, int killAfter, bool asNobody) const
 {
-    return run(QStringList{m_bin + QStringLiteral("/velmora-cli")} + args, killAfter, asNobody);
+    return run(QStringList{programPath("velmora-cli")} + args, killAfter, asNobody);
 }
 
+// The folder's journal, empty when there is none. Asked for by folder: on Windows the store is the
+// user's own, which may hold the journals of other folders.
 QString TestRecovery::journalPath() const
 {
-    const QDir journals(store().directory);
-    const QStringList files = journals.entryList({QStringLiteral("*.journal")});
-    return files.size() == 1 ? journals.filePath(files.first()) : QString();
+    const QString path = JournalPathOf(m_dir->path(), store());
+    return QFileInfo(path).isFile() ? path : QString();
 }
 
 // "name=content" for every entry of the folder, temporary names included.
@@ -177,10 +197,13 @@ void TestRecovery::cycleWithAMemberThatCannotMove_data()
 
 void TestRecovery::cycleWithAMemberThatCannotMove()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a file the batch cannot move takes a sticky folder and setpriv, and strace stops the batch: Linux's");
+#else
     QFETCH(int, killAfter);
     QFETCH(QString, mode);
-    if (Strace::program().isEmpty())
-        QSKIP(noStrace);
+    if (const QString why = whyNoKillPoints(); !why.isEmpty())
+        QSKIP(qPrintable(why));
     if (::geteuid() != 0)
         QSKIP("a file the batch cannot move needs root: the batch runs as nobody through setpriv");
     if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
@@ -206,6 +229,7 @@ void TestRecovery::cycleWithAMemberThatCannotMove()
     QCOMPARE(state(), list({"A=A", "B=B", "C=C", "D=D"}));
     QVERIFY(!FindUnfinished(dir, store()));
     QCOMPARE(cli({QStringLiteral("--recover"), mode, dir}).exitCode, 2); // nothing left to recover
+#endif
 }
 
 // The batch is killed with d parked (a four-file cycle), and another program then creates a file
@@ -226,8 +250,8 @@ void TestRecovery::parkedFileWhoseNameIsTaken()
     QFETCH(QString, mode);
     QFETCH(int, exitCode);
     QFETCH(QStringList, after);
-    if (Strace::program().isEmpty())
-        QSKIP(noStrace);
+    if (const QString why = whyNoKillPoints(); !why.isEmpty())
+        QSKIP(qPrintable(why));
     const QString dir = m_dir->path();
     for (const char *name : {"a", "b", "c", "d"})
         QVERIFY(makeFile(dir, name));
@@ -270,8 +294,8 @@ void TestRecovery::damagedJournalRefusesEverything()
 {
     QFETCH(QString, damage);
     QFETCH(bool, parked);
-    if (parked && Strace::program().isEmpty())
-        QSKIP(noStrace);
+    if (const QString why = whyNoKillPoints(); parked && !why.isEmpty())
+        QSKIP(qPrintable(why));
     const QString dir = m_dir->path();
     for (const char *name : {"a", "b", "c"})
         QVERIFY(makeFile(dir, name));
@@ -302,6 +326,7 @@ void TestRecovery::damagedJournalRefusesEverything()
     f.close();
 
     const QStringList before = state();
+    const QString shownJournal = QDir::toNativeSeparators(journal); // as messages name it
     const std::optional<UnfinishedBatch> found = FindUnfinished(dir, store());
     QVERIFY(found && found->damaged);
     QCOMPARE(found->journalPath, journal);
@@ -315,7 +340,7 @@ void TestRecovery::damagedJournalRefusesEverything()
     for (const QStringList &command : commands) {
         const Run refused = cli(command + QStringList{dir});
         QVERIFY2(refused.exitCode == 2, qPrintable(command.join(u' ')));
-        QVERIFY2(refused.err.contains("damaged") && refused.err.contains(QFile::encodeName(journal)),
+        QVERIFY2(refused.err.contains("damaged") && refused.err.contains(shownJournal.toUtf8()),
                  refused.err.constData());
         QCOMPARE(refused.err.contains(".velmora-tmp-") && refused.err.contains("such file"), parked);
         QCOMPARE(state(), before);
@@ -323,11 +348,11 @@ void TestRecovery::damagedJournalRefusesEverything()
 
     // The engine itself refuses too, whoever calls it.
     const BatchResult renamed = RunRename(PlanRename(dir, checkedList({"a"}), list({"renamed"})), store());
-    QVERIFY(!renamed.ok && errorText(renamed).contains(journal));
+    QVERIFY(!renamed.ok && errorText(renamed).contains(shownJournal));
     QVERIFY(!UndoLastBatch(dir, store()).ok);
     for (const RecoverMode mode : {RecoverMode::Finish, RecoverMode::Rollback}) {
         const BatchResult recovered = Recover(dir, store(), mode);
-        QVERIFY(!recovered.ok && errorText(recovered).contains(journal));
+        QVERIFY(!recovered.ok && errorText(recovered).contains(shownJournal));
     }
     QVERIFY(!HasUndo(dir, store()));
     QCOMPARE(state(), before);
@@ -363,8 +388,8 @@ void TestRecovery::marksAheadOfTheFolder()
     QFETCH(QByteArray, marks);
     QFETCH(QString, mode);
     QFETCH(QStringList, after);
-    if (Strace::program().isEmpty())
-        QSKIP(noStrace);
+    if (const QString why = whyNoKillPoints(); !why.isEmpty())
+        QSKIP(qPrintable(why));
     const QString dir = m_dir->path();
     for (const QByteArray &line : pairs.split('\n')) {
         if (!line.isEmpty())
@@ -400,8 +425,8 @@ void TestRecovery::interruptedUndo()
 {
     QFETCH(int, killAfter);
     QFETCH(QString, mode);
-    if (Strace::program().isEmpty())
-        QSKIP(noStrace);
+    if (const QString why = whyNoKillPoints(); !why.isEmpty())
+        QSKIP(qPrintable(why));
     const QString dir = m_dir->path();
     for (const char *name : {"a", "b", "c", "x"})
         QVERIFY(makeFile(dir, name));
@@ -477,6 +502,8 @@ void TestRecovery::filesGoneSinceTheCrashReportedMissing()
     QFETCH(QString, mode);
     QFETCH(QByteArrayList, missing);
     QFETCH(QStringList, after);
+    if (const QString why = whyNoKillPoints(); !why.isEmpty())
+        QSKIP(qPrintable(why));
     for (const char *name : {"a", "b", "c", "d"})
         QVERIFY(makeFile(m_dir->path(), name));
     const TracedRun batch = helper("a\tA\nb\tB\nc\tC\nd\tD\n", 2);

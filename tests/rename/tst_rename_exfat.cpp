@@ -78,6 +78,10 @@ void TestRenameExfat::plansWithTheFileSystemsRules_data()
     QTest::newRow("dot at the end") << QStringList() << list({"a.mp3"}) << list({"a."}) << list({"refused:BadEnding"});
     QTest::newRow("space at the end") << QStringList() << list({"a.mp3"}) << list({"a.mp3 "})
                                       << list({"refused:BadEnding"});
+    QTest::newRow("device name") << QStringList() << list({"a.mp3"}) << list({"con.mp3"})
+                                 << list({"refused:DeviceName"});
+    QTest::newRow("device name, other case, with a space")
+        << QStringList() << list({"a.mp3"}) << list({"Com1 .mp3"}) << list({"refused:DeviceName"});
     QTest::newRow("200 accented letters are 204 units, not 404 bytes")
         << QStringList() << list({"a.mp3"}) << QStringList{e200 + u".mp3"} << list({"rename"});
     QTest::newRow("256 units") << QStringList() << list({"a.mp3"}) << QStringList{x252 + u".mp3"}

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Planning a batch: every item is checked before anything touches the disk.
 
-#include "RenameTestUtil.h"
+#include "RenameTestFiles.h"
 
 #include "files/rename/BatchRename.h"
 
@@ -36,6 +36,9 @@ void TestRenamePlan::checks_data()
     const QString s255(251, u'x');
     const QString s256(252, u'x');
     const QString e128 = QString(128, QChar(0xE9)); // 2 bytes each in UTF-8
+    QString clefs128;                               // U+1D11E: 2 UTF-16 units and 4 bytes each
+    for (int i = 0; i < 128; ++i)
+        clefs128 += QStringView(u"\U0001D11E");
 
     QTest::newRow("new name equals old") << QStringList() << list({"a.mp3>a.mp3"}) << list({"unchanged"});
     QTest::newRow("plain rename") << QStringList() << list({"a.mp3>b.mp3"}) << list({"rename"});
@@ -48,7 +51,10 @@ void TestRenamePlan::checks_data()
 #ifdef Q_OS_WIN
     QTest::newRow("backslash") << list({"sub/"}) << list({"a.mp3>sub\\a.mp3"}) << list({"refused:PathSeparator"});
     QTest::newRow("colon") << QStringList() << list({"a.mp3>a:b.mp3"}) << list({"refused:PathSeparator"});
+    QTest::newRow("device name") << QStringList() << list({"a.mp3>nul.mp3"}) << list({"refused:DeviceName"});
 #else
+    QTest::newRow("a device name of Windows is a plain name here")
+        << QStringList() << list({"a.mp3>nul.mp3"}) << list({"rename"});
     QTest::newRow("backslash is a plain character here")
         << list({"sub/"}) << list({"a.mp3>sub\\a.mp3"}) << list({"rename"});
 #endif
@@ -58,8 +64,16 @@ void TestRenamePlan::checks_data()
                                     << list({"refused:PathSeparator"});
     QTest::newRow("255 bytes") << QStringList() << QStringList{u"a.mp3>" + s255 + u".mp3"} << list({"rename"});
     QTest::newRow("256 bytes") << QStringList() << QStringList{u"a.mp3>" + s256 + u".mp3"} << list({"refused:TooLong"});
+#ifdef Q_OS_WIN
+    // Windows counts a name's length in UTF-16 units, not in bytes.
+    QTest::newRow("132 characters, 260 bytes")
+        << QStringList() << QStringList{u"a.mp3>" + e128 + u".mp3"} << list({"rename"});
+#else
     QTest::newRow("132 characters but 260 bytes")
         << QStringList() << QStringList{u"a.mp3>" + e128 + u".mp3"} << list({"refused:TooLong"});
+#endif
+    QTest::newRow("132 characters but 260 UTF-16 units")
+        << QStringList() << QStringList{u"a.mp3>" + clefs128 + u".mp3"} << list({"refused:TooLong"});
     QTest::newRow("two files onto one name, first keeps it")
         << QStringList() << list({"a.mp3>x.mp3", "b.mp3>x.mp3", "c.mp3>x.mp3"})
         << list({"rename", "refused:DuplicateTarget", "refused:DuplicateTarget"});

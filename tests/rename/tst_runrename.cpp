@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Running a batch on real folders: safe order, no overwrite, failures reported and the batch goes on.
 
-#include "RenameTestUtil.h"
+#include "RenameTestFiles.h"
 
 #include "files/rename/BatchRename.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
+#include "RenameTestUtil.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
+#endif
 
 using namespace RenameTest;
 
@@ -119,6 +123,9 @@ void TestRunRename::runs()
 
 void TestRunRename::undecodableNameKeepsItsBytes()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16: there is no name whose bytes are not UTF-8");
+#else
     const QByteArray odd("caf\xe9 song.mp3");
     QVERIFY(makeFile(m_dir->path(), odd));
     // The name rules work on the text form; the undecodable byte rides along untouched.
@@ -129,6 +136,7 @@ void TestRunRename::undecodableNameKeepsItsBytes()
     QCOMPARE(statusTexts(result.items), list({"renamed"}));
     QCOMPARE(namesIn(m_dir->path()), QSet<QByteArray>{QByteArray("Caf\xe9 song.mp3")});
     QCOMPARE(contentOf(m_dir->path(), "Caf\xe9 song.mp3"), odd);
+#endif
 }
 
 void TestRunRename::targetCreatedBetweenPlanAndRun()
@@ -180,9 +188,16 @@ void TestRunRename::cycleThatCannotCloseIsMovedBack()
     // "a" moves last in its cycle, after "c" is parked and "b" has taken "c": its failure must
     // undo both, or "c" would be left under a temporary name.
     const RenamePlan planned = plan({"a", "b", "c", "x"}, list({"b", "c", "a", "y"}));
+#ifdef Q_OS_WIN
+    // Open in another program, as in a player: QFile shares a file for reading and writing, not
+    // for renaming.
+    QFile locked(m_dir->filePath(QStringLiteral("a")));
+    QVERIFY(locked.open(QIODevice::ReadOnly));
+#else
     ImmutableGuard locked(m_dir->path() + QStringLiteral("/a"));
     if (!locked.isOn())
         QSKIP("this file system cannot make a file unchangeable (needs ext4 or similar and root)");
+#endif
 
     const BatchResult result = RunRename(planned, store());
     QVERIFY(result.ok);
@@ -194,6 +209,9 @@ void TestRunRename::cycleThatCannotCloseIsMovedBack()
 
 void TestRunRename::readOnlyFolder()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a folder that refuses changes is made with Linux's permission bits or immutable attribute");
+#else
     for (const char *name : {"a", "b"})
         QVERIFY(makeFile(m_dir->path(), name));
     const RenamePlan planned = plan({"a", "b"}, list({"b", "a"}));
@@ -215,6 +233,7 @@ void TestRunRename::readOnlyFolder()
         QVERIFY(!item.detail.isEmpty());
     }
     QCOMPARE(contentsIn(m_dir->path()), (QMap<QByteArray, QByteArray>{{"a", "a"}, {"b", "b"}}));
+#endif
 }
 
 void TestRunRename::unfinishedBatchBlocksTheNext()
@@ -275,6 +294,9 @@ void TestRunRename::fullJournalDiskNamed_data()
 
 void TestRunRename::fullJournalDiskNamed()
 {
+#ifdef Q_OS_WIN
+    QSKIP("a small full file system for the journals is a tmpfs, mounted as on Linux");
+#else
     QFETCH(QString, options);
     QFETCH(bool, storeMade);
     QFETCH(int, files);
@@ -308,6 +330,7 @@ void TestRunRename::fullJournalDiskNamed()
     QVERIFY2(errorText(result).contains(QStringLiteral("No space left on device")), qPrintable(errorText(result)));
     QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("song_0.mp3"))));
     QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("song 0.mp3"))));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestRunRename)

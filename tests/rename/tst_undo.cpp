@@ -2,15 +2,13 @@
 // Undo of the last batch in a folder: every file still under its new name goes back; a file
 // changed since is reported and left alone.
 
-#include "RenameTestUtil.h"
+#include "RenameTestFiles.h"
 
 #include "files/rename/BatchRename.h"
 #include "files/rename/RenameFs.h"
 
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <cstdio>
 
 using namespace RenameTest;
 
@@ -90,7 +88,7 @@ void TestUndo::undo()
     if (meddle == QLatin1StringView("replace f")) {
         // Made before the old one goes, so it cannot get the same identity back.
         QVERIFY(makeFile(m_dir->path(), "f.new", "new f"));
-        QCOMPARE(std::rename(qPrintable(path("f.new")), qPrintable(path("f"))), 0);
+        QVERIFY(replaceByRename(m_dir->path(), "f.new", "f"));
     }
     if (meddle == QLatin1StringView("recreate f")) {
         // The file system may hand the freed number straight to the new file, so the number

@@ -18,6 +18,7 @@
 #include "window/Twips.h"
 
 #include "files/FileName.h"
+#include "files/rename/CrashSeam.h"
 #include "files/rename/Journal.h"
 
 #include <QAbstractItemView>
@@ -1202,8 +1203,37 @@ void TstFrmMain::unfinishedBatchOffered()
                               {QStringLiteral("--capitalise"), QStringLiteral("--rename"), music.path()}, env,
                               RenameTest::afterCall("renameat2", 1));
     QVERIFY2(cli.killed, qPrintable(cli.problem + QString::fromLocal8Bit(cli.err)));
+#elif defined(VELMORA_CRASH_SEAM)
+    // Without strace, the test build stops itself before a counted call: just before its second
+    // move, so its first is made. Which call that is, a run on a folder of the same names tells.
+    const QString cli = qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli");
+    const QStringList cliArgs{QStringLiteral("--capitalise"), QStringLiteral("--rename")};
+    QTemporaryDir scratch;
+    touch(scratch.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
+    QProcess counted;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELMORA_CRASH_LOG"), scratch.filePath(QStringLiteral("calls.log")));
+    counted.setProcessEnvironment(env);
+    counted.start(cli, cliArgs + QStringList{scratch.path()});
+    QVERIFY(counted.waitForFinished(60000));
+    QFile log(scratch.filePath(QStringLiteral("calls.log")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QList<QByteArray> moves;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        if (line.endsWith(" MoveFileExW"))
+            moves.append(line.left(line.indexOf(' ')));
+    }
+    QVERIFY2(moves.size() == 3, qPrintable(QString::number(moves.size())));
+    env.remove(QStringLiteral("VELMORA_CRASH_LOG"));
+    env.insert(QStringLiteral("VELMORA_CRASH_AT"), QString::fromLatin1(moves.at(1)));
+    QProcess stopped;
+    stopped.setProcessEnvironment(env);
+    stopped.start(cli, cliArgs + QStringList{music.path()});
+    QVERIFY(stopped.waitForFinished(60000));
+    QCOMPARE(stopped.exitCode(), CrashSeam::exitCode);
 #else
-    QSKIP("the command-line tool is stopped at an exact system call through strace, which is Linux only");
+    QSKIP("the command-line tool is stopped at an exact system call through strace, or by a test build "
+          "configured with VELMORA_CRASH_SEAM");
 #endif
     const QStringList cutShort = filesOnDisk(music.path());
     QVERIFY2(cutShort.contains(QStringLiteral("A.mp3")) && cutShort.contains(QStringLiteral("c.mp3")),

@@ -48,6 +48,8 @@ enum class RenameReason : quint8 {
     CycleNotClosed,  // another file of its cycle could not move, so it went back to its old name
     Unstorable,      // a character the folder's file system cannot store (FAT, exFAT, NTFS); detail: it
     BadEnding,       // ends in a dot or a space, which Windows cannot open (FAT, exFAT, NTFS); detail: it
+    DeviceName,      // a name Windows keeps for a device (CON, NUL, COM1, ...), with or without an
+                     // extension (FAT, exFAT, NTFS); detail: the name
 };
 
 // When a move that takes two system calls fails halfway, the names in the folder are not what a

@@ -3,6 +3,8 @@
 // and journal files written durably and put in place in one step.
 #include "files/rename/RenameFs.h"
 
+#include "files/rename/CrashSeam.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -61,6 +63,7 @@ bool syncFile(QFile &file, QString *error)
         return false;
     }
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    CrashSeam::before("FlushFileBuffers(journal)");
     if (handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle))
         return true;
     if (error)
@@ -70,6 +73,7 @@ bool syncFile(QFile &file, QString *error)
 
 bool syncMapped(uchar *address, qint64 size, QString *error)
 {
+    CrashSeam::before("FlushViewOfFile");
     if (FlushViewOfFile(address, static_cast<SIZE_T>(size)))
         return true;
     if (error)
@@ -95,6 +99,7 @@ bool writeAll(QFile &file, QByteArrayView data, QString &error)
     while (left > 0) {
         const DWORD piece = static_cast<DWORD>(std::min<qsizetype>(left, 1 << 30));
         DWORD written = 0;
+        CrashSeam::before("WriteFile");
         if (handle == INVALID_HANDLE_VALUE || !WriteFile(handle, at, piece, &written, nullptr) || written == 0) {
             error = systemMessage(static_cast<int>(GetLastError()));
             return false;
@@ -114,6 +119,7 @@ bool replaceFile(const QString &from, const QString &to, QString &error)
 {
     const std::wstring source = QDir::toNativeSeparators(from).toStdWString();
     const std::wstring target = QDir::toNativeSeparators(to).toStdWString();
+    CrashSeam::before("MoveFileExW(journal)");
     if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     error = systemMessage(static_cast<int>(GetLastError()));

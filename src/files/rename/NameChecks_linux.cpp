@@ -3,6 +3,8 @@
 // "/" and NUL; the file system of the folder (FAT, exFAT, NTFS) may take less (see NameRules).
 #include "files/rename/RenameFs.h"
 
+#include "files/WindowsNames.h"
+
 #include <climits>
 
 namespace RenameFs {
@@ -32,6 +34,11 @@ QString unstorableCharacter(const QString &name, const NameRules &rules)
 bool badEnding(const QString &name, const NameRules &rules)
 {
     return rules.windowsNames && !name.isEmpty() && (name.endsWith(u'.') || name.endsWith(u' '));
+}
+
+bool deviceName(const QString &name, const NameRules &rules)
+{
+    return rules.windowsNames && WindowsNames::isDeviceName(name);
 }
 
 qsizetype nameLength(const QByteArray &encoded, const QString &name, const NameRules &rules)

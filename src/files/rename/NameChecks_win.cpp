@@ -3,6 +3,8 @@
 // characters and a dot or a space at the end, and counts a name in UTF-16 units.
 #include "files/rename/RenameFs.h"
 
+#include "files/WindowsNames.h"
+
 namespace RenameFs {
 
 QString forbiddenCharacter(const QString &name)
@@ -26,6 +28,11 @@ bool badEnding(const QString &name, const NameRules &)
 {
     // The system would silently drop a dot or a space at the end, on every volume.
     return name.endsWith(u'.') || name.endsWith(u' ');
+}
+
+bool deviceName(const QString &name, const NameRules &)
+{
+    return WindowsNames::isDeviceName(name);
 }
 
 qsizetype nameLength(const QByteArray &, const QString &name, const NameRules &)

@@ -55,6 +55,8 @@ void checkName(RenameItem &item, const RenameFs::NameRules &rules)
         return refuse(item, RenameReason::Unstorable, bad);
     if (RenameFs::badEnding(item.toName, rules))
         return refuse(item, RenameReason::BadEnding, item.toName.right(1));
+    if (RenameFs::deviceName(item.toName, rules))
+        return refuse(item, RenameReason::DeviceName, item.toName);
     if (RenameFs::tooLong(item.to, item.toName, rules))
         return refuse(item, RenameReason::TooLong,
                       QStringLiteral("%1 %2 %3")

@@ -185,6 +185,9 @@ QString unstorableCharacter(const QString &name, const NameRules &rules);
 // True when the file system with `rules` holds the name but Windows cannot open it: it ends in a
 // dot or a space.
 bool badEnding(const QString &name, const NameRules &rules);
+// True when the file system with `rules` holds the name but Windows opens a device by it instead
+// (CON, NUL, COM1, ..., also with an extension).
+bool deviceName(const QString &name, const NameRules &rules);
 
 // The length of a name in the unit the file system counts (bytes, or UTF-16 units).
 qsizetype nameLength(const QByteArray &encoded, const QString &name, const NameRules &rules);

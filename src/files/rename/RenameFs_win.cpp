@@ -3,6 +3,7 @@
 
 #include "files/DirectoryReader.h"
 #include "files/WindowsNames.h"
+#include "files/rename/CrashSeam.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +144,7 @@ qint64 BirthTimeOf(const QString &)
 // volume; a case-only change of the same file is allowed by the system itself.
 MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &message)
 {
+    CrashSeam::before("MoveFileExW");
     if (MoveFileExW(pathOf(m_path, from).c_str(), pathOf(m_path, to).c_str(), 0))
         return MoveResult::Done;
     const DWORD error = GetLastError();
@@ -192,6 +194,7 @@ DWORD flushHandleAt(const std::wstring &path, DWORD flags)
                                 nullptr, OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return GetLastError();
+    CrashSeam::before("FlushFileBuffers(folder)");
     const DWORD error = FlushFileBuffers(handle) ? 0 : GetLastError();
     CloseHandle(handle);
     return error;

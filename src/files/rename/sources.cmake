@@ -18,3 +18,10 @@ else()
                         "(src/files/rename/*_linux.cpp, *_win.cpp); "
                         "${CMAKE_SYSTEM_NAME} has no version of its own yet")
 endif()
+
+# The counted stop of a test build (CrashSeam.h); never in a build for users.
+option(VELMORA_CRASH_SEAM "Test builds only: stop at the Nth platform call that changes the disk" OFF)
+target_sources(velmora_core PRIVATE files/rename/CrashSeam.h files/rename/CrashSeam.cpp)
+if(VELMORA_CRASH_SEAM)
+    target_compile_definitions(velmora_core PUBLIC VELMORA_CRASH_SEAM)
+endif()

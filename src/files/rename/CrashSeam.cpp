@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Empty but in a build configured with VELMORA_CRASH_SEAM (see CrashSeam.h).
+#include "files/rename/CrashSeam.h"
+
+#ifdef VELMORA_CRASH_SEAM
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <atomic>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <csignal>
+#endif
+
+namespace CrashSeam {
+
+void before(const char *call)
+{
+    static std::atomic<qint64> counted{0};
+    static const qint64 stopAt = qEnvironmentVariable("VELMORA_CRASH_AT").toLongLong();
+    static const QByteArray log = qgetenv("VELMORA_CRASH_LOG");
+    const qint64 number = ++counted;
+    if (!log.isEmpty()) {
+        if (FILE *out = std::fopen(log.constData(), "a")) {
+            std::fprintf(out, "%lld %s\n", static_cast<long long>(number), call);
+            std::fclose(out);
+        }
+    }
+    if (number != stopAt)
+        return;
+        // No unwinding, no flushing, no destructors: what a kill leaves.
+#ifdef Q_OS_WIN
+    TerminateProcess(GetCurrentProcess(), exitCode);
+#else
+    std::raise(SIGKILL);
+#endif
+}
+
+} // namespace CrashSeam
+
+#endif // VELMORA_CRASH_SEAM
