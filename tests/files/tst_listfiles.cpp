@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "../UnderWine.h"
 #include "files/FileName.h"
 #include "files/ListFiles.h"
 #include "files/Relist.h"
@@ -21,14 +22,6 @@
 #endif
 
 namespace {
-
-#ifdef Q_OS_WIN
-bool RunningUnderWine()
-{
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-#endif
 
 // Creates a file whose name is exactly these bytes (on Windows, the UTF-16 name they stand for).
 void touch(const QTemporaryDir &dir, const QByteArray &name)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Windows names as the engine keeps them (pure, tested everywhere), and on Windows itself: what a
 // listing shows, a name Windows holds but UTF-8 cannot, and a folder name outside the ANSI code page.
+#include "../UnderWine.h"
 #include "files/ListFiles.h"
 #include "files/WindowsNames.h"
 #include "files/rename/BatchRename.h"
@@ -142,12 +143,6 @@ void TstWindowsNames::plainNames()
 
 #ifdef Q_OS_WIN
 namespace {
-
-bool RunningUnderWine()
-{
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
 
 void makeFile(const QString &path, DWORD attributes = FILE_ATTRIBUTE_NORMAL)
 {

@@ -121,7 +121,8 @@ void TstCrashSeam::everyStop()
         QTemporaryDir base;
         const QString folder = base.filePath(QStringLiteral("music"));
         QVERIFY(QDir().mkpath(folder));
-        for (auto it = before().cbegin(); it != before().cend(); ++it) {
+        const QMap<QString, QByteArray> files = before();
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
             QFile file(folder + u'/' + it.key());
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(it.value());

@@ -50,6 +50,18 @@ private:
     std::unique_ptr<QTemporaryDir> m_store;
 };
 
+namespace {
+
+// True when the folder's file system gives it an identity that a rename keeps.
+bool keepsFolderIdentity(const QString &path)
+{
+    RenameFs::Folder folder;
+    QString why;
+    return folder.open(path, why) && !folder.identity().isEmpty();
+}
+
+} // namespace
+
 void TestJournal::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
@@ -121,9 +133,8 @@ void TestJournal::namesOutsideTheFolderAreRefused()
 // batch, and a new folder made at the old path starts clean.
 void TestJournal::followsTheFolderWhenItMoves()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows gives a folder no identity of its own: its journal is kept by its path");
-#else
+    if (!keepsFolderIdentity(m_dir->path()))
+        QSKIP("this file system keeps no file index through a rename (FAT, exFAT): journals are kept by path");
     const QString album = m_dir->path() + QStringLiteral("/album");
     const QString moved = m_dir->path() + QStringLiteral("/album (2001)");
     QVERIFY(QDir().mkpath(album));
@@ -150,7 +161,6 @@ void TestJournal::followsTheFolderWhenItMoves()
     QVERIFY2(finished.ok, qPrintable(errorText(finished)));
     QCOMPARE(contentLines(moved), list({"A.mp3=a.mp3", "B.mp3=b.mp3"}));
     QVERIFY(!FindUnfinished(moved, store()).has_value());
-#endif
 }
 
 void TestJournal::journalOfAnotherFolderIsNotApplied()
@@ -169,9 +179,8 @@ void TestJournal::journalOfAnotherFolderIsNotApplied()
 // folder's path; an unfinished one is still offered and finished.
 void TestJournal::olderJournalKeptByPathIsStillRead()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows gives a folder no identity of its own: every journal there is kept by its path");
-#else
+    if (!keepsFolderIdentity(m_dir->path()))
+        QSKIP("this file system keeps no file index through a rename (FAT, exFAT): journals are kept by path");
     QVERIFY(makeFile(m_dir->path(), "a.mp3"));
     const QString canonical = QFileInfo(m_dir->path()).canonicalFilePath();
     const QByteArray folder = canonical.toUtf8();
@@ -191,7 +200,6 @@ void TestJournal::olderJournalKeptByPathIsStillRead()
     QCOMPARE(contentLines(m_dir->path()), list({"b.mp3=a.mp3"}));
     QVERIFY(!QFile::exists(legacy)); // replaced by the journal of the recovery
     QVERIFY(HasUndo(m_dir->path(), store()));
-#endif
 }
 
 // A batch in which every rename fails (the folder became read-only) leaves the batch before it

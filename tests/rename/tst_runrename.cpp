@@ -3,6 +3,8 @@
 
 #include "RenameTestFiles.h"
 
+#include "../UnderWine.h"
+
 #include "files/rename/BatchRename.h"
 
 #include <QTemporaryDir>
@@ -35,6 +37,7 @@ private slots:
     void readOnlyFolder();
     void unfinishedBatchBlocksTheNext();
     void progressIsReported();
+    void folderRenamedMidBatchIsFollowed();
     void fullJournalDiskNamed_data();
     void fullJournalDiskNamed();
 
@@ -276,6 +279,39 @@ void TestRunRename::progressIsReported()
     // Moving, then the wait for the disk, then done: "done" comes only once the names are on the disk.
     QCOMPARE(stages, QList<BatchStage>({BatchStage::Moving, BatchStage::Syncing, BatchStage::Synced}));
     QVERIFY(result.durable);
+}
+
+// The batch works on the folder it opened: renamed by someone else while the batch runs, the
+// folder is followed there, and no file is looked for at the old path or left behind.
+void TestRunRename::folderRenamedMidBatchIsFollowed()
+{
+    if (RunningUnderWine())
+        QSKIP("wine keeps the path a folder was opened by for its handle (GetFinalPathNameByHandleW), "
+              "where Windows gives the folder's path now");
+    const QString album = m_dir->path() + QStringLiteral("/album");
+    const QString moved = m_dir->path() + QStringLiteral("/album (2001)");
+    QVERIFY(QDir().mkpath(album));
+    QList<QByteArray> from;
+    QStringList to;
+    QSet<QByteArray> expected;
+    for (int i = 0; i < 1100; ++i) {
+        from.append("f" + QByteArray::number(i));
+        to.append(QStringLiteral("g%1").arg(i));
+        expected.insert(to.last().toUtf8());
+        QVERIFY(makeFile(album, from.last()));
+    }
+    bool renamed = false;
+    const BatchResult result = RunRename(PlanRename(album, checkedList(from), to), store(),
+                                         [&](qsizetype done, qsizetype total, BatchStage stage) {
+                                             if (!renamed && stage == BatchStage::Moving && done < total)
+                                                 renamed = QDir().rename(album, moved);
+                                         });
+    QVERIFY(renamed);
+    QVERIFY2(result.ok, qPrintable(errorText(result)));
+    for (const RenameItem &item : result.items)
+        QVERIFY2(item.status == RenameStatus::Renamed, qPrintable(statusText(item)));
+    QCOMPARE(namesIn(moved), expected);
+    QVERIFY(!QFileInfo::exists(album));
 }
 
 // Journals kept on a file system with no room left: the batch does not start, renames nothing, and

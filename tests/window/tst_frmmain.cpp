@@ -54,6 +54,9 @@
 
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include "../rename/RenameTestFiles.h" // forgetJournals
+#endif
 #ifdef Q_OS_LINUX
 #include "../rename/RenameTestUtil.h" // runTraced: the command-line tool killed at an exact system call
 #endif
@@ -1204,8 +1207,17 @@ void TstFrmMain::unfinishedBatchOffered()
                               RenameTest::afterCall("renameat2", 1));
     QVERIFY2(cli.killed, qPrintable(cli.problem + QString::fromLocal8Bit(cli.err)));
 #elif defined(VELMORA_CRASH_SEAM)
-    // Without strace, the test build stops itself before a counted call: just before its second
-    // move, so its first is made. Which call that is, a run on a folder of the same names tells.
+    // Windows keeps both programs' journals in the user's own data folder, which every test shares:
+    // this folder's go when the test ends, so that a later folder given the same file index (wine's
+    // are inode numbers, used again) finds none.
+    const auto forget = qScopeGuard([&music] {
+        const QString testName = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(QStringLiteral("velmora"));
+        RenameTest::forgetJournals(music.path(), JournalStore::standard());
+        QCoreApplication::setApplicationName(testName);
+    });
+    // Without strace, the test build stops itself before a counted call: just before the second
+    // file's first move, so the first file is renamed. Which call that is, a run on a folder of the same names tells.
     const QString cli = qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli");
     const QStringList cliArgs{QStringLiteral("--capitalise"), QStringLiteral("--rename")};
     QTemporaryDir scratch;
@@ -1223,9 +1235,11 @@ void TstFrmMain::unfinishedBatchOffered()
         if (line.endsWith(" MoveFileExW"))
             moves.append(line.left(line.indexOf(' ')));
     }
-    QVERIFY2(moves.size() == 3, qPrintable(QString::number(moves.size())));
+    // One move a file, or two where letter case is ignored: a case-only change steps aside through
+    // a temporary name.
+    QVERIFY2(moves.size() == 3 || moves.size() == 6, qPrintable(QString::number(moves.size())));
     env.remove(QStringLiteral("VELMORA_CRASH_LOG"));
-    env.insert(QStringLiteral("VELMORA_CRASH_AT"), QString::fromLatin1(moves.at(1)));
+    env.insert(QStringLiteral("VELMORA_CRASH_AT"), QString::fromLatin1(moves.at(moves.size() / 3)));
     QProcess stopped;
     stopped.setProcessEnvironment(env);
     stopped.start(cli, cliArgs + QStringList{music.path()});

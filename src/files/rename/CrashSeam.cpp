@@ -5,6 +5,7 @@
 #ifdef VELMORA_CRASH_SEAM
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>
@@ -25,7 +26,7 @@ void before(const char *call)
     static const QByteArray log = qgetenv("VELMORA_CRASH_LOG");
     const qint64 number = ++counted;
     if (!log.isEmpty()) {
-        if (FILE *out = std::fopen(log.constData(), "a")) {
+        if (FILE *out = std::fopen(log.constData(), "ab")) {
             std::fprintf(out, "%lld %s\n", static_cast<long long>(number), call);
             std::fclose(out);
         }

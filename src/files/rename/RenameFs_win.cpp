@@ -30,6 +30,36 @@ std::wstring pathOf(const QString &folder, const QByteArray &name)
     return WindowsNames::longPath(QString(folder + u'\\' + wide)).toStdWString();
 }
 
+// True when the file system of the volume holding `handle` keeps a file's index through renames.
+bool keepsFileIds(HANDLE handle)
+{
+    wchar_t fileSystem[MAX_PATH + 1] = {};
+    if (!GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH))
+        return false;
+    const QString name = QString::fromWCharArray(fileSystem);
+    return name == QLatin1StringView("NTFS") || name == QLatin1StringView("ReFS");
+}
+
+// Where the folder is now: it is held open, so a folder renamed or moved while a batch runs is
+// followed, as Linux follows its open folder. Without the handle (no right to open the folder),
+// the path it was opened by.
+QString here(qintptr handle, const QString &openedAs)
+{
+    if (handle <= 0)
+        return openedAs;
+    std::wstring buffer(512, L'\0');
+    for (int tries = 0; tries < 2; ++tries) {
+        const DWORD length = GetFinalPathNameByHandleW(reinterpret_cast<HANDLE>(handle), buffer.data(),
+                                                       static_cast<DWORD>(buffer.size()), VOLUME_NAME_DOS);
+        if (length == 0)
+            return openedAs;
+        if (length < buffer.size())
+            return QString::fromWCharArray(buffer.data(), length); // "\\?\C:\..." or "\\?\UNC\..."
+        buffer.resize(length + 1);
+    }
+    return openedAs;
+}
+
 } // namespace
 
 QString systemMessage(int error)
@@ -43,7 +73,11 @@ QString systemMessage(int error)
     return message;
 }
 
-Folder::~Folder() = default;
+Folder::~Folder()
+{
+    if (m_handle > 0)
+        CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+}
 
 bool Folder::open(const QString &path, QString &error)
 {
@@ -53,14 +87,19 @@ bool Folder::open(const QString &path, QString &error)
         return false;
     }
     m_path = info.absoluteFilePath();
-    m_handle = 0;
+    // Every sharing allowed: the folder stays free to be renamed, moved or removed by others.
+    const HANDLE handle = CreateFileW(WindowsNames::longPath(m_path).toStdWString().c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    m_handle = handle == INVALID_HANDLE_VALUE ? 0 : reinterpret_cast<qintptr>(handle);
+    m_stableIds = m_handle > 0 && keepsFileIds(handle);
     return true;
 }
 
 bool Folder::read(FolderEntries &entries, QString &error) const
 {
     WIN32_FIND_DATAW data;
-    const std::wstring pattern = pathOf(m_path, QByteArrayLiteral("*"));
+    const std::wstring pattern = pathOf(here(m_handle, m_path), QByteArrayLiteral("*"));
     HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                    FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
@@ -92,18 +131,18 @@ void Folder::index(FolderEntries &entries) const
 
 bool Folder::isPlainFile(const QByteArray &name) const
 {
-    const DWORD attributes = GetFileAttributesW(pathOf(m_path, name).c_str());
+    const DWORD attributes = GetFileAttributesW(pathOf(here(m_handle, m_path), name).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool Folder::exists(const QByteArray &name) const
 {
-    return GetFileAttributesW(pathOf(m_path, name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(pathOf(here(m_handle, m_path), name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 quint64 Folder::identity(const QByteArray &name) const
 {
-    HANDLE file = CreateFileW(pathOf(m_path, name).c_str(), FILE_READ_ATTRIBUTES,
+    HANDLE file = CreateFileW(pathOf(here(m_handle, m_path), name).c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -119,7 +158,7 @@ quint64 Folder::identity(const QByteArray &name) const
 FileStamp Folder::stamp(const QByteArray &name) const
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(pathOf(m_path, name).c_str(), GetFileExInfoStandard, &data))
+    if (!GetFileAttributesExW(pathOf(here(m_handle, m_path), name).c_str(), GetFileExInfoStandard, &data))
         return {};
     const quint64 size = (quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     const quint64 time = (quint64(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
@@ -145,7 +184,7 @@ qint64 BirthTimeOf(const QString &)
 MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &message)
 {
     CrashSeam::before("MoveFileExW");
-    if (MoveFileExW(pathOf(m_path, from).c_str(), pathOf(m_path, to).c_str(), 0))
+    if (MoveFileExW(pathOf(here(m_handle, m_path), from).c_str(), pathOf(here(m_handle, m_path), to).c_str(), 0))
         return MoveResult::Done;
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
@@ -180,9 +219,16 @@ void Folder::probeCase(const FolderEntries &) const
     m_rules.lengthInUtf16 = true;
 }
 
+// The volume's serial number and the folder's file index: kept through a rename or a move within
+// the volume where the file system keeps file indexes (NTFS, ReFS). FAT and exFAT derive them from
+// where the entry sits, so a moved folder would lose its journal there, and they get none.
 QByteArray Folder::identity() const
 {
-    return {};
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!m_stableIds || !GetFileInformationByHandle(reinterpret_cast<HANDLE>(m_handle), &info))
+        return {};
+    const quint64 index = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return QByteArray::number(quint64(info.dwVolumeSerialNumber)) + ':' + QByteArray::number(index);
 }
 
 namespace {
@@ -214,7 +260,8 @@ bool refusedOutright(DWORD error)
 // which writes through.
 bool Folder::sync(QString &error)
 {
-    const std::wstring folder = WindowsNames::longPath(m_path).toStdWString();
+    const QString now = here(m_handle, m_path);
+    const std::wstring folder = WindowsNames::longPath(now).toStdWString();
     m_twoStepsUnsynced = false; // every move here is one call
     DWORD why = flushHandleAt(folder, FILE_FLAG_BACKUP_SEMANTICS);
     if (why == 0)
@@ -225,7 +272,13 @@ bool Folder::sync(QString &error)
     }
     wchar_t mountPoint[MAX_PATH + 1] = {};
     wchar_t volume[MAX_PATH + 1] = {};
-    const std::wstring plain = QDir::toNativeSeparators(m_path).toStdWString();
+    // The volume calls take a path in its plain form.
+    QString plainPath = QDir::toNativeSeparators(now);
+    if (plainPath.startsWith(QLatin1StringView("\\\\?\\UNC\\")))
+        plainPath = QLatin1StringView("\\\\") + QStringView(plainPath).mid(8);
+    else if (plainPath.startsWith(QLatin1StringView("\\\\?\\")))
+        plainPath = plainPath.mid(4);
+    const std::wstring plain = plainPath.toStdWString();
     if (!GetVolumePathNameW(plain.c_str(), mountPoint, MAX_PATH) ||
         !GetVolumeNameForVolumeMountPointW(mountPoint, volume, MAX_PATH))
         return true;
