@@ -7,7 +7,7 @@
 # Usage: scripts/package-windows.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix nsis wine wine64 xvfb xauth x11-utils
+"$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix nsis wine wine64 xvfb xauth x11-utils icoutils qt6-translations-l10n
 build=$root/build/package-win
 out=$root/build/package
 jobs=${JOBS:-2}

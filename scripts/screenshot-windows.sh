@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 output=$(realpath -m "${1:-$root/docs/screenshot-windows.png}")
-"$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth
+"$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth icoutils
 
 qt=$("$root/scripts/build-qt-windows.sh")
 build=$root/build/shot-win

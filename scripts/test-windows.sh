@@ -9,7 +9,7 @@
 # programs are for testing only: the package is built apart, without it (package-windows.sh).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix wine wine64 qt6-translations-l10n
+"$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix wine wine64 qt6-translations-l10n icoutils
 jobs=$(nproc 2>/dev/null || echo 2)
 
 qt=$("$root/scripts/build-qt-windows.sh")

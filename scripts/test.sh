@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test (installing what is missing): a check that the sources are formatted,
 # a build with warnings as errors, with a check of its installed layout and a syntax-only compile
-# of the sources for Windows, the short fuzzing run, and the same tests under AddressSanitizer and
+# of the sources for Windows, the Windows build with its tests run under wine and the Windows
+# package checked there, the short fuzzing run, and the same tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 # Usage: scripts/test.sh [--quick]   (--quick: the plain build's tests only)
 set -euo pipefail
@@ -40,6 +41,11 @@ echo "== Windows build, syntax only"
 JOBS=$jobs "$root/scripts/check-windows.sh" "$root/build/test"
 
 [ $quick -eq 1 ] && exit 0
+
+echo "== Windows build, every test under wine"
+"$root/scripts/test-windows.sh"
+echo "== Windows package, installed, run and uninstalled under wine"
+"$root/scripts/package-windows.sh"
 
 echo "== fuzzing (bounded)"
 cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -12,6 +12,27 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+// A program of the windows subsystem starts without a console: its help and version go to the
+// console it was started from. Output sent to a pipe or a file stays there.
+void useStartingConsole()
+{
+#ifdef Q_OS_WIN
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out != nullptr && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN)
+        return;
+    if (AttachConsole(ATTACH_PARENT_PROCESS))
+        std::freopen("CONOUT$", "w", stdout);
+#endif
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     // The command line as given: QApplication takes out the options it knows, and a folder name
@@ -22,9 +43,11 @@ int main(int argc, char *argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
     switch (CommandLineRequestOf(arguments)) {
     case CommandLineRequest::Help:
+        useStartingConsole();
         std::fputs(CommandLineUsage().toLocal8Bit().constData(), stdout);
         return 0;
     case CommandLineRequest::Version:
+        useStartingConsole();
         std::printf("velmora %s\n", VELMORA_VERSION_STRING);
         return 0;
     case CommandLineRequest::OpenWindow:

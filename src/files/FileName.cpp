@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FileName.h"
 
+#include "files/Utf8.h"
 #include "rules/Utf16.h"
 
 #include <cstring>
@@ -10,43 +11,6 @@ namespace FileName {
 namespace {
 
 constexpr char16_t escapeBase = 0xDC00; // U+DC80..U+DCFF carry the bytes 0x80..0xFF
-
-// Length of the valid UTF-8 sequence at p (at most `left` bytes), or 0 when it is not valid.
-int validSequenceLength(const unsigned char *p, qsizetype left, char32_t &code)
-{
-    const unsigned char b0 = p[0];
-    if (b0 < 0x80) {
-        code = b0;
-        return 1;
-    }
-    int length = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2;
-        code = b0 & 0x1F;
-        min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3;
-        code = b0 & 0x0F;
-        min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4;
-        code = b0 & 0x07;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (left < length)
-        return 0;
-    for (int k = 1; k < length; ++k) {
-        if ((p[k] & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (p[k] & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
 
 bool isEscape(QChar c)
 {
@@ -73,7 +37,7 @@ QString decode(const QByteArray &bytes)
         out[o++] = p[k];
     while (i < n) {
         char32_t code = 0;
-        const int length = validSequenceLength(p + i, n - i, code);
+        const int length = Utf8::sequenceAt(p + i, n - i, code);
         if (length == 0) {
             out[o++] = char16_t(escapeBase + p[i]);
             ++i;
@@ -116,19 +80,7 @@ qsizetype encodeTo(const QString &name, char *out)
         } else if (QChar::isSurrogate(u)) {
             code = 0xFFFD; // a lone surrogate that carries no byte has no UTF-8 form
         }
-        if (code < 0x800) {
-            out[o++] = char(0xC0 | (code >> 6));
-            out[o++] = char(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out[o++] = char(0xE0 | (code >> 12));
-            out[o++] = char(0x80 | ((code >> 6) & 0x3F));
-            out[o++] = char(0x80 | (code & 0x3F));
-        } else {
-            out[o++] = char(0xF0 | (code >> 18));
-            out[o++] = char(0x80 | ((code >> 12) & 0x3F));
-            out[o++] = char(0x80 | ((code >> 6) & 0x3F));
-            out[o++] = char(0x80 | (code & 0x3F));
-        }
+        o += Utf8::put(code, out + o);
     }
     return o;
 }
@@ -175,7 +127,7 @@ bool isValidUtf8(const QByteArray &bytes)
         if (i >= n)
             break;
         char32_t code = 0;
-        const int length = validSequenceLength(p + i, n - i, code);
+        const int length = Utf8::sequenceAt(p + i, n - i, code);
         if (length == 0)
             return false;
         i += length;

@@ -1,34 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/WindowsNames.h"
 
+#include "files/Utf8.h"
+
 namespace WindowsNames {
 
 QByteArray toBytes(QStringView name)
 {
-    QByteArray out;
-    out.reserve(name.size() * 3);
+    QByteArray out(name.size() * 3, Qt::Uninitialized); // a pair (2 units) takes 4 bytes, a unit at most 3
+    qsizetype o = 0;
     const qsizetype n = name.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = name[i].unicode();
         char32_t code = u;
         if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(name[i + 1].unicode()))
             code = QChar::surrogateToUcs4(u, name[++i].unicode());
-        if (code < 0x80) {
-            out.append(char(code));
-        } else if (code < 0x800) {
-            out.append(char(0xC0 | (code >> 6)));
-            out.append(char(0x80 | (code & 0x3F)));
-        } else if (code < 0x10000) {
-            out.append(char(0xE0 | (code >> 12)));
-            out.append(char(0x80 | ((code >> 6) & 0x3F)));
-            out.append(char(0x80 | (code & 0x3F)));
-        } else {
-            out.append(char(0xF0 | (code >> 18)));
-            out.append(char(0x80 | ((code >> 12) & 0x3F)));
-            out.append(char(0x80 | ((code >> 6) & 0x3F)));
-            out.append(char(0x80 | (code & 0x3F)));
-        }
+        o += Utf8::put(code, out.data() + o);
     }
+    out.truncate(o);
     return out;
 }
 
@@ -40,36 +29,9 @@ bool fromBytes(QByteArrayView bytes, QString &name)
     const qsizetype n = bytes.size();
     bool afterHigh = false; // the last unit written was an unpaired high surrogate
     for (qsizetype i = 0; i < n;) {
-        const unsigned char b0 = p[i];
-        int length = 0;
         char32_t code = 0;
-        char32_t min = 0;
-        if (b0 < 0x80) {
-            length = 1;
-            code = b0;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            length = 2;
-            code = b0 & 0x1F;
-            min = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            length = 3;
-            code = b0 & 0x0F;
-            min = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            length = 4;
-            code = b0 & 0x07;
-            min = 0x10000;
-        } else {
-            return false;
-        }
-        if (n - i < length)
-            return false;
-        for (int k = 1; k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (p[i + k] & 0x3F);
-        }
-        if (code < min || code > 0x10FFFF)
+        const int length = Utf8::sequenceAt(p + i, n - i, code, true);
+        if (length == 0)
             return false;
         // A pair written as two sequences is not the form toBytes gives: it would come back as
         // one character, and so as other bytes.

@@ -3,6 +3,7 @@ target_sources(velmora_core PRIVATE
     files/FileList.h
     files/FileName.h files/FileName.cpp
     files/ShownName.h files/ShownName.cpp
+    files/Utf8.h
     files/WindowsNames.h files/WindowsNames.cpp
     files/Wildcard.h files/Wildcard.cpp
     files/DirectoryReader.h

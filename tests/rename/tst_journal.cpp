@@ -134,7 +134,7 @@ void TestJournal::namesOutsideTheFolderAreRefused()
 void TestJournal::followsTheFolderWhenItMoves()
 {
     if (!keepsFolderIdentity(m_dir->path()))
-        QSKIP("this file system keeps no file index through a rename (FAT, exFAT): journals are kept by path");
+        QSKIP("journals are kept by the folder's path here (Windows, or a file system without lasting file numbers)");
     const QString album = m_dir->path() + QStringLiteral("/album");
     const QString moved = m_dir->path() + QStringLiteral("/album (2001)");
     QVERIFY(QDir().mkpath(album));
@@ -180,7 +180,7 @@ void TestJournal::journalOfAnotherFolderIsNotApplied()
 void TestJournal::olderJournalKeptByPathIsStillRead()
 {
     if (!keepsFolderIdentity(m_dir->path()))
-        QSKIP("this file system keeps no file index through a rename (FAT, exFAT): journals are kept by path");
+        QSKIP("journals are kept by the folder's path here (Windows, or a file system without lasting file numbers)");
     QVERIFY(makeFile(m_dir->path(), "a.mp3"));
     const QString canonical = QFileInfo(m_dir->path()).canonicalFilePath();
     const QByteArray folder = canonical.toUtf8();

@@ -30,16 +30,6 @@ std::wstring pathOf(const QString &folder, const QByteArray &name)
     return WindowsNames::longPath(QString(folder + u'\\' + wide)).toStdWString();
 }
 
-// True when the file system of the volume holding `handle` keeps a file's index through renames.
-bool keepsFileIds(HANDLE handle)
-{
-    wchar_t fileSystem[MAX_PATH + 1] = {};
-    if (!GetVolumeInformationByHandleW(handle, nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH))
-        return false;
-    const QString name = QString::fromWCharArray(fileSystem);
-    return name == QLatin1StringView("NTFS") || name == QLatin1StringView("ReFS");
-}
-
 // Where the folder is now: it is held open, so a folder renamed or moved while a batch runs is
 // followed, as Linux follows its open folder. Without the handle (no right to open the folder),
 // the path it was opened by.
@@ -92,7 +82,6 @@ bool Folder::open(const QString &path, QString &error)
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     m_handle = handle == INVALID_HANDLE_VALUE ? 0 : reinterpret_cast<qintptr>(handle);
-    m_stableIds = m_handle > 0 && keepsFileIds(handle);
     return true;
 }
 
@@ -219,16 +208,12 @@ void Folder::probeCase(const FolderEntries &) const
     m_rules.lengthInUtf16 = true;
 }
 
-// The volume's serial number and the folder's file index: kept through a rename or a move within
-// the volume where the file system keeps file indexes (NTFS, ReFS). FAT and exFAT derive them from
-// where the entry sits, so a moved folder would lose its journal there, and they get none.
+// Journals are kept by the folder's path here. A file index would follow a renamed folder on NTFS,
+// but FAT and exFAT make it from where the entry sits, and wine from inode numbers, which a folder
+// made later in a deleted one's place gets again, with the deleted one's journal.
 QByteArray Folder::identity() const
 {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!m_stableIds || !GetFileInformationByHandle(reinterpret_cast<HANDLE>(m_handle), &info))
-        return {};
-    const quint64 index = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    return QByteArray::number(quint64(info.dwVolumeSerialNumber)) + ':' + QByteArray::number(index);
+    return {};
 }
 
 namespace {
