@@ -17,7 +17,8 @@ namespace RenameFs {
 
 namespace {
 
-// The folder is kept as its path: Windows has no rename relative to an open folder. A name is
+// Windows has no rename relative to an open folder: each call gets the folder's whole path, as it
+// is now (see here()), with the name. A name is
 // turned back into the UTF-16 it came from; bytes that no Windows name gives (a new name cut in
 // the middle of one) become "?", which no call takes, so the call fails instead of touching a
 // file of another name.
@@ -172,8 +173,9 @@ qint64 BirthTimeOf(const QString &)
 // volume; a case-only change of the same file is allowed by the system itself.
 MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &message)
 {
+    const QString folder = here(m_handle, m_path);
     CrashSeam::before("MoveFileExW");
-    if (MoveFileExW(pathOf(here(m_handle, m_path), from).c_str(), pathOf(here(m_handle, m_path), to).c_str(), 0))
+    if (MoveFileExW(pathOf(folder, from).c_str(), pathOf(folder, to).c_str(), 0))
         return MoveResult::Done;
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
