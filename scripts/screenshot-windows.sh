@@ -16,25 +16,15 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/
     -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "${JOBS:-2}" --target velmora_screenshot >/dev/null
 
-export WINEPREFIX=${WINEPREFIX:-$HOME/.cache/velmora/wine}
-export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    mkdir -p "$(dirname "$WINEPREFIX")"
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
-fi
+. "$root/scripts/wine-prefix.sh"
 
 # The folder lives on wine's C: drive, so the window shows a Windows path and drive.
 folder=$WINEPREFIX/drive_c/Music/Compilation
 rm -rf "$folder"
 trap 'rm -rf "$WINEPREFIX/drive_c/Music"' EXIT
-mkdir -p "$folder"
-for name in "01_artist-song title.mp3" "02_the_band-live at home.mp3" "03_nina  simone-feeling good.ogg" \
-    "04_bjork-army of me.wma" "05_los_lobos-la bamba.mp3" "06_sigur  ros-hoppipolla.ogg" \
-    "07_dj-shadow-midnight in a perfect world.mp3" "08_elodie-été indien.mp3" "cover.jpg"; do
-    : >"$folder/$name"
-done
+. "$root/scripts/screenshot-folder.sh"
+fill_screenshot_folder "$folder"
 
 mkdir -p "$(dirname "$output")"
 rm -f "$output"

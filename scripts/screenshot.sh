@@ -15,12 +15,8 @@ cmake --build "$build" -j "${JOBS:-2}" --target velmora_screenshot >/dev/null
 work=$(mktemp -d /var/tmp/velmora-screenshot.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 folder="$work/Music/Compilation"
-mkdir -p "$folder"
-for name in "01_artist-song title.mp3" "02_the_band-live at home.mp3" "03_nina  simone-feeling good.ogg" \
-    "04_bjork-army of me.wma" "05_los_lobos-la bamba.mp3" "06_sigur  ros-hoppipolla.ogg" \
-    "07_dj-shadow-midnight in a perfect world.mp3" "08_elodie-été indien.mp3" "cover.jpg"; do
-    : >"$folder/$name"
-done
+. "$root/scripts/screenshot-folder.sh"
+fill_screenshot_folder "$folder"
 
 mkdir -p "$(dirname "$output")"
 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" \

@@ -19,15 +19,8 @@ for qm in /usr/share/qt6/translations/qtbase_nl.qm; do
     [ -f "$qt/translations/$(basename "$qm")" ] || cp "$qm" "$qt/translations/"
 done
 
-# One wine prefix for every test, made once (about 15 s).
-export WINEPREFIX=${WINEPREFIX:-$HOME/.cache/velmora/wine}
-export WINEDEBUG=-all
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1 || true
-    wineserver -w
-    [ -f "$WINEPREFIX/system.reg" ] || { echo "test-windows: wine could not make its prefix $WINEPREFIX" >&2; exit 1; }
-fi
+# One wine prefix for every test, made before they start.
+. "$root/scripts/wine-prefix.sh"
 
 build=$root/build/windows
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \

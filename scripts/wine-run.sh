@@ -3,16 +3,14 @@
 # Runs a program of the Windows build under wine, with the DLLs of Qt for Windows and of MinGW-w64
 # on its path and Qt's plugins beside it: CMake's emulator for the Windows build's tests.
 # Usage: scripts/wine-run.sh QT_PREFIX PROGRAM.exe [ARGS...]
-# WINEPREFIX defaults to ~/.cache/velmora/wine (made by scripts/test-windows.sh).
+# WINEPREFIX defaults to ~/.cache/velmora/wine (see scripts/wine-prefix.sh).
 set -euo pipefail
 qt=${1:?usage: wine-run.sh QT_PREFIX PROGRAM [ARGS...]}
 shift
 program=${1:?usage: wine-run.sh QT_PREFIX PROGRAM [ARGS...]}
 shift
 
-export WINEPREFIX=${WINEPREFIX:-$HOME/.cache/velmora/wine}
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-winemenubuilder.exe=d}
+. "$(dirname "$0")/wine-prefix.sh"
 mingw_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
 export WINEPATH="Z:$qt/bin;Z:$mingw_runtime;Z:/usr/x86_64-w64-mingw32/lib"
 export QT_PLUGIN_PATH="Z:$qt/plugins"

@@ -96,11 +96,12 @@ QStringList rawArguments(int argc, char **argv)
     Q_UNUSED(argc);
     Q_UNUSED(argv);
     return QCoreApplication::arguments().mid(1);
-#endif
+#else
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args.append(FileName::decode(QByteArray(argv[i])));
     return args;
+#endif
 }
 
 void printItems(const CliOptions &options, const QString &folder, const QList<RenameItem> &items)

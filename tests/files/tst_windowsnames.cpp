@@ -156,8 +156,7 @@ void makeFile(const QString &path, DWORD attributes = FILE_ATTRIBUTE_NORMAL)
 
 QStringList namesIn(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    return names;
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 } // namespace
