@@ -57,36 +57,32 @@ QProcessEnvironment TestFallbacks::environment() const
 void TestFallbacks::failingCallLosesNothing_data()
 {
     QTest::addColumn<QStringList>("faults");
-    QTest::addColumn<QStringList>("after");
     const QStringList noReplace{QStringLiteral("renameat2:error=EINVAL")};
     const QStringList noLinks = noReplace + QStringList{QStringLiteral("linkat:error=EPERM")};
-    QTest::newRow("link: removing the old name fails")
-        << noReplace + QStringList{QStringLiteral("unlinkat:error=EIO:when=1")}
-        << list({"t1.mp3=precious", "zt2.mp3=two"});
-    QTest::newRow("link: making the link fails") << noReplace + QStringList{QStringLiteral("linkat:error=EIO:when=1")}
-                                                 << list({"t1.mp3=precious", "zt2.mp3=two"});
+    QTest::newRow("link: removing the old name fails") << noReplace + QStringList{QStringLiteral("unlinkat:error=EIO:when=1")};
+    QTest::newRow("link: making the link fails") << noReplace + QStringList{QStringLiteral("linkat:error=EIO:when=1")};
     QTest::newRow("placeholder: the rename over it fails")
-        << noLinks + QStringList{QStringLiteral("renameat:error=EIO:when=1")}
-        << list({"t1.mp3=precious", "zt2.mp3=two"});
+        << noLinks + QStringList{QStringLiteral("renameat:error=EIO:when=1")};
     QTest::newRow("placeholder: the rename over it finds no file")
-        << noLinks + QStringList{QStringLiteral("renameat:error=ENOENT:when=1")}
-        << list({"t1.mp3=precious", "zt2.mp3=two"});
+        << noLinks + QStringList{QStringLiteral("renameat:error=ENOENT:when=1")};
 }
 
 // The first file's move fails at one of its calls: it keeps its old name and its content, nothing is
-// left under the new name, and the rest of the batch goes on.
+// left under the new name, and the rest of the batch goes on. Files move in the order the folder
+// lists them, so the first may be either.
 void TestFallbacks::failingCallLosesNothing()
 {
     QFETCH(QStringList, faults);
-    QFETCH(QStringList, after);
     const TracedRun run =
         runTraced(cli(), {QStringLiteral("--prefix"), QStringLiteral("z"), QStringLiteral("--rename"), m_dir->path()},
                   environment(), {}, faults);
     if (!run.problem.isEmpty())
         QSKIP(qPrintable(run.problem));
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.out.contains("t1.mp3 -> zt1.mp3  [failed"), run.out.constData());
-    QCOMPARE(contentLines(m_dir->path()), after);
+    const bool firstFailed = run.out.contains("t1.mp3 -> zt1.mp3  [failed");
+    QVERIFY2(firstFailed != run.out.contains("t2.mp3 -> zt2.mp3  [failed"), run.out.constData());
+    QCOMPARE(contentLines(m_dir->path()), firstFailed ? list({"t1.mp3=precious", "zt2.mp3=two"})
+                                                      : list({"t2.mp3=two", "zt1.mp3=precious"}));
 }
 
 // The placeholder path of exFAT, where the rename over the placeholder took effect but reported

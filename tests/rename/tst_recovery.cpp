@@ -485,37 +485,47 @@ void TestRecovery::strayTemporaryNamesWarned()
 void TestRecovery::filesGoneSinceTheCrashReportedMissing_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QByteArrayList>("missing");
-    QTest::addColumn<QStringList>("after");
-    QTest::newRow("finish") << QStringLiteral("finish")
-                            << QByteArrayList{"b -> B  [failed: The file is under neither",
-                                              "c -> C  [failed: The file is under neither"}
-                            << list({"A=a", "D=d", "hand=b"});
-    QTest::newRow("rollback") << QStringLiteral("rollback")
-                              << QByteArrayList{"B -> b  [failed: The file is under neither",
-                                                "C -> c  [failed: The file is under neither"}
-                              << list({"a=a", "d=d", "hand=b"});
+    QTest::newRow("finish") << QStringLiteral("finish");
+    QTest::newRow("rollback") << QStringLiteral("rollback");
 }
 
 void TestRecovery::filesGoneSinceTheCrashReportedMissing()
 {
     QFETCH(QString, mode);
-    QFETCH(QByteArrayList, missing);
-    QFETCH(QStringList, after);
     if (const QString why = whyNoKillPoints(); !why.isEmpty())
         QSKIP(qPrintable(why));
     for (const char *name : {"a", "b", "c", "d"})
         QVERIFY(makeFile(m_dir->path(), name));
     const TracedRun batch = helper("a\tA\nb\tB\nc\tC\nd\tD\n", 2);
     QVERIFY2(batch.killed, qPrintable(batch.problem));
-    QCOMPARE(state(), list({"A=a", "B=b", "c=c", "d=d"}));
-    QVERIFY(QFile::rename(m_dir->path() + QStringLiteral("/B"), m_dir->path() + QStringLiteral("/hand")));
-    QVERIFY(QFile::remove(m_dir->path() + QStringLiteral("/c")));
+    // Files that wait for no other move in the order the folder lists them: which two moved is the
+    // folder's business, not the list's.
+    QStringList moved;
+    QStringList waiting;
+    for (const QString &line : state())
+        (line.at(0).isUpper() ? moved : waiting).append(line.left(1).toLower());
+    QCOMPARE(moved.size(), 2);
+    QCOMPARE(waiting.size(), 2);
+    const QString byHand = moved.at(0);
+    const QString gone = waiting.at(0);
+    QVERIFY(QFile::rename(m_dir->path() + u'/' + byHand.toUpper(), m_dir->path() + QStringLiteral("/hand")));
+    QVERIFY(QFile::remove(m_dir->path() + u'/' + gone));
 
+    const bool finish = mode == QStringLiteral("finish");
+    const auto arrow = [&](const QString &name) {
+        return (finish ? name + QStringLiteral(" -> ") + name.toUpper() : name.toUpper() + QStringLiteral(" -> ") + name)
+            .toUtf8();
+    };
+    const QString other = moved.at(1);
+    const QString rest = waiting.at(1);
+    QStringList after{finish ? other.toUpper() + u'=' + other : other + u'=' + other,
+                      finish ? rest.toUpper() + u'=' + rest : rest + u'=' + rest, QStringLiteral("hand=") + byHand};
+    after.sort();
     const Run recovered = cli({QStringLiteral("--recover"), mode, m_dir->path()});
     QCOMPARE(recovered.exitCode, 1);
-    for (const QByteArray &line : missing)
-        QVERIFY2(recovered.out.contains(line), recovered.out.constData());
+    for (const QString &name : {byHand, gone})
+        QVERIFY2(recovered.out.contains(QByteArray(arrow(name) + "  [failed: The file is under neither")),
+                 recovered.out.constData());
     QCOMPARE(state(), after);
     QVERIFY(!FindUnfinished(m_dir->path(), store()));
 }

@@ -95,7 +95,8 @@ struct RenameItem
     quint64 fileId = 0; // the file's identity on disk when planned (0: the system gives none)
     FileStamp stamp;    // its size and time when planned, taken where there is no identity
     // The small fields last, together: a batch holds a hundred thousand items.
-    qint32 row = -1; // the row in the FileList this item came from
+    qint32 row = -1;   // the row in the FileList this item came from
+    qint32 entry = -1; // where the folder's own listing has the file, once checked (-1: not known)
     RenameStatus status = RenameStatus::Unchanged;
     RenameReason reason = RenameReason::None;
     bool viaTemporary = false; // the file system sees both names as one file (a case-only change on a

@@ -223,7 +223,8 @@ public:
             RenameItem &item = m_items[i];
             if (item.status != RenameStatus::Rename)
                 continue;
-            item.fileId = m_entries.id(m_fromEntry.at(i));
+            item.entry = m_fromEntry.at(i);
+            item.fileId = m_entries.id(item.entry);
             // Without an identity, undo needs another way to know the file later: its size and time.
             // One call per file, only on file systems that give no identities.
             if (item.fileId == 0)
@@ -337,9 +338,26 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
         itemOfEntry.append(i);
         mark[i] = Placed;
     };
+    // A move that waits for no file and that no file waits for stands alone. Those run after the
+    // chains and cycles, in the order the folder lists its files: a file system that keeps a folder
+    // as a hashed tree (ext4) then goes through its blocks one after the other, instead of all over
+    // them as in name order. Chains and cycles keep their own order.
+    QList<bool> waitedFor(items.size(), false);
+    for (const qsizetype i : std::as_const(renames)) {
+        if (next.at(i) >= 0)
+            waitedFor[next.at(i)] = true;
+    }
+    const auto standsAlone = [&](qsizetype i) {
+        return next.at(i) < 0 && !waitedFor.at(i) && (parked.isEmpty() || !parked.at(i));
+    };
+    QList<qsizetype> alone;
     for (const qsizetype i : std::as_const(renames)) {
         if (mark.at(i) != Unseen)
             continue;
+        if (standsAlone(i)) {
+            alone.append(i);
+            continue;
+        }
         // Follow the files in the way. Each name is wanted by one file at most, so the walk ends at
         // a free name (a chain) or comes back to where it started (a cycle).
         path.clear();
@@ -366,6 +384,10 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
                 place(path.at(k), items.at(path.at(k)).viaTemporary ? MoveKind::ViaTemp : MoveKind::Single);
         }
     }
+    std::stable_sort(alone.begin(), alone.end(),
+                     [&](qsizetype a, qsizetype b) { return items.at(a).entry < items.at(b).entry; });
+    for (const qsizetype i : std::as_const(alone))
+        place(i, items.at(i).viaTemporary ? MoveKind::ViaTemp : MoveKind::Single);
     return entries;
 }
 

@@ -11,7 +11,7 @@ if(WIN32)
     target_sources(velmora_core PRIVATE files/rename/RenameFs_win.cpp files/rename/NameChecks_win.cpp
                                         files/rename/JournalFs_win.cpp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    target_sources(velmora_core PRIVATE files/rename/RenameFs_linux.cpp files/rename/NameChecks_linux.cpp
+    target_sources(velmora_core PRIVATE files/rename/RenameFs_linux.cpp files/rename/FallbackMoves_linux.cpp files/rename/NameChecks_linux.cpp
                                         files/rename/JournalFs_linux.cpp)
 else()
     message(FATAL_ERROR "Velmora renames files through Linux or Windows system calls "
