@@ -59,7 +59,8 @@ void TestFallbacks::failingCallLosesNothing_data()
     QTest::addColumn<QStringList>("faults");
     const QStringList noReplace{QStringLiteral("renameat2:error=EINVAL")};
     const QStringList noLinks = noReplace + QStringList{QStringLiteral("linkat:error=EPERM")};
-    QTest::newRow("link: removing the old name fails") << noReplace + QStringList{QStringLiteral("unlinkat:error=EIO:when=1")};
+    QTest::newRow("link: removing the old name fails")
+        << noReplace + QStringList{QStringLiteral("unlinkat:error=EIO:when=1")};
     QTest::newRow("link: making the link fails") << noReplace + QStringList{QStringLiteral("linkat:error=EIO:when=1")};
     QTest::newRow("placeholder: the rename over it fails")
         << noLinks + QStringList{QStringLiteral("renameat:error=EIO:when=1")};
@@ -81,8 +82,8 @@ void TestFallbacks::failingCallLosesNothing()
     QCOMPARE(run.exitCode, 1);
     const bool firstFailed = run.out.contains("t1.mp3 -> zt1.mp3  [failed");
     QVERIFY2(firstFailed != run.out.contains("t2.mp3 -> zt2.mp3  [failed"), run.out.constData());
-    QCOMPARE(contentLines(m_dir->path()), firstFailed ? list({"t1.mp3=precious", "zt2.mp3=two"})
-                                                      : list({"t2.mp3=two", "zt1.mp3=precious"}));
+    QCOMPARE(contentLines(m_dir->path()),
+             firstFailed ? list({"t1.mp3=precious", "zt2.mp3=two"}) : list({"t2.mp3=two", "zt1.mp3=precious"}));
 }
 
 // The placeholder path of exFAT, where the rename over the placeholder took effect but reported

@@ -513,7 +513,8 @@ void TestRecovery::filesGoneSinceTheCrashReportedMissing()
 
     const bool finish = mode == QStringLiteral("finish");
     const auto arrow = [&](const QString &name) {
-        return (finish ? name + QStringLiteral(" -> ") + name.toUpper() : name.toUpper() + QStringLiteral(" -> ") + name)
+        return (finish ? name + QStringLiteral(" -> ") + name.toUpper()
+                       : name.toUpper() + QStringLiteral(" -> ") + name)
             .toUtf8();
     };
     const QString other = moved.at(1);
