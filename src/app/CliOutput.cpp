@@ -97,16 +97,16 @@ QByteArray DisplayBytes(const QString &name)
     return FileName::hasRawBytes(name) ? FileName::display(name).toUtf8() : name.toUtf8();
 }
 
-QByteArray DisplayBytes(const QByteArray &raw, const QString &name)
+QByteArray DisplayBytes(const QByteArray &raw)
 {
-    return FileName::isValidUtf8(raw) ? raw : DisplayBytes(name);
+    return FileName::isValidUtf8(raw) ? raw : DisplayBytes(FileName::decode(raw));
 }
 
 namespace {
 
 // JSON field for a name: "key": display text, plus "key_base64" with the exact bytes when the
 // name is not valid UTF-8, so a script loses nothing.
-void appendNameFields(OutputBuffer &out, const char *key, const QByteArray &raw, const QString &name)
+void appendNameFields(OutputBuffer &out, const char *key, const QByteArray &raw)
 {
     out.append("\"");
     out.append(key);
@@ -115,7 +115,7 @@ void appendNameFields(OutputBuffer &out, const char *key, const QByteArray &raw,
         out.append(JsonUtf8(raw));
         return;
     }
-    out.append(JsonString(name));
+    out.append(JsonString(FileName::decode(raw)));
     out.append(", \"");
     out.append(key);
     out.append("_base64\": \"");
@@ -173,7 +173,7 @@ void WriteItems(FILE *file, const CliOptions &options, const QString &folder, co
     OutputBuffer out(file);
     if (options.json) {
         out.append("{");
-        appendNameFields(out, "folder", FileName::encode(folder), folder);
+        appendNameFields(out, "folder", FileName::encode(folder));
         out.append(", \"filter\": ");
         out.append(JsonString(options.filter));
         out.append(", \"action\": \"");
@@ -182,9 +182,9 @@ void WriteItems(FILE *file, const CliOptions &options, const QString &folder, co
         for (qsizetype i = 0; i < items.size(); ++i) {
             const RenameItem &item = items.at(i);
             out.append(i == 0 ? "\n  {" : ",\n  {");
-            appendNameFields(out, "old", item.from, item.fromName);
+            appendNameFields(out, "old", item.from);
             out.append(", ");
-            appendNameFields(out, "new", item.to, item.toName);
+            appendNameFields(out, "new", item.to);
             out.append(", \"status\": \"");
             out.append(StatusWord(item.status));
             out.append("\"");
@@ -206,12 +206,11 @@ void WriteItems(FILE *file, const CliOptions &options, const QString &folder, co
         for (const RenameItem &item : items) {
             // Controls and hidden characters escaped, so a name neither breaks its line nor passes for
             // another; the reason below quotes names the same way.
-            const QByteArray from = ShownName::shellQuoted(DisplayBytes(item.from, item.fromName));
+            const QByteArray from = ShownName::shellQuoted(DisplayBytes(item.from));
             out.append(from);
             out.append(" -> ");
             // A name left as it is is the same bytes: written as they are, not worked out again.
-            out.append(item.to.isSharedWith(item.from) ? from
-                                                       : ShownName::shellQuoted(DisplayBytes(item.to, item.toName)));
+            out.append(item.to.isSharedWith(item.from) ? from : ShownName::shellQuoted(DisplayBytes(item.to)));
             out.append("  [");
             out.append(StatusWord(item.status));
             if (HasReason(item)) {

@@ -39,9 +39,9 @@ QByteArray JsonString(const QString &text);
 QByteArray JsonUtf8(const QByteArray &utf8);
 // A file name for text output: as UTF-8, undecodable bytes shown as U+FFFD.
 QByteArray DisplayBytes(const QString &name);
-// The same from the name's exact bytes and its text form: the bytes themselves when they are valid
-// UTF-8, which spares a conversion per name in large batches.
-QByteArray DisplayBytes(const QByteArray &raw, const QString &name);
+// The same from the name's exact bytes: the bytes themselves when they are valid UTF-8, which
+// spares a conversion per name in large batches.
+QByteArray DisplayBytes(const QByteArray &raw);
 
 // Every status, in the order of RenameStatus, and its word in the output.
 inline constexpr RenameStatus AllStatuses[] = {RenameStatus::Rename, RenameStatus::Unchanged, RenameStatus::Refused,

@@ -251,13 +251,13 @@ void FrmMain::reportBatch(const BatchResult &result, bool isUndo)
         case RenameStatus::Refused:
         case RenameStatus::Failed:
             lines.append(text(Text::SummaryLine)
-                             .arg(ShownName::forWindow(item.fromName), ShownName::forWindow(item.toName),
+                             .arg(ShownName::forWindow(item.fromName()), ShownName::forWindow(item.toName()),
                                   reasonText(item.reason, item.detail)));
             break;
         case RenameStatus::Rename:
             // Planned but never reached: say so rather than count it as done.
             lines.append(text(Text::SummaryLine)
-                             .arg(ShownName::forWindow(item.fromName), ShownName::forWindow(item.toName),
+                             .arg(ShownName::forWindow(item.fromName()), ShownName::forWindow(item.toName()),
                                   text(Text::ReasonUnknown)));
             break;
         case RenameStatus::Unchanged:

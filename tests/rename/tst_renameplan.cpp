@@ -180,10 +180,12 @@ void TestRenamePlan::longListPairsEveryCheckedRow()
     for (qsizetype k = 0; k < plan.items.size(); ++k) {
         const RenameItem &item = plan.items.at(k);
         const qsizetype row = k / 2 * 3 + k % 2 * 2;
-        if (item.row != row || item.from != files.at(row).rawName || item.toName != preview.at(k) ||
+        if (item.row != row || item.from != files.at(row).rawName || item.toName() != preview.at(k) ||
             item.to != preview.at(k).toLatin1())
-            QFAIL(qPrintable(
-                QStringLiteral("item %1 is row %2, %3 -> %4").arg(k).arg(item.row).arg(item.fromName, item.toName)));
+            QFAIL(qPrintable(QStringLiteral("item %1 is row %2, %3 -> %4")
+                                 .arg(k)
+                                 .arg(item.row)
+                                 .arg(item.fromName(), item.toName())));
     }
 }
 
@@ -228,9 +230,11 @@ void TestRenamePlan::rulesOnTheWayPlanAsAPreviewFirst()
     for (qsizetype k = 0; k < plan.items.size(); ++k) {
         const RenameItem &a = plan.items.at(k);
         const RenameItem &b = expected.items.at(k);
-        if (a.row != b.row || a.from != b.from || a.to != b.to || a.fromName != b.fromName || a.toName != b.toName ||
-            a.status != b.status || a.reason != b.reason || a.detail != b.detail || a.fileId != b.fileId)
-            QFAIL(qPrintable(QStringLiteral("item %1: %2 -> %3, not %4").arg(k).arg(a.fromName, a.toName, b.toName)));
+        if (a.row != b.row || a.from != b.from || a.to != b.to || a.fromName() != b.fromName() ||
+            a.toName() != b.toName() || a.status != b.status || a.reason != b.reason || a.detail != b.detail ||
+            a.fileId != b.fileId)
+            QFAIL(qPrintable(
+                QStringLiteral("item %1: %2 -> %3, not %4").arg(k).arg(a.fromName(), a.toName(), b.toName())));
     }
 }
 

@@ -34,7 +34,7 @@ QStringList newNames(const QVariant &plan)
 {
     QStringList names;
     for (const RenameItem &item : plan.value<RenamePlan>().items)
-        names.append(item.toName);
+        names.append(item.toName());
     return names;
 }
 

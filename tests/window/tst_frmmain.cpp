@@ -1167,17 +1167,16 @@ void TstFrmMain::unfinishedBatchOffered_data()
     const QStringList newNames{QStringLiteral("A.mp3"), QStringLiteral("B.mp3"), QStringLiteral("C.mp3")};
     QTest::addColumn<bool>("atStartup");
     QTest::addColumn<QString>("language");
-    QTest::addColumn<QString>("deleted");  // a file removed by hand after the crash
-    QTest::addColumn<QString>("reported"); // what the summary then says of it
-    QTest::newRow("finish, offered at startup") << 0 << newNames << true << QString() << QString() << QString();
+    QTest::addColumn<bool>("deleteMoved"); // the file renamed before the crash is removed by hand
+    QTest::addColumn<QString>("reported"); // what the summary then says of it (%1: its old name, %2: its new one)
+    QTest::newRow("finish, offered at startup") << 0 << newNames << true << QString() << false << QString();
     QTest::newRow("roll back, offered when the folder is opened")
-        << 1 << oldNames << false << QString() << QString() << QString();
+        << 1 << oldNames << false << QString() << false << QString();
     QTest::newRow("later leaves it, and Convert asks again")
-        << 2 << QStringList() << true << QString() << QString() << QString();
+        << 2 << QStringList() << true << QString() << false << QString();
     QTest::newRow("a file deleted since is reported missing, in Dutch")
-        << 1 << QStringList{QStringLiteral("b.mp3"), QStringLiteral("c.mp3")} << true << QStringLiteral("nl")
-        << QStringLiteral("A.mp3")
-        << QStringLiteral("\u2068A.mp3\u2069 \u2192 \u2068a.mp3\u2069: Het bestand staat niet onder zijn oude en niet "
+        << 1 << oldNames << true << QStringLiteral("nl") << true
+        << QStringLiteral("\u2068%2\u2069 \u2192 \u2068%1\u2069: Het bestand staat niet onder zijn oude en niet "
                           "onder zijn nieuwe naam");
 }
 
@@ -1187,7 +1186,7 @@ void TstFrmMain::unfinishedBatchOffered()
     QFETCH(QStringList, after);
     QFETCH(bool, atStartup);
     QFETCH(QString, language);
-    QFETCH(QString, deleted);
+    QFETCH(bool, deleteMoved);
     QFETCH(QString, reported);
     QTemporaryDir music;
     touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
@@ -1249,11 +1248,19 @@ void TstFrmMain::unfinishedBatchOffered()
     QSKIP("the command-line tool is stopped at an exact system call through strace, or by a test build "
           "configured with VELMORA_CRASH_SEAM");
 #endif
+    // One file was renamed: which one is the folder's order, not the list's.
     const QStringList cutShort = filesOnDisk(music.path());
-    QVERIFY2(cutShort.contains(QStringLiteral("A.mp3")) && cutShort.contains(QStringLiteral("c.mp3")),
-             qPrintable(cutShort.join(u',')));
-    if (!deleted.isEmpty())
-        QVERIFY(QFile::remove(music.filePath(deleted)));
+    QStringList moved;
+    for (const QString &name : cutShort) {
+        if (name.at(0).isUpper())
+            moved.append(name);
+    }
+    QVERIFY2(cutShort.size() == 3 && moved.size() == 1, qPrintable(cutShort.join(u',')));
+    if (deleteMoved) {
+        QVERIFY(QFile::remove(music.filePath(moved.constFirst())));
+        after.removeOne(moved.constFirst().toLower());
+        reported = reported.arg(moved.constFirst().toLower(), moved.constFirst());
+    }
 
     qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
     const QString testName = QCoreApplication::applicationName();

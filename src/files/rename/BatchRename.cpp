@@ -157,8 +157,6 @@ RenameItem itemFor(const JournalEntry &e, const QByteArray &from, const QByteArr
     item.row = qint32(e.row); // the journal's reader took no row beyond that
     item.from = from;
     item.to = to;
-    item.fromName = FileName::decode(from);
-    item.toName = FileName::decode(to);
     item.fileId = e.fileId;
     item.stamp = e.stamp;
     item.status = from == to ? RenameStatus::Unchanged : RenameStatus::Rename;

@@ -87,10 +87,8 @@ struct FileStamp
 
 struct RenameItem
 {
-    QByteArray from;  // exact name on disk
-    QByteArray to;    // exact new name
-    QString fromName; // the same names as text (see FileName.h)
-    QString toName;
+    QByteArray from;    // exact name on disk
+    QByteArray to;      // exact new name
     QString detail;     // what the reason refers to: the other file's name, the system's message
     quint64 fileId = 0; // the file's identity on disk when planned (0: the system gives none)
     FileStamp stamp;    // its size and time when planned, taken where there is no identity
@@ -101,6 +99,11 @@ struct RenameItem
     RenameReason reason = RenameReason::None;
     bool viaTemporary = false; // the file system sees both names as one file (a case-only change on a
                                // case-insensitive file system): renamed through a temporary name
+
+    // The names as text (see FileName.h), made when asked for: a batch of a hundred thousand items
+    // keeps only the bytes.
+    QString fromName() const;
+    QString toName() const;
 };
 
 struct RenamePlan

@@ -110,7 +110,7 @@ private:
         case RenameFs::MoveResult::TargetExists: {
             const qsizetype holder = m_stuck.value(to, -1);
             if (holder >= 0)
-                failure = {RenameReason::TargetExists, FileName::display(item(holder).fromName)};
+                failure = {RenameReason::TargetExists, FileName::display(item(holder).fromName())};
             else
                 failure = {RenameReason::TargetAppeared, DisplayName(to)};
             break;
@@ -205,7 +205,7 @@ private:
         if (head.kind == MoveKind::CycleHead) {
             if (!move(head.from, temp, failure)) {
                 failed(first, failure);
-                const Failure blocked{RenameReason::TargetExists, FileName::display(item(first).fromName)};
+                const Failure blocked{RenameReason::TargetExists, FileName::display(item(first).fromName())};
                 for (const qsizetype k : cycle.members())
                     failed(k, blocked);
                 return;
@@ -224,7 +224,7 @@ private:
                 failed(k, failure); // its name is free now, so the cycle can still close
             } else {
                 failed(k, failure);
-                return rollBack(cycle, k, Failure{RenameReason::TargetExists, FileName::display(item(k).fromName)});
+                return rollBack(cycle, k, Failure{RenameReason::TargetExists, FileName::display(item(k).fromName())});
             }
         }
         if (move(temp, head.to, failure)) {

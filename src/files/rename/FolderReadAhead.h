@@ -17,6 +17,7 @@ public:
     {
         m_namesIn = m_namesRead.get_future().share();
         m_readable = m_folder.open(path, m_error);
+        m_opened = m_readable;
         if (!m_readable) {
             m_namesRead.set_value();
             return;
@@ -45,6 +46,8 @@ public:
         error = m_error;
         return m_readable;
     }
+    // The folder could be opened (its rules for names are known), whatever its read comes to.
+    bool opened() const { return m_opened; }
     RenameFs::Folder &folder() { return m_folder; }
     FolderEntries &entries() { return m_entries; }
 
@@ -53,6 +56,7 @@ private:
     FolderEntries m_entries;
     QString m_error;
     bool m_readable = false;
+    bool m_opened = false;
     std::promise<void> m_namesRead;
     std::shared_future<void> m_namesIn;
     std::jthread m_reader; // last, so it is joined before the rest goes

@@ -39,28 +39,29 @@ QString unwritableCharacter(const QString &name)
     return {};
 }
 
-void checkName(RenameItem &item, const RenameFs::NameRules &rules)
+// `toName` is the new name as the rules made it, before it was encoded into item.to.
+void checkName(RenameItem &item, const QString &toName, const RenameFs::NameRules &rules)
 {
-    if (item.toName.isEmpty())
+    if (toName.isEmpty())
         return refuse(item, RenameReason::EmptyName);
-    if (item.toName == QLatin1StringView(".") || item.toName == QLatin1StringView(".."))
-        return refuse(item, RenameReason::DotName, item.toName);
-    QString bad = RenameFs::forbiddenCharacter(item.toName);
+    if (toName == QLatin1StringView(".") || toName == QLatin1StringView(".."))
+        return refuse(item, RenameReason::DotName, toName);
+    QString bad = RenameFs::forbiddenCharacter(toName);
     if (bad.isEmpty())
-        bad = unwritableCharacter(item.toName);
+        bad = unwritableCharacter(toName);
     if (!bad.isEmpty())
         return refuse(item, RenameReason::PathSeparator, bad);
-    bad = RenameFs::unstorableCharacter(item.toName, rules);
+    bad = RenameFs::unstorableCharacter(toName, rules);
     if (!bad.isEmpty())
         return refuse(item, RenameReason::Unstorable, bad);
-    if (RenameFs::badEnding(item.toName, rules))
-        return refuse(item, RenameReason::BadEnding, item.toName.right(1));
-    if (RenameFs::deviceName(item.toName, rules))
-        return refuse(item, RenameReason::DeviceName, item.toName);
-    if (RenameFs::tooLong(item.to, item.toName, rules))
+    if (RenameFs::badEnding(toName, rules))
+        return refuse(item, RenameReason::BadEnding, toName.right(1));
+    if (RenameFs::deviceName(toName, rules))
+        return refuse(item, RenameReason::DeviceName, toName);
+    if (RenameFs::tooLong(item.to, toName, rules))
         return refuse(item, RenameReason::TooLong,
                       QStringLiteral("%1 %2 %3")
-                          .arg(RenameFs::nameLength(item.to, item.toName, rules))
+                          .arg(RenameFs::nameLength(item.to, toName, rules))
                           .arg(rules.maxLength)
                           .arg(rules.lengthInUtf16 ? QStringLiteral("units") : QStringLiteral("bytes")));
 }
@@ -98,6 +99,20 @@ private:
     QList<QByteArray> m_to;
 };
 
+bool isAscii(QByteArrayView name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether two names differ in letter case only (or not at all); names in ASCII, most of them, are
+// told apart without being decoded.
+bool sameIgnoringCase(const QByteArray &a, const QByteArray &b)
+{
+    if (isAscii(a) && isAscii(b))
+        return a.size() == b.size() && qstrnicmp(a.constData(), a.size(), b.constData(), b.size()) == 0;
+    return QString::compare(FileName::decode(a), FileName::decode(b), Qt::CaseInsensitive) == 0;
+}
+
 // The exact bytes of a new name, in a buffer of its own size (toUtf8 keeps three bytes a
 // character, which a batch of a hundred thousand names would carry to the end).
 QByteArray encodeName(const QString &name)
@@ -112,6 +127,16 @@ QString DisplayName(const QByteArray &name)
     return FileName::display(FileName::decode(name));
 }
 
+QString RenameItem::fromName() const
+{
+    return FileName::decode(from);
+}
+
+QString RenameItem::toName() const
+{
+    return FileName::decode(to);
+}
+
 namespace {
 
 // The prefetch distance of a pass over the names: each lookup asks for its slot of the table this
@@ -123,10 +148,10 @@ class Checks
 {
 public:
     Checks(QList<RenameItem> &items, FolderEntries &folderEntries, FolderEntries &entries,
-           const RenameFs::Folder &folder)
+           const RenameFs::Folder &folder, bool namesChecked)
         : m_items(items), m_folderEntries(folderEntries), m_entries(entries), m_folder(folder),
-          m_rules(folder.nameRules()), m_keys(items, m_rules.ignoresCase), m_n(items.size()), m_fromEntry(m_n, -1),
-          m_sourceOf(entries.size(), -1), m_wantedBy(entries.size(), -1)
+          m_namesChecked(namesChecked), m_rules(folder.nameRules()), m_keys(items, m_rules.ignoresCase),
+          m_n(items.size()), m_fromEntry(m_n, -1), m_sourceOf(entries.size(), -1), m_wantedBy(entries.size(), -1)
     {
     }
 
@@ -152,7 +177,8 @@ public:
                  }
                  if (item.status != RenameStatus::Rename)
                      return;
-                 checkName(item, m_rules);
+                 if (!m_namesChecked)
+                     checkName(item, item.toName(), m_rules);
                  if (item.status == RenameStatus::Rename && e < 0)
                      refuse(item, RenameReason::SourceMissing);
              });
@@ -179,7 +205,7 @@ public:
             const qsizetype t = m_entries.find(m_keys.to(i), h);
             const qsizetype earlier = t >= 0 ? m_wantedBy.at(t) : claimed.find(m_keys.to(i), h, toOf);
             if (earlier >= 0) {
-                refuse(item, RenameReason::DuplicateTarget, FileName::display(m_items.at(earlier).fromName));
+                refuse(item, RenameReason::DuplicateTarget, FileName::display(m_items.at(earlier).fromName()));
                 staying.append(i);
                 return;
             }
@@ -210,7 +236,7 @@ public:
             const qsizetype j = e >= 0 ? m_wantedBy.at(e) : -1;
             if (j < 0 || m_items.at(j).status != RenameStatus::Rename)
                 continue;
-            refuse(m_items[j], RenameReason::TargetExists, FileName::display(m_items.at(held).fromName));
+            refuse(m_items[j], RenameReason::TargetExists, FileName::display(m_items.at(held).fromName()));
             staying.append(j);
         }
     }
@@ -233,9 +259,7 @@ public:
             // names, so the file steps aside through a temporary name.
             if (m_keys.folded())
                 item.viaTemporary = m_keys.from(i) == m_keys.to(i);
-            else if (item.fromName.size() == item.toName.size() &&
-                     QString::compare(item.fromName, item.toName, Qt::CaseInsensitive) == 0 &&
-                     !m_folderEntries.contains(item.to))
+            else if (sameIgnoringCase(item.from, item.to) && !m_folderEntries.contains(item.to))
                 item.viaTemporary = m_folder.exists(item.to);
         }
     }
@@ -268,6 +292,7 @@ private:
     FolderEntries &m_folderEntries; // as read from the folder
     FolderEntries &m_entries;       // as the folder compares names: the same, or their upper-case forms
     const RenameFs::Folder &m_folder;
+    const bool m_namesChecked;
     const RenameFs::NameRules &m_rules;
     const Keys m_keys;
     const qsizetype m_n;
@@ -279,7 +304,8 @@ private:
 
 } // namespace
 
-void CheckMoves(QList<RenameItem> &items, FolderEntries &folderEntries, const RenameFs::Folder &folder)
+void CheckMoves(QList<RenameItem> &items, FolderEntries &folderEntries, const RenameFs::Folder &folder,
+                bool namesChecked)
 {
     // Only a file that would move can be refused (a plain listing, with no rule on, has none).
     if (std::none_of(items.cbegin(), items.cend(),
@@ -293,7 +319,7 @@ void CheckMoves(QList<RenameItem> &items, FolderEntries &folderEntries, const Re
             foldedEntries.add(caseKey(folderEntries.name(i)), folderEntries.id(i));
         foldedEntries.finish();
     }
-    Checks checks(items, folderEntries, ignoresCase ? foldedEntries : folderEntries, folder);
+    Checks checks(items, folderEntries, ignoresCase ? foldedEntries : folderEntries, folder, namesChecked);
     checks.findSources();
     checks.refuseAlongChains(checks.claimNewNames());
     checks.describeMoves();
@@ -415,40 +441,43 @@ QList<RenameItem> itemsOf(const FileList &files)
         RenameItem &item = items[k];
         item.row = qint32(rows.at(k));
         item.from = entry.rawName;
-        item.fromName = entry.name;
     }
     return items;
 }
 
-// The item of an old name with its new name, before any check.
-void pair(RenameItem &item, QString &&newName)
+// The item of an old name with its new name, checked on its own where the folder's rules for
+// names are known (`rules`; otherwise the folder could not be opened, and nothing moves). The new
+// name is checked as the rules made it, before it is encoded: the text is not kept.
+void pair(RenameItem &item, const QString &oldName, QString &&newName, const RenameFs::NameRules *rules)
 {
-    if (newName.isSharedWith(item.fromName)) {
+    if (newName.isSharedWith(oldName)) {
         // No rule touched the name (a plain listing has none on): nothing to encode or compare.
         item.to = item.from;
-        item.toName = item.fromName;
         item.status = RenameStatus::Unchanged;
         return;
     }
-    item.toName = std::move(newName);
-    item.to = encodeName(item.toName);
+    item.to = encodeName(newName);
     item.status = item.to == item.from ? RenameStatus::Unchanged : RenameStatus::Rename;
-    if (item.status == RenameStatus::Unchanged) {
-        // One copy of a name the rules left alone (often most of a list).
-        item.to = item.from;
-        item.toName = item.fromName;
-    }
+    if (item.status == RenameStatus::Unchanged)
+        item.to = item.from; // one copy of a name the rules left alone (often most of a list)
+    else if (rules)
+        checkName(item, newName, *rules);
+}
+
+const RenameFs::NameRules *nameRulesOf(const std::shared_ptr<FolderReadAhead> &readAhead)
+{
+    return readAhead && readAhead->opened() ? &readAhead->folder().nameRules() : nullptr;
 }
 
 // One item per checked row, paired with its preview name, before any check.
-QList<RenameItem> itemsFor(const FileList &files, const PreviewList &preview)
+QList<RenameItem> itemsFor(const FileList &files, const PreviewList &preview, const RenameFs::NameRules *rules)
 {
     QList<RenameItem> result = itemsOf(files);
     RenameItem *items = result.data();
     InTwoHalves(result.size(), [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
             if (k < preview.size())
-                pair(items[k], QString(preview.at(k)));
+                pair(items[k], files.at(items[k].row).name, QString(preview.at(k)), rules);
             else
                 refuse(items[k], RenameReason::EmptyName); // no preview name for this row
         }
@@ -473,7 +502,7 @@ RenamePlan checked(const QString &folder, QList<RenameItem> &&items, const std::
     for (const qsizetype i : entries.temporaries())
         plan.temporaries.append(FileName::decode(entries.name(i).toByteArray()));
     plan.temporaries.sort();
-    CheckMoves(plan.items, readAhead->entries(), readAhead->folder());
+    CheckMoves(plan.items, readAhead->entries(), readAhead->folder(), true);
     return plan;
 }
 
@@ -482,21 +511,24 @@ RenamePlan checked(const QString &folder, QList<RenameItem> &&items, const std::
 RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview,
                       const std::shared_ptr<FolderReadAhead> &readAhead)
 {
-    return checked(folder, itemsFor(files, preview), readAhead);
+    return checked(folder, itemsFor(files, preview, nameRulesOf(readAhead)), readAhead);
 }
 
 RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSettings &rules,
                       const std::shared_ptr<FolderReadAhead> &readAhead)
 {
     QList<RenameItem> items = itemsOf(files);
-    // The items share the old names with the list, which can go before the new names are made:
-    // the items are the only list of a large folder held with its new names.
-    files = FileList();
     const PreviewRules newNames(rules);
+    const RenameFs::NameRules *nameRules = nameRulesOf(readAhead);
     RenameItem *data = items.data();
     InTwoHalves(items.size(), [&](qsizetype from, qsizetype to) {
-        for (qsizetype k = from; k < to; ++k)
-            pair(data[k], newNames.newName(data[k].fromName));
+        for (qsizetype k = from; k < to; ++k) {
+            const QString &oldName = files.at(data[k].row).name;
+            pair(data[k], oldName, newNames.newName(oldName), nameRules);
+        }
     });
+    // The items share the old names' bytes with the list, whose text can go now: the items are the
+    // only list of a large folder held with its new names.
+    files = FileList();
     return checked(folder, std::move(items), readAhead);
 }

@@ -276,8 +276,6 @@ void reportAsBatch(const Journal &journal, bool finish, const QList<bool> &wants
         RenameItem &item = items[i];
         item.from = finish ? e.origin : e.to;
         item.to = finish ? e.to : e.origin;
-        item.fromName = FileName::decode(item.from);
-        item.toName = FileName::decode(item.to);
         if (finish && wantsOld.at(i) && item.status == RenameStatus::Renamed) {
             item.status = RenameStatus::Failed; // moved back: its cycle could not be closed
             item.reason = RenameReason::CycleNotClosed;

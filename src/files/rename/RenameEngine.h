@@ -14,8 +14,10 @@
 
 // Checks every item whose status is Rename against the others and the folder's entries, and
 // refuses those that cannot be done safely. Each item's `from` must be its current name on disk.
-// The new names are added to `entries` (as names not on disk).
-void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs::Folder &folder);
+// The new names are added to `entries` (as names not on disk). `namesChecked`: each new name was
+// checked on its own already, as the rules made it (see PlanRename).
+void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs::Folder &folder,
+                bool namesChecked = false);
 
 // The items still marked Rename as journal entries, in an order where every name is free when
 // a file moves onto it: a chain from its free end, a cycle through one temporary name.
