@@ -329,13 +329,16 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
 {
     // The checks read the whole folder, for a preview as for a rename; the listing comes from
     // that same read, and goes on while the read's thread makes the names searchable.
-    std::shared_ptr<FolderReadAhead> readAhead = ReadFolderAhead(options.folder);
-    ListResult listing = ListFiles(*readAhead, options.filter);
-    if (!listing.ok) {
-        printError(Tr(Language::En, Text::FolderErrorText).arg(shownFolder(folder), listing.reason));
+    // The items refer to the read's names (no copy each), so the read lasts as long as they do.
+    const std::shared_ptr<FolderReadAhead> readAhead = ReadFolderAhead(options.folder);
+    QList<qint32> listed;
+    QStringList refusedPieces;
+    QString reason;
+    if (!ListEntries(*readAhead, options.filter, listed, refusedPieces, reason)) {
+        printError(Tr(Language::En, Text::FolderErrorText).arg(shownFolder(folder), reason));
         return exitUsage;
     }
-    for (const QString &piece : listing.refusedPieces)
+    for (const QString &piece : std::as_const(refusedPieces))
         printError(QStringLiteral("ignoring pattern \"%1\": a pattern may not name another folder").arg(piece));
 
     if (unfinished) {
@@ -345,11 +348,8 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
     }
 
     // Every listed file takes part, as after a fresh listing.
-    for (FileEntry &entry : listing.files)
-        entry.checked = true;
-    RenamePlan plan = PlanRename(options.folder, std::move(listing.files), options.rules, readAhead);
-    // The folder's table can go before the batch makes its own.
-    readAhead.reset();
+    RenamePlan plan = PlanRename(options.folder, listed, options.rules, readAhead);
+    listed = {};
 
     // Without an unfinished batch to account for them, files under our temporary names are strays
     // (a journal deleted by hand, a batch of another machine): the person should know of them.

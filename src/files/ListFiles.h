@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The default filter text, written back into an empty filter.
 QString DefaultFilter();
 
@@ -30,6 +32,11 @@ ListResult ListFiles(const QString &folder, const QString &filterText);
 
 // The same, for the names of the folder's plain, visible files read beforehand.
 ListResult ListNames(const QList<QByteArray> &raw, const QString &filterText);
+// The listing itself, of `count` names given by `nameAt` (exact bytes): the index of each name
+// listed, in listing order (an index twice for a name that matches two pieces). The pieces that name
+// another folder are added to `refusedPieces`.
+QList<qint32> ListIndices(qsizetype count, const std::function<QByteArrayView(qsizetype)> &nameAt,
+                          const QString &filterText, QStringList &refusedPieces);
 // What ListFiles gives for a folder that cannot be read, with the system's reason (the words
 // around it are the caller's, in its language).
 ListResult ListingFailed(const QString &reason);

@@ -25,6 +25,13 @@ PreviewRules::PreviewRules(const RuleSettings &settings)
 {
 }
 
+bool PreviewRules::noneOn() const
+{
+    const RuleSettings &s = m_settings;
+    return !(s.removeLeading || s.removeTrailing || s.addPrefix || s.addSuffix || s.underscoresToSpaces ||
+             s.spaceAroundDash || s.capitaliseWords || s.collapseDoubleSpaces);
+}
+
 // Applying the rules name by name gives the same result as applying each rule to the whole list
 // before the next, because every rule looks at one name only.
 QString PreviewRules::newName(QString name) const

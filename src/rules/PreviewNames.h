@@ -16,6 +16,8 @@ class PreviewRules
 public:
     explicit PreviewRules(const RuleSettings &settings);
     QString newName(QString name) const;
+    // No rule is on: every name stays as it is.
+    bool noneOn() const;
 
 private:
     RuleSettings m_settings;

@@ -149,6 +149,14 @@ RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSetting
 // listing starts as soon as the names are in, while the read's other thread makes them searchable.
 struct ListResult;
 ListResult ListFiles(FolderReadAhead &readAhead, const QString &filterText);
+// The same listing, as the folder's entries listed (their indices in the read, in listing order),
+// with no copy of any name: false, with the system's reason, when the folder could not be read.
+bool ListEntries(FolderReadAhead &readAhead, const QString &filterText, QList<qint32> &listed,
+                 QStringList &refusedPieces, QString &error);
+// PlanRename for every entry listed so, with the new names made on the way. The items' old names
+// refer to the read's own block of names: `readAhead` must outlast the plan and the batch's result.
+RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const RuleSettings &rules,
+                      const std::shared_ptr<FolderReadAhead> &readAhead);
 
 // Why a batch (a rename, an undo, a recovery) could not start, or could not record its end. The
 // core says what happened and to what; BatchErrorText (src/lang) puts it into words.

@@ -33,6 +33,7 @@ public:
             m_temporaries.append(size());
         m_start.append(m_blob.size());
         m_blob.append(name.data(), name.size());
+        m_blob.append('\0'); // so that bytes() can hand a name to the system as it is
         m_ids.append(id);
         m_kinds.append(static_cast<char>(kind));
     }
@@ -63,7 +64,13 @@ public:
     qsizetype size() const { return m_ids.size(); }
     QByteArrayView name(qsizetype i) const
     {
-        return QByteArrayView(m_blob).sliced(m_start.at(i), m_start.at(i + 1) - m_start.at(i));
+        return QByteArrayView(m_blob).sliced(m_start.at(i), m_start.at(i + 1) - m_start.at(i) - 1);
+    }
+    // The same name as a QByteArray that refers to the entries' own block instead of a copy (and,
+    // like any QByteArray, ends in a zero byte): valid while these entries last, once reading ended.
+    QByteArray bytes(qsizetype i) const
+    {
+        return QByteArray::fromRawData(m_blob.constData() + m_start.at(i), m_start.at(i + 1) - m_start.at(i) - 1);
     }
     quint64 id(qsizetype i) const { return m_ids.at(i); }
     Kind kind(qsizetype i) const { return static_cast<Kind>(m_kinds.at(i)); }

@@ -25,6 +25,29 @@ ListResult ListFiles(FolderReadAhead &readAhead, const QString &filterText)
     return ListNames(names, filterText);
 }
 
+bool ListEntries(FolderReadAhead &readAhead, const QString &filterText, QList<qint32> &listed,
+                 QStringList &refusedPieces, QString &error)
+{
+    if (!readAhead.waitForNames(error))
+        return false;
+    const FolderEntries &entries = readAhead.entries();
+    QList<qint32> plain;
+    plain.reserve(entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const FolderEntries::Kind kind = entries.kind(i);
+        if (kind == FolderEntries::Kind::Other)
+            continue;
+        if (kind == FolderEntries::Kind::Unsure && !readAhead.folder().isPlainFile(entries.bytes(i)))
+            continue;
+        plain.append(qint32(i));
+    }
+    listed = ListIndices(
+        plain.size(), [&](qsizetype k) { return entries.name(plain.at(k)); }, filterText, refusedPieces);
+    for (qint32 &row : listed)
+        row = plain.at(row);
+    return true;
+}
+
 std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder)
 {
     return std::make_shared<FolderReadAhead>(folder);

@@ -532,3 +532,28 @@ RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSetting
     files = FileList();
     return checked(folder, std::move(items), readAhead);
 }
+
+RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const RuleSettings &rules,
+                      const std::shared_ptr<FolderReadAhead> &readAhead)
+{
+    QList<RenameItem> items(listed.size());
+    const FolderEntries &entries = readAhead->entries();
+    const PreviewRules newNames(rules);
+    const RenameFs::NameRules *nameRules = nameRulesOf(readAhead);
+    RenameItem *data = items.data();
+    InTwoHalves(items.size(), [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k) {
+            RenameItem &item = data[k];
+            item.row = qint32(k);
+            item.from = entries.bytes(listed.at(k));
+            if (newNames.noneOn()) {
+                item.to = item.from;
+                continue;
+            }
+            // The text of the old name lives only while its new name is made.
+            const QString oldName = FileName::decode(item.from);
+            pair(item, oldName, newNames.newName(oldName), nameRules);
+        }
+    });
+    return checked(folder, std::move(items), readAhead);
+}
