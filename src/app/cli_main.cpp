@@ -330,7 +330,9 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
     // The checks read the whole folder, for a preview as for a rename; the listing comes from
     // that same read, and goes on while the read's thread makes the names searchable.
     // The items refer to the read's names (no copy each), so the read lasts as long as they do.
-    const std::shared_ptr<FolderReadAhead> readAhead = ReadFolderAhead(options.folder);
+    // Without a rule no file moves, and nothing is looked up in the folder: its names are only listed.
+    const std::shared_ptr<FolderReadAhead> readAhead =
+        ReadFolderAhead(options.folder, !PreviewRules(options.rules).noneOn());
     QList<qint32> listed;
     QStringList refusedPieces;
     QString reason;

@@ -137,7 +137,8 @@ RenamePlan PlanRename(const QString &folder, const FileList &files, const Previe
 // and previews a large folder first can start that read beforehand, on another thread, and hand
 // it to PlanRename, which then waits for it instead of reading the folder itself.
 class FolderReadAhead;
-std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder);
+// `indexAhead` false: the names are made searchable only if the checks need it (some file moves).
+std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder, bool indexAhead = true);
 RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview,
                       const std::shared_ptr<FolderReadAhead> &readAhead);
 // The same with the preview made on the way, straight into the items, letting go of the file

@@ -27,6 +27,19 @@ public:
         Unsure,    // a link, or an entry the system gave no type for: only a look at it tells
     };
 
+    // Room for about `bytes` of names, from what the system says of the folder's size: grown step by
+    // step, the lists of a large folder are copied over and over. Room reserved and never used
+    // costs no memory, as the system gives a page only when it is written to.
+    void reserve(qsizetype bytes)
+    {
+        constexpr qsizetype smallestName = 16; // what a name takes in a folder, at the least
+        const qsizetype entries = bytes / smallestName;
+        m_blob.reserve(bytes);
+        m_start.reserve(entries + 1);
+        m_ids.reserve(entries);
+        m_kinds.reserve(entries);
+    }
+
     void add(QByteArrayView name, quint64 id, Kind kind = Kind::Other)
     {
         if (!name.isEmpty() && name.front() == '.' && name.startsWith(QByteArrayView(TempPrefix)))

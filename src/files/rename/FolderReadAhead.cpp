@@ -48,7 +48,7 @@ bool ListEntries(FolderReadAhead &readAhead, const QString &filterText, QList<qi
     return true;
 }
 
-std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder)
+std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder, bool indexAhead)
 {
-    return std::make_shared<FolderReadAhead>(folder);
+    return std::make_shared<FolderReadAhead>(folder, indexAhead);
 }

@@ -13,7 +13,9 @@
 class FolderReadAhead
 {
 public:
-    explicit FolderReadAhead(const QString &path)
+    // `indexAhead`: the names are made searchable on the read's thread as soon as they are in.
+    // Otherwise that is left to wait(), for a caller that may need no search at all (a plain listing).
+    explicit FolderReadAhead(const QString &path, bool indexAhead = true)
     {
         m_namesIn = m_namesRead.get_future().share();
         m_readable = m_folder.open(path, m_error);
@@ -22,12 +24,14 @@ public:
             m_namesRead.set_value();
             return;
         }
-        m_reader = std::jthread([this] {
+        m_reader = std::jthread([this, indexAhead] {
             m_readable = m_folder.read(m_entries, m_error);
             // The names are all in and no longer change: a listing can go over them meanwhile.
             m_namesRead.set_value();
-            if (m_readable)
+            if (m_readable && indexAhead) {
                 m_folder.index(m_entries);
+                m_indexed = true;
+            }
         });
     }
     // Waits until every name is read (not yet searchable); false with the reason when the folder
@@ -43,6 +47,10 @@ public:
     {
         if (m_reader.joinable())
             m_reader.join();
+        if (m_readable && !m_indexed) {
+            m_folder.index(m_entries);
+            m_indexed = true;
+        }
         error = m_error;
         return m_readable;
     }
@@ -57,6 +65,7 @@ private:
     QString m_error;
     bool m_readable = false;
     bool m_opened = false;
+    bool m_indexed = false;
     std::promise<void> m_namesRead;
     std::shared_future<void> m_namesIn;
     std::jthread m_reader; // last, so it is joined before the rest goes

@@ -490,8 +490,11 @@ RenamePlan checked(const QString &folder, QList<RenameItem> &&items, const std::
     RenamePlan plan;
     plan.folder = folder;
     plan.items = std::move(items);
+    // Names are looked up only for files that move: a plain listing needs them read, not searchable.
+    const bool moves = std::any_of(plan.items.cbegin(), plan.items.cend(),
+                                   [](const RenameItem &item) { return item.status == RenameStatus::Rename; });
     QString error;
-    if (!readAhead || !readAhead->wait(error)) {
+    if (!readAhead || !(moves ? readAhead->wait(error) : readAhead->waitForNames(error))) {
         for (RenameItem &item : plan.items) {
             if (item.status == RenameStatus::Rename)
                 refuse(item, RenameReason::SystemError, error);

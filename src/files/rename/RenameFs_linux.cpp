@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -234,6 +236,11 @@ bool Folder::read(FolderEntries &entries, QString &error) const
         error = systemMessage(errno);
         return false;
     }
+    // A folder's size on disk roughly bounds its names' (ext4 and most others keep a few bytes
+    // more for each); on a file system that gives no size, the lists grow as they go.
+    struct stat folderSize;
+    if (::fstat(fd, &folderSize) == 0 && folderSize.st_size > 0)
+        entries.reserve(qsizetype(std::min<off_t>(folderSize.st_size, off_t(1) << 30)));
     const int failure = ForEachDirectoryEntry(fd, [&](const dirent &entry) {
         const char *name = entry.d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
