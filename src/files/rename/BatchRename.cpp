@@ -347,6 +347,7 @@ BatchResult RunRename(RenamePlan &&plan, const JournalStore &store, const Rename
 {
     BatchResult result;
     result.items = std::move(plan.items);
+    result.names = std::move(plan.names);
     const bool anything = std::any_of(result.items.cbegin(), result.items.cend(),
                                       [](const RenameItem &item) { return item.status == RenameStatus::Rename; });
     if (!anything) {

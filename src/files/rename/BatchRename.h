@@ -113,6 +113,9 @@ struct RenamePlan
     // Names in the folder under which a batch cut short may have left a file (found while the folder
     // was read for the checks): worth a warning, since the person may not know where they came from.
     QStringList temporaries;
+    // What the items' names may refer to instead of holding a copy each (the folder's read, a block
+    // of new names): kept as long as the items are, and handed on to the batch's result.
+    std::shared_ptr<const void> names;
 };
 
 // Where journals live: one folder shared by the window and velmora-cli (in use: the application's
@@ -198,9 +201,10 @@ struct BatchResult
     // Stopped on request (see RequestBatchStop) with files still to move: the batch stays
     // unfinished, for finishing or rolling back. Items never reached keep the status Rename.
     bool stopped = false;
-    bool journaled = false; // the batch got as far as its journal (so a stop leaves it unfinished)
-    bool durable = false;   // the folder's changes were put on the disk before the batch said it ended
-    qsizetype moved = 0;    // files this run moved to the names it was giving them
+    bool journaled = false;            // the batch got as far as its journal (so a stop leaves it unfinished)
+    bool durable = false;              // the folder's changes were put on the disk before the batch said it ended
+    qsizetype moved = 0;               // files this run moved to the names it was giving them
+    std::shared_ptr<const void> names; // what the items' names refer to (see RenamePlan)
 };
 
 // Asks the batch running in this process to stop at the next point where no file is under a

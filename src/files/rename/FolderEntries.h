@@ -72,6 +72,17 @@ public:
         buildTable();
     }
 
+    // Lets go of all but the block of names, for a caller whose items refer to the names (bytes())
+    // and that looks nothing up any more: nothing can be read through the entries afterwards.
+    void keepOnlyNames()
+    {
+        m_start = {};
+        m_ids = {};
+        m_kinds = {};
+        m_temporaries = {};
+        m_table = {};
+    }
+
     void prefetch(quint64 h) const { m_table.prefetch(h); }
 
     qsizetype size() const { return m_ids.size(); }

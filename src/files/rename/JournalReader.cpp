@@ -10,7 +10,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 
 using namespace JournalFormat;
@@ -181,21 +183,15 @@ int Journal::version(const QString &path)
     return head == magic ? 4 : head == magicV3 ? 3 : head == magicWithoutStamps ? 2 : 0;
 }
 
-Journal::Health Journal::inspect(const QString &path, JournalKind &kind, char &state, QString &problem)
-{
-    QFile file(path);
-    if (!file.exists())
-        return Health::Missing;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString();
-        return Health::Damaged;
-    }
-    return inspectText(file.readAll(), kind, state, problem);
-}
+namespace {
 
-Journal::Health Journal::inspectText(const QByteArray &text, JournalKind &kind, char &state, QString &problem)
+// The checks of inspect, on the journal's first bytes (`head`, enough for its header) and, through
+// `endOf(n)`, its last n bytes: the entries in between are never read, so a journal of a hundred
+// thousand files costs no more to inspect than one of ten. `size` is the journal's size.
+Journal::Health inspectParts(const QByteArray &head, qint64 size, const std::function<QByteArray(qint64)> &endOf,
+                             JournalKind &kind, char &state, QString &problem)
 {
-    Reader r(text);
+    Reader r(head);
     char stateChar = 0;
     char kindChar = 0;
     QByteArray batch;
@@ -207,32 +203,68 @@ Journal::Health Journal::inspectText(const QByteArray &text, JournalKind &kind, 
         !r.character(stateChar) || !knownState(stateChar) || !r.literal("\nkind ") || !r.character(kindChar) ||
         !knownKind(kindChar) || !r.literal("\nbatch ") || !r.word(batch) || !hexBatch(batch) ||
         !r.literal("\nfolder ") || !r.name(folder) || (current && (!r.literal("\nidentity ") || !r.name(identity))) ||
-        !r.literal("\nentries ") || !r.number(count) || !r.literal("\n") || count < 0 || count > r.left()) {
+        !r.literal("\nentries ") || !r.number(count) || !r.literal("\n") || count < 0 || count > size - r.pos()) {
         problem = QStringLiteral("its header cannot be read");
-        return Health::Damaged;
+        return Journal::Health::Damaged;
     }
     // The status line comes last (before the claim line), and holds one known character per entry.
-    const qsizetype tail = current ? claimLineSize : 0;
-    const qsizetype statusAt = text.size() - tail - count - 1;
-    if (text.size() < tail + 1 || text.at(text.size() - tail - 1) != '\n' || statusAt - 7 < r.pos() ||
-        text.mid(statusAt - 8, 8) != "\nstatus ") {
+    const qint64 tail = current ? claimLineSize : 0;
+    const qint64 statusAt = size - tail - count - 1;
+    if (size < tail + 1 || statusAt - 7 < r.pos()) {
         problem = QStringLiteral("it is cut short");
-        return Health::Damaged;
+        return Journal::Health::Damaged;
     }
-    for (qsizetype i = statusAt; i < statusAt + count; ++i) {
-        if (!EntryStatus::isKnown(text.at(i))) {
+    // From the status line's label to the end of the file.
+    const QByteArray end = endOf(size - (statusAt - 8));
+    if (end.size() != size - (statusAt - 8) || end.at(end.size() - tail - 1) != '\n' || !end.startsWith("\nstatus ")) {
+        problem = QStringLiteral("it is cut short");
+        return Journal::Health::Damaged;
+    }
+    for (qsizetype i = 8; i < 8 + count; ++i) {
+        if (!EntryStatus::isKnown(end.at(i))) {
             problem = QStringLiteral("its status line is not one this program writes");
-            return Health::Damaged;
+            return Journal::Health::Damaged;
         }
     }
     std::optional<JournalClaim> claim;
-    if (current && !readClaimLine(QByteArrayView(text).sliced(text.size() - tail), claim)) {
+    if (current && !readClaimLine(QByteArrayView(end).sliced(end.size() - tail), claim)) {
         problem = QStringLiteral("its last line is not one this program writes");
-        return Health::Damaged;
+        return Journal::Health::Damaged;
     }
     state = stateChar;
     kind = JournalKind(kindChar);
-    return Health::Sound;
+    return Journal::Health::Sound;
+}
+
+} // namespace
+
+Journal::Health Journal::inspect(const QString &path, JournalKind &kind, char &state, QString &problem)
+{
+    QFile file(path);
+    if (!file.exists())
+        return Health::Missing;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+        return Health::Damaged;
+    }
+    // A header holds the folder's name and a few short fields: well within this.
+    constexpr qint64 headRoom = 64 * 1024;
+    const qint64 size = file.size();
+    const QByteArray head = file.read(std::min(size, headRoom));
+    return inspectParts(
+        head, size,
+        [&file, size](qint64 bytes) {
+            if (!file.seek(size - bytes))
+                return QByteArray();
+            return file.read(bytes);
+        },
+        kind, state, problem);
+}
+
+Journal::Health Journal::inspectText(const QByteArray &text, JournalKind &kind, char &state, QString &problem)
+{
+    return inspectParts(
+        text, text.size(), [&text](qint64 bytes) { return text.right(bytes); }, kind, state, problem);
 }
 
 bool Journal::isPlainName(QByteArrayView name)

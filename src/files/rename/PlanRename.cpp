@@ -3,6 +3,7 @@
 #include "files/ListFiles.h"
 #include "files/Wildcard.h"
 #include "files/rename/FolderReadAhead.h"
+#include "files/rename/NameBlock.h"
 #include "files/rename/RenameEngine.h"
 #include "rules/InTwoHalves.h"
 #include "rules/Utf16.h"
@@ -539,12 +540,21 @@ RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSetting
 RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const RuleSettings &rules,
                       const std::shared_ptr<FolderReadAhead> &readAhead)
 {
+    // The old names are the read's own; the new ones go into a block for each half of the list.
+    struct Names
+    {
+        std::shared_ptr<FolderReadAhead> read;
+        NameBlock made[2];
+    };
+    const auto names = std::make_shared<Names>();
+    names->read = readAhead;
     QList<RenameItem> items(listed.size());
     const FolderEntries &entries = readAhead->entries();
     const PreviewRules newNames(rules);
     const RenameFs::NameRules *nameRules = nameRulesOf(readAhead);
     RenameItem *data = items.data();
     InTwoHalves(items.size(), [&](qsizetype from, qsizetype to) {
+        NameBlock &block = names->made[from == 0 ? 0 : 1];
         for (qsizetype k = from; k < to; ++k) {
             RenameItem &item = data[k];
             item.row = qint32(k);
@@ -556,7 +566,13 @@ RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const 
             // The text of the old name lives only while its new name is made.
             const QString oldName = FileName::decode(item.from);
             pair(item, oldName, newNames.newName(oldName), nameRules);
+            if (!item.to.isSharedWith(item.from))
+                item.to = block.add(item.to);
         }
     });
-    return checked(folder, std::move(items), readAhead);
+    RenamePlan plan = checked(folder, std::move(items), readAhead);
+    // The items keep their names; the read's lists and table are no longer needed.
+    readAhead->entries().keepOnlyNames();
+    plan.names = names;
+    return plan;
 }

@@ -3,7 +3,7 @@ target_sources(velmora_core PRIVATE
     files/rename/BatchRename.h files/rename/BatchRename.cpp files/rename/SystemErrorDetail.cpp files/rename/Undo.cpp files/rename/Recovery.cpp
     files/rename/RenameEngine.h files/rename/PlanRename.cpp files/rename/FolderReadAhead.h files/rename/FolderReadAhead.cpp files/rename/ExecuteMoves.cpp
     files/rename/Journal.h files/rename/JournalFormat.h files/rename/Journal.cpp files/rename/JournalReader.cpp
-    files/rename/RenameFs.h files/rename/FolderEntries.h files/rename/NameTable.h
+    files/rename/RenameFs.h files/rename/FolderEntries.h files/rename/NameTable.h files/rename/NameBlock.h
 )
 # What renaming needs from the system: statx, statfs and renameat2 on Linux, the Win32 calls on
 # Windows. Any other system would need a version of its own; none is guessed at.
