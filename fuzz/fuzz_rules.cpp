@@ -3,7 +3,7 @@
 // Checks what must hold for every input: counts round into range, the output has one name per
 // checked entry, and no rule breaks a surrogate pair that the input had whole.
 
-#include "rules/PreviewNames.h"
+#include "files/PreviewNames.h"
 #include "rules/ReadCount.h"
 
 #include <cstdint>

@@ -7,9 +7,9 @@
 // COPY1 and COPY2, two more folders made like FOLDER, are renamed once each: by the core (plan,
 // run, list again) and by the window's Convert, which does the same steps and shows them.
 
+#include "files/PreviewNames.h"
 #include "files/Relist.h"
 #include "files/rename/BatchRename.h"
-#include "rules/PreviewNames.h"
 #include "window/Dialogs.h"
 #include "window/FrmMain.h"
 #include "window/FrmMenu.h"

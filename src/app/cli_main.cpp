@@ -5,11 +5,12 @@
 #include "app/CliOutput.h"
 #include "files/FileName.h"
 #include "files/ListFiles.h"
+#include "files/PreviewNames.h"
 #include "files/ShownName.h"
 #include "files/rename/BatchRename.h"
 #include "lang/BatchErrorText.h"
 #include "lang/Texts.h"
-#include "rules/PreviewNames.h"
+#include "rules/RuleList.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -332,7 +333,7 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
     // The items refer to the read's names (no copy each), so the read lasts as long as they do.
     // Without a rule no file moves, and nothing is looked up in the folder: its names are only listed.
     const std::shared_ptr<FolderReadAhead> readAhead =
-        ReadFolderAhead(options.folder, !PreviewRules(options.rules).noneOn());
+        ReadFolderAhead(options.folder, !RuleList(options.rules).isEmpty());
     QList<qint32> listed;
     QStringList refusedPieces;
     QString reason;

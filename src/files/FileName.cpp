@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FileName.h"
 
+#include "common/Utf16.h"
 #include "files/Utf8.h"
-#include "rules/Utf16.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/ListFiles.h"
 
+#include "common/InTwoHalves.h"
 #include "files/DirectoryReader.h"
 #include "files/FileName.h"
 #include "files/Wildcard.h"
-#include "rules/InTwoHalves.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/Wildcard.h"
 
-#include "rules/Utf16.h"
+#include "common/Utf16.h"
 
 #include <cstring>
 

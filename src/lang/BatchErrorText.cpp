@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lang/BatchErrorText.h"
 
-#include "files/rename/FolderEntries.h"
-
 namespace {
 
 // The text with the system's reason in it, or the text for none.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rules/Rules.h"
 
+#include "common/Utf16.h"
 #include "rules/ReadCount.h"
 #include "rules/SplitAtLastDot.h"
-#include "rules/Utf16.h"
 
 namespace Rules {
 

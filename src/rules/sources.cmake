@@ -4,7 +4,5 @@ target_sources(velmora_core PRIVATE
     rules/ReadCount.h rules/ReadCount.cpp
     rules/SplitAtLastDot.h rules/SplitAtLastDot.cpp
     rules/Rules.h rules/Rules.cpp
-    rules/PreviewNames.h rules/PreviewNames.cpp
-    rules/InTwoHalves.h
-    rules/Utf16.h
+    rules/Rule.h rules/RuleList.h rules/RuleList.cpp
 )

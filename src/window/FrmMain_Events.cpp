@@ -14,9 +14,9 @@
 #include "window/Twips.h"
 
 #include "files/FileName.h"
+#include "files/PreviewNames.h"
 #include "files/Relist.h"
 #include "files/ShownName.h"
-#include "rules/PreviewNames.h"
 
 #include <QApplication>
 #include <QCloseEvent>

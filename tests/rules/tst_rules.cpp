@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rules/PreviewNames.h"
+#include "rules/RuleList.h"
 #include "rules/Rules.h"
 #include "rules/SplitAtLastDot.h"
 
@@ -231,7 +231,7 @@ void TestRules::rules()
     QFETCH(QString, name);
     QFETCH(RuleSettings, settings);
     QFETCH(QString, expected);
-    QCOMPARE(PreviewRules(settings).newName(name), expected);
+    QCOMPARE(RuleList(settings).newName(name), expected);
 }
 
 QTEST_APPLESS_MAIN(TestRules)

@@ -8,7 +8,7 @@
 // add to it, but keeps these names and meanings.
 
 #include "files/FileList.h"
-#include "rules/PreviewNames.h"
+#include "files/PreviewNames.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,6 +18,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+// The prefix of every temporary name a batch gives.
+inline constexpr char TempPrefix[] = ".velmora-tmp-";
 
 enum class RenameStatus : quint8 {
     Rename,    // planned: will be renamed

@@ -4,14 +4,12 @@
 // Every entry of a folder, read in one pass: names as exact bytes (kept in one block, not one
 // allocation each) with their identity on disk, and a table to find a name quickly.
 
+#include "files/rename/BatchRename.h"
 #include "files/rename/NameTable.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-
-// The prefix of every temporary name a batch gives.
-inline constexpr char TempPrefix[] = ".velmora-tmp-";
 
 class FolderEntries
 {

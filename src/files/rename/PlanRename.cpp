@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/InTwoHalves.h"
+#include "common/Utf16.h"
 #include "files/FileName.h"
 #include "files/ListFiles.h"
 #include "files/Wildcard.h"
 #include "files/rename/FolderReadAhead.h"
 #include "files/rename/NameBlock.h"
 #include "files/rename/RenameEngine.h"
-#include "rules/InTwoHalves.h"
-#include "rules/Utf16.h"
+#include "rules/RuleList.h"
 
 #include <algorithm>
 #include <array>
@@ -522,7 +523,7 @@ RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSetting
                       const std::shared_ptr<FolderReadAhead> &readAhead)
 {
     QList<RenameItem> items = itemsOf(files);
-    const PreviewRules newNames(rules);
+    const RuleList newNames(rules);
     const RenameFs::NameRules *nameRules = nameRulesOf(readAhead);
     RenameItem *data = items.data();
     InTwoHalves(items.size(), [&](qsizetype from, qsizetype to) {
@@ -550,7 +551,7 @@ RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const 
     names->read = readAhead;
     QList<RenameItem> items(listed.size());
     const FolderEntries &entries = readAhead->entries();
-    const PreviewRules newNames(rules);
+    const RuleList newNames(rules);
     const RenameFs::NameRules *nameRules = nameRulesOf(readAhead);
     RenameItem *data = items.data();
     InTwoHalves(items.size(), [&](qsizetype from, qsizetype to) {
@@ -559,7 +560,7 @@ RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const 
             RenameItem &item = data[k];
             item.row = qint32(k);
             item.from = entries.bytes(listed.at(k));
-            if (newNames.noneOn()) {
+            if (newNames.isEmpty()) {
                 item.to = item.from;
                 continue;
             }

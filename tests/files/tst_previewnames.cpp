@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rules/PreviewNames.h"
+#include "files/PreviewNames.h"
 
 #include <QTest>
 

@@ -1,0 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Helpers that every layer may use and that use no layer: UTF-16 steps, splitting work in two.
+target_sources(velmora_core PRIVATE
+    common/InTwoHalves.h
+    common/Utf16.h
+)

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/PreviewNames.h"
+
+#include "common/InTwoHalves.h"
+#include "rules/RuleList.h"
+
+PreviewList PreviewNames(const FileList &files, const RuleSettings &settings)
+{
+    QList<qsizetype> rows;
+    rows.reserve(files.size());
+    for (qsizetype row = 0; row < files.size(); ++row) {
+        if (files.at(row).checked)
+            rows.append(row);
+    }
+    // The rules are pure functions of one name each, so a long list is shared between two threads.
+    const RuleList rules(settings);
+    PreviewList result(rows.size());
+    QString *out = result.data();
+    InTwoHalves(rows.size(), [&](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to; ++k)
+            out[k] = rules.newName(files.at(rows.at(k)).name);
+    });
+    return result;
+}
