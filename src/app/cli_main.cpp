@@ -4,6 +4,7 @@
 #include "app/CliOptions.h"
 #include "app/CliOutput.h"
 #include "files/FileName.h"
+#include "files/FolderJob.h"
 #include "files/ListFiles.h"
 #include "files/PreviewNames.h"
 #include "files/ShownName.h"
@@ -330,14 +331,12 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
 {
     // The checks read the whole folder, for a preview as for a rename; the listing comes from
     // that same read, and goes on while the read's thread makes the names searchable.
-    // The items refer to the read's names (no copy each), so the read lasts as long as they do.
     // Without a rule no file moves, and nothing is looked up in the folder: its names are only listed.
-    const std::shared_ptr<FolderReadAhead> readAhead =
-        ReadFolderAhead(options.folder, !RuleList(options.rules).isEmpty());
+    FolderJob job(options.folder, !RuleList(options.rules).isEmpty());
     QList<qint32> listed;
     QStringList refusedPieces;
     QString reason;
-    if (!ListEntries(*readAhead, options.filter, listed, refusedPieces, reason)) {
+    if (!job.listEntries(options.filter, listed, refusedPieces, reason)) {
         printError(Tr(Language::En, Text::FolderErrorText).arg(shownFolder(folder), reason));
         return exitUsage;
     }
@@ -351,8 +350,10 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
     }
 
     // Every listed file takes part, as after a fresh listing.
-    RenamePlan plan = PlanRename(options.folder, listed, options.rules, readAhead);
+    RenamePlan plan = job.plan(listed, options.rules);
     listed = {};
+    // The items keep their names; the read's lists and table are no longer needed.
+    job.keepOnlyNames();
 
     // Without an unfinished batch to account for them, files under our temporary names are strays
     // (a journal deleted by hand, a batch of another machine): the person should know of them.
@@ -367,7 +368,7 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
         return quickExit(exitFor(plan.items));
     }
     catchInterruptions();
-    const BatchResult result = RunRename(std::move(plan), store, terminalProgress());
+    const BatchResult result = job.run(std::move(plan), store, terminalProgress());
     if (!result.ok) {
         printError(BatchErrorText(Language::En, shownFailure(result.failure)));
         return exitUsage;

@@ -8,6 +8,7 @@ target_sources(velmora_core PRIVATE
     files/Wildcard.h files/Wildcard.cpp
     files/DirectoryReader.h
     files/ListFiles.h files/ListFiles.cpp
+    files/FolderJob.h files/FolderJob.cpp
     files/PreviewNames.h files/PreviewNames.cpp
     files/Relist.h files/Relist.cpp
     files/Selection.h files/Selection.cpp

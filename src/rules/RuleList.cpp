@@ -23,9 +23,13 @@ const RuleRow ruleTable[] = {
          return std::make_unique<Rule2RemoveTrailing>(ReadCount(s.trailingCount));
      }},
     {&RuleSettings::addPrefix,
-     [](const RuleSettings &s) -> std::unique_ptr<const Rule> { return std::make_unique<Rule3AddPrefix>(s.prefixText); }},
+     [](const RuleSettings &s) -> std::unique_ptr<const Rule> {
+         return std::make_unique<Rule3AddPrefix>(s.prefixText);
+     }},
     {&RuleSettings::addSuffix,
-     [](const RuleSettings &s) -> std::unique_ptr<const Rule> { return std::make_unique<Rule4AddSuffix>(s.suffixText); }},
+     [](const RuleSettings &s) -> std::unique_ptr<const Rule> {
+         return std::make_unique<Rule4AddSuffix>(s.suffixText);
+     }},
     {&RuleSettings::underscoresToSpaces,
      [](const RuleSettings &) -> std::unique_ptr<const Rule> { return std::make_unique<Rule5UnderscoresToSpaces>(); }},
     {&RuleSettings::spaceAroundDash,

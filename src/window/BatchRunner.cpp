@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/BatchRunner.h"
 
+#include "files/FolderJob.h"
+
 #include <QElapsedTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -42,7 +44,7 @@ void BatchRunner::runCheck(Check check)
     m_checkRunning = true;
     const quint64 generation = check.generation;
     QtConcurrent::run(&m_pool, [check = std::move(check)] {
-        return PlanRename(check.folder, check.files, check.preview);
+        return FolderJob(check.folder).plan(check.files, check.preview);
     }).then(this, [this, generation](const RenamePlan &plan) {
         m_checkRunning = false;
         if (m_waitingCheck) {

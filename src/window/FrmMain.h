@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "files/Relist.h"
 #include "files/rename/BatchRename.h"
 #include "lang/StoredLanguage.h"
 #include "lang/Texts.h"
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BatchRunner;
 namespace ResizeLayout {
@@ -154,6 +156,7 @@ private:
     void cmdTaal_Click();
     void mnuTaal_Click(int Index);
     void relist();
+    void showListing(const RelistResult &result);
     QString droppedFolder(const QMimeData *mime) const;
     bool dragEvent(QEvent *event);
     void updateMinimumSize();
@@ -196,4 +199,6 @@ private:
     BatchKind m_batchKind = BatchKind::Convert; // of the running batch, or the last one
     // The check of a preview and the batches run beside the window; it waits for them on closing.
     std::unique_ptr<BatchRunner> m_runner;
+    // The listing a running Convert makes from its own read of the folder, once it has run.
+    std::shared_ptr<std::optional<RelistResult>> m_relisted;
 };

@@ -9,11 +9,13 @@
 #include "window/FrmMain.h"
 #include "window/NamesModel.h"
 
+#include "files/FolderJob.h"
 #include "files/ShownName.h"
 #include "lang/BatchErrorText.h"
 #include "lang/ReasonText.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -91,24 +93,31 @@ void FrmMain::RenameSelected()
     const PreviewList preview = showPreview();
     const FileList files = m_listModel->files();
     const QString folder = Dir1->path();
+    const QString filter = Filter->text();
     const JournalStore store = m_journals;
-    // The plan and the renames run beside the window; a plan with nothing to rename touches
-    // nothing and leaves no batch behind to undo. The plan is made afresh rather than taken from
-    // the preview's check: the folder may have changed since, and running a plan only notices a
-    // change file by file (a name taken meanwhile fails, a name freed meanwhile stays refused).
+    // The plan, the renames and the listing afterwards run beside the window, from one read of the
+    // folder; a plan with nothing to rename touches nothing and leaves no batch behind to undo. The
+    // plan is made afresh rather than taken from the preview's check: the folder may have changed
+    // since, and running a plan only notices a change file by file (a name taken meanwhile fails,
+    // a name freed meanwhile stays refused).
+    const auto relisted = std::make_shared<std::optional<RelistResult>>();
+    m_relisted = relisted;
     startBatch(
-        [folder, files, preview, store](const RenameProgress &progress) {
-            const RenamePlan plan = PlanRename(folder, files, preview);
+        [folder, files, preview, filter, store, relisted](const RenameProgress &progress) {
+            FolderJob job(folder);
+            RenamePlan plan = job.plan(files, preview);
             const bool anyRename = std::any_of(plan.items.cbegin(), plan.items.cend(), [](const RenameItem &item) {
                 return item.status == RenameStatus::Rename;
             });
-            if (!anyRename) {
-                BatchResult nothing;
-                nothing.ok = true;
-                nothing.items = plan.items;
-                return nothing;
+            BatchResult result;
+            if (anyRename) {
+                result = job.run(std::move(plan), store, progress);
+            } else {
+                result.ok = true;
+                result.items = std::move(plan.items);
             }
-            return RunRename(plan, store, progress);
+            *relisted = job.relistAfter(result, filter);
+            return result;
         },
         BatchKind::Convert, preview.size());
 }
@@ -225,7 +234,12 @@ void FrmMain::finishBatch(const BatchResult &result)
     // The preview's rows pair with the batch's items: mark those that were not renamed.
     if (m_batchKind == BatchKind::Convert && result.ok)
         markNames(result.items);
-    relist();
+    // A Convert lists the folder from the read it planned with; the others read it again.
+    const std::shared_ptr<std::optional<RelistResult>> relisted = std::exchange(m_relisted, nullptr);
+    if (m_batchKind == BatchKind::Convert && relisted && *relisted)
+        showListing(**relisted);
+    else
+        relist();
     reportBatch(result, m_batchKind == BatchKind::Undo);
     emit batchFinished();
     if (m_closeRequested)

@@ -57,7 +57,12 @@ void FrmMain::Form_Load(const QString &commandLine)
 void FrmMain::relist()
 {
     setBusy(true);
-    const RelistResult result = Relist(Dir1->path(), Filter->text());
+    showListing(Relist(Dir1->path(), Filter->text()));
+}
+
+void FrmMain::showListing(const RelistResult &result)
+{
+    setBusy(true);
     if (Filter->text() != result.filterText)
         Filter->setText(result.filterText);
     m_listModel->setFiles(result.listing.files);

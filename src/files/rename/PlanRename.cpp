@@ -572,8 +572,6 @@ RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const 
         }
     });
     RenamePlan plan = checked(folder, std::move(items), readAhead);
-    // The items keep their names; the read's lists and table are no longer needed.
-    readAhead->entries().keepOnlyNames();
     plan.names = names;
     return plan;
 }
