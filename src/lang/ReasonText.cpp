@@ -9,34 +9,37 @@ QString character(const QString &detail)
     return detail.size() == 1 ? u'"' + detail + u'"' : detail;
 }
 
-// "<length> <limit> bytes|units", as the checks give it.
-QString tooLong(Language language, const QString &detail)
+// The new name's length and the limit, in the unit the file system counts in.
+QString tooLong(Language language, const ReasonDetail &detail)
 {
-    const QStringList parts = detail.split(u' ');
-    if (parts.size() != 3)
+    if (detail.isEmpty())
         return Tr(language, Text::ReasonTooLongPlain);
-    const Text unit = parts.at(2) == QLatin1StringView("units") ? Text::LengthUnits : Text::LengthBytes;
+    const Text unit = detail.inUnits() ? Text::LengthUnits : Text::LengthBytes;
     return Tr(language, Text::ReasonTooLong)
-        .arg(Tr(language, unit).arg(parts.at(0)), Tr(language, unit).arg(parts.at(1)));
+        .arg(Tr(language, unit).arg(detail.length()), Tr(language, unit).arg(detail.limit()));
 }
 
 // Undo leaves a file alone when it cannot be sure it is the file the batch renamed; the detail
 // says what made it unsure.
-QString changedSince(Language language, const QString &detail)
+QString changedSince(Language language, const ReasonDetail &detail)
 {
-    if (detail == QLatin1StringView(ChangedSinceReplaced))
+    switch (detail.changed()) {
+    case ChangedSince::Replaced:
         return Tr(language, Text::ReasonReplacedSince);
-    if (detail == QLatin1StringView(ChangedSinceAltered))
+    case ChangedSince::Altered:
         return Tr(language, Text::ReasonAlteredSince);
-    if (detail == QLatin1StringView(ChangedSinceUnconfirmed))
+    case ChangedSince::Unconfirmed:
         return Tr(language, Text::ReasonUnconfirmed);
+    case ChangedSince::Gone:
+        break;
+    }
     return Tr(language, Text::ReasonChangedSince);
 }
 
 // The system's message, and what became of the file where a move was cut off halfway.
-QString systemError(Language language, const QString &detail)
+QString systemError(Language language, const ReasonDetail &detail)
 {
-    const SystemErrorParts parts = SplitSystemErrorDetail(detail);
+    const SystemErrorParts parts = detail.systemError();
     switch (parts.aftermath) {
     case Aftermath::None:
         break;
@@ -61,8 +64,9 @@ QString withDetail(Language language, Text text, Text plain, const QString &deta
 
 } // namespace
 
-QString ReasonText(Language language, RenameReason reason, const QString &detail)
+QString ReasonText(Language language, RenameReason reason, const ReasonDetail &reasonDetail)
 {
+    const QString &detail = reasonDetail.text();
     switch (reason) {
     case RenameReason::None:
         return {};
@@ -73,7 +77,7 @@ QString ReasonText(Language language, RenameReason reason, const QString &detail
     case RenameReason::PathSeparator:
         return Tr(language, Text::ReasonPathSeparator).arg(character(detail));
     case RenameReason::TooLong:
-        return tooLong(language, detail);
+        return tooLong(language, reasonDetail);
     case RenameReason::Unstorable:
         return Tr(language, Text::ReasonUnstorable).arg(character(detail));
     case RenameReason::BadEnding:
@@ -91,9 +95,9 @@ QString ReasonText(Language language, RenameReason reason, const QString &detail
     case RenameReason::TargetAppeared:
         return withDetail(language, Text::ReasonTargetAppeared, Text::ReasonTargetAppearedPlain, detail);
     case RenameReason::SystemError:
-        return systemError(language, detail);
+        return systemError(language, reasonDetail);
     case RenameReason::ChangedSince:
-        return changedSince(language, detail);
+        return changedSince(language, reasonDetail);
     case RenameReason::NotFound:
         return Tr(language, Text::ReasonNotFound);
     case RenameReason::FailedBeforeCut:

@@ -6,4 +6,4 @@
 
 // Why a file is not renamed, as a sentence in `language`, with what the reason refers to (its
 // detail, see RenameReason). The window shows it in its language; velmora-cli prints the English.
-QString ReasonText(Language language, RenameReason reason, const QString &detail);
+QString ReasonText(Language language, RenameReason reason, const ReasonDetail &detail);

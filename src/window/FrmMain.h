@@ -178,7 +178,7 @@ private:
     void finishBatch(const BatchResult &result);
     void reportBatch(const BatchResult &result, bool isUndo);
     void updateUndo();
-    QString reasonText(RenameReason reason, const QString &detail) const;
+    QString reasonText(RenameReason reason, const ReasonDetail &detail) const;
 
     StoredLanguage m_storedLanguage;
     JournalStore m_journals;

@@ -31,18 +31,19 @@ QString shownPath(const QString &path)
 
 // The names a reason quotes (another file, the name a failed move left behind), as the window
 // shows names; its other details (a row, a character, the system's message) as they are.
-QString shownDetail(RenameReason reason, const QString &detail)
+ReasonDetail shownDetail(RenameReason reason, const ReasonDetail &detail)
 {
     switch (reason) {
     case RenameReason::DuplicateTarget:
     case RenameReason::TargetExists:
     case RenameReason::TargetAppeared:
-        return detail.isEmpty() ? detail : ShownName::forWindow(detail);
+        return detail.isEmpty() ? detail : ReasonDetail::text(ShownName::forWindow(detail.text()));
     case RenameReason::SystemError: {
-        const SystemErrorParts parts = SplitSystemErrorDetail(detail);
+        SystemErrorParts parts = detail.systemError();
         if (parts.name.isEmpty())
             return detail;
-        return SystemErrorDetail(parts.message, parts.aftermath, ShownName::forWindow(parts.name));
+        parts.name = ShownName::forWindow(parts.name);
+        return ReasonDetail::systemError(parts);
     }
     case RenameReason::None:
     case RenameReason::EmptyName:
@@ -289,7 +290,7 @@ void FrmMain::updateUndo()
     cmdUndo->setEnabled(!isBatchRunning() && HasUndo(Dir1->path(), m_journals));
 }
 
-QString FrmMain::reasonText(RenameReason reason, const QString &detail) const
+QString FrmMain::reasonText(RenameReason reason, const ReasonDetail &detail) const
 {
     return ReasonText(m_language, reason, shownDetail(reason, detail));
 }

@@ -56,8 +56,8 @@ int TstFolderReads::readsFor(const QString &action, QString &problem)
         return -1;
     }
     const QString folder = QDir(music.path()).canonicalPath();
-    const QRegularExpression endOfRead(QStringLiteral("^getdents64\\(\\d+<%1>, .*\\) = 0$")
-                                           .arg(QRegularExpression::escape(folder)));
+    const QRegularExpression endOfRead(
+        QStringLiteral("^getdents64\\(\\d+<%1>, .*\\) = 0$").arg(QRegularExpression::escape(folder)));
     int reads = 0;
     for (const QFileInfo &file : QDir(home.path()).entryInfoList({QStringLiteral("strace*")}, QDir::Files)) {
         QFile in(file.filePath());

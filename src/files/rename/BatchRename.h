@@ -36,16 +36,16 @@ enum class RenameReason : quint8 {
     EmptyName,       // the new name is empty
     DotName,         // the new name is "." or ".."
     PathSeparator,   // the new name holds "/" (or "\" and the other characters Windows forbids)
-    TooLong,         // longer than the file system allows; detail: "<length> <limit> bytes|units"
+    TooLong,         // longer than the file system allows; detail: the length and the limit
     DuplicateTarget, // an earlier file of the batch gets the same new name; detail: that file
     TargetExists,    // a file outside the batch already has the new name
     ListedTwice,     // the same file was listed twice; its first row renames it
     SourceMissing,   // at run time: the file is gone
     TargetAppeared,  // at run time: another process created the target meanwhile
     SystemError,     // at run time: the system refused; detail: its message, and what became of the
-                     // file when that is not plain (see SystemErrorDetail)
+                     // file when that is not plain (Aftermath)
     ChangedSince,    // undo: the file under the name the batch gave it may not be the one it moved; detail:
-                     // empty (the name is gone) or one of the ChangedSince... words below
+                     // what made it unsure (ChangedSince), or none when the name is gone
     NotFound,        // recovery: the file is under none of the names the batch could have given it
     FailedBeforeCut, // recovery: its move had failed before the batch was cut short; it keeps its name
     CycleNotClosed,  // another file of its cycle could not move, so it went back to its old name
@@ -64,19 +64,59 @@ enum class Aftermath : quint8 {
     LeftAlone,  // something under the new name was left as it is; name: the new name
     MaybeEmpty, // the file may be the empty one under the new name; name: the new name
 };
+// How the system refused a move: its message, and what became of the file when that is not plain.
 struct SystemErrorParts
 {
     QString message;
     Aftermath aftermath = Aftermath::None;
     QString name;
 };
-QString SystemErrorDetail(const QString &message, Aftermath aftermath, const QString &name = {});
-SystemErrorParts SplitSystemErrorDetail(const QString &detail);
 
 // What made undo unsure of a file it leaves alone (the detail of ChangedSince).
-inline constexpr char ChangedSinceReplaced[] = "replaced";       // made after the rename, in its place
-inline constexpr char ChangedSinceAltered[] = "altered";         // another size or modification time
-inline constexpr char ChangedSinceUnconfirmed[] = "unconfirmed"; // no way to tell on this file system
+enum class ChangedSince : quint8 {
+    Gone,        // nothing is under the name the batch gave it
+    Replaced,    // made after the rename, in its place
+    Altered,     // another size or modification time
+    Unconfirmed, // no way to tell on this file system
+};
+
+// What a reason refers to, each part in a field of its own; ReasonText (src/lang) puts it into
+// words. Most items have none, so an item holds a pointer's worth and the parts live apart.
+class ReasonDetail
+{
+public:
+    ReasonDetail() = default;
+    // A name (the other file's, a device name), a character, a row: what the reason quotes.
+    static ReasonDetail text(const QString &text);
+    static ReasonDetail systemError(const SystemErrorParts &parts);
+    // The new name's length and the file system's limit, counted in bytes or in UTF-16 units.
+    static ReasonDetail tooLong(qint64 length, qint64 limit, bool inUnits);
+    static ReasonDetail changedSince(ChangedSince why);
+
+    bool isEmpty() const { return !m_parts; }
+    const QString &text() const { return parts().text; }
+    SystemErrorParts systemError() const { return {parts().text, parts().aftermath, parts().name}; }
+    qint64 length() const { return parts().length; }
+    qint64 limit() const { return parts().limit; }
+    bool inUnits() const { return parts().inUnits; }
+    ChangedSince changed() const { return parts().changed; }
+    friend bool operator==(const ReasonDetail &a, const ReasonDetail &b);
+
+private:
+    struct Parts
+    {
+        QString text; // also the system's message
+        Aftermath aftermath = Aftermath::None;
+        QString name;
+        qint64 length = 0;
+        qint64 limit = 0;
+        bool inUnits = false;
+        ChangedSince changed = ChangedSince::Gone;
+        friend bool operator==(const Parts &, const Parts &) = default;
+    };
+    const Parts &parts() const;
+    std::shared_ptr<const Parts> m_parts;
+};
 
 // A file's size and modification time, which a rename keeps: where the file system gives no
 // trustworthy identity, they tell whether the file under a name is still the one the batch moved.
@@ -90,11 +130,11 @@ struct FileStamp
 
 struct RenameItem
 {
-    QByteArray from;    // exact name on disk
-    QByteArray to;      // exact new name
-    QString detail;     // what the reason refers to: the other file's name, the system's message
-    quint64 fileId = 0; // the file's identity on disk when planned (0: the system gives none)
-    FileStamp stamp;    // its size and time when planned, taken where there is no identity
+    QByteArray from;     // exact name on disk
+    QByteArray to;       // exact new name
+    ReasonDetail detail; // what the reason refers to: the other file's name, the system's message, ...
+    quint64 fileId = 0;  // the file's identity on disk when planned (0: the system gives none)
+    FileStamp stamp;     // its size and time when planned, taken where there is no identity
     // The small fields last, together: a batch holds a hundred thousand items.
     qint32 row = -1;   // the row in the FileList this item came from
     qint32 entry = -1; // where the folder's own listing has the file, once checked (-1: not known)

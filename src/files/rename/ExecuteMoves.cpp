@@ -94,7 +94,7 @@ private:
     struct Failure
     {
         RenameReason reason = RenameReason::None;
-        QString detail;
+        ReasonDetail detail;
     };
 
     const JournalEntry &entry(qsizetype i) const { return m_journal.entries().at(i); }
@@ -102,24 +102,24 @@ private:
 
     bool move(const QByteArray &from, const QByteArray &to, Failure &failure)
     {
-        QString message;
-        const RenameFs::MoveResult result = m_folder.move(from, to, message);
+        SystemErrorParts error;
+        const RenameFs::MoveResult result = m_folder.move(from, to, error);
         if (result == RenameFs::MoveResult::Done)
             return true;
         switch (result) {
         case RenameFs::MoveResult::TargetExists: {
             const qsizetype holder = m_stuck.value(to, -1);
             if (holder >= 0)
-                failure = {RenameReason::TargetExists, FileName::display(item(holder).fromName())};
+                failure = {RenameReason::TargetExists, ReasonDetail::text(FileName::display(item(holder).fromName()))};
             else
-                failure = {RenameReason::TargetAppeared, DisplayName(to)};
+                failure = {RenameReason::TargetAppeared, ReasonDetail::text(DisplayName(to))};
             break;
         }
         case RenameFs::MoveResult::SourceMissing:
             failure = {RenameReason::SourceMissing, {}};
             break;
         default:
-            failure = {RenameReason::SystemError, message};
+            failure = {RenameReason::SystemError, ReasonDetail::systemError(error)};
             break;
         }
         return false;
@@ -131,7 +131,7 @@ private:
         RenameItem &it = item(i);
         it.status = RenameStatus::Renamed;
         it.reason = RenameReason::None;
-        it.detail.clear();
+        it.detail = {};
     }
 
     void failed(qsizetype i, const Failure &failure, char status = EntryStatus::Failed)
@@ -153,7 +153,8 @@ private:
         RenameItem &it = item(i);
         it.status = RenameStatus::Failed;
         it.reason = RenameReason::SystemError;
-        it.detail = SystemErrorDetail(failure.detail, Aftermath::LeftAs, DisplayName(temp));
+        it.detail =
+            ReasonDetail::systemError({failure.detail.systemError().message, Aftermath::LeftAs, DisplayName(temp)});
     }
 
     void runSingle(qsizetype i)
@@ -205,7 +206,8 @@ private:
         if (head.kind == MoveKind::CycleHead) {
             if (!move(head.from, temp, failure)) {
                 failed(first, failure);
-                const Failure blocked{RenameReason::TargetExists, FileName::display(item(first).fromName())};
+                const Failure blocked{RenameReason::TargetExists,
+                                      ReasonDetail::text(FileName::display(item(first).fromName()))};
                 for (const qsizetype k : cycle.members())
                     failed(k, blocked);
                 return;
@@ -224,7 +226,9 @@ private:
                 failed(k, failure); // its name is free now, so the cycle can still close
             } else {
                 failed(k, failure);
-                return rollBack(cycle, k, Failure{RenameReason::TargetExists, FileName::display(item(k).fromName())});
+                return rollBack(
+                    cycle, k,
+                    Failure{RenameReason::TargetExists, ReasonDetail::text(FileName::display(item(k).fromName()))});
             }
         }
         if (move(temp, head.to, failure)) {

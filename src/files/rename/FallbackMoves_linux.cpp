@@ -43,10 +43,11 @@ qint64 nanoseconds(const struct timespec &t)
 
 // A second link under the new name, then the old name removed. A name is only ever removed once it
 // is known to be a second link of the same file.
-MoveResult Folder::moveByLink(const QByteArray &from, const QByteArray &to, QString &message, bool &unsupported)
+MoveResult Folder::moveByLink(const QByteArray &from, const QByteArray &to, SystemErrorParts &failure,
+                              bool &unsupported)
 {
     const int fd = fdOf(m_handle);
-    if (!claim(from, to, message))
+    if (!claim(from, to, failure.message))
         return MoveResult::Failed;
     if (::linkat(fd, from.constData(), fd, to.constData(), 0) != 0) {
         const int error = errno;
@@ -58,20 +59,20 @@ MoveResult Folder::moveByLink(const QByteArray &from, const QByteArray &to, QStr
             unsupported = true;
             return MoveResult::Failed;
         }
-        message = systemMessage(error);
+        failure.message = systemMessage(error);
         return MoveResult::Failed;
     }
     if (::unlinkat(fd, from.constData(), 0) == 0) {
         return MoveResult::Done;
     }
     const int error = errno;
-    message = systemMessage(error);
+    failure.message = systemMessage(error);
     if (sameFileTwice(fd, from, to)) {
         // The old name is still there: take the new link away again, which leaves the file as it was.
         if (::unlinkat(fd, to.constData(), 0) == 0) {
             return MoveResult::Failed;
         }
-        message = SystemErrorDetail(message, Aftermath::BothNames);
+        failure.aftermath = Aftermath::BothNames;
         return MoveResult::Failed;
     }
     struct stat st;
@@ -85,24 +86,24 @@ MoveResult Folder::moveByLink(const QByteArray &from, const QByteArray &to, QStr
 // else's file can be replaced, because the name was ours before the rename. When the rename reports
 // an error, the folder is looked at before anything is removed: the placeholder goes only while the
 // file is still under its old name and the new name still holds the placeholder.
-MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &to, QString &message)
+MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &to, SystemErrorParts &failure)
 {
     const int fd = fdOf(m_handle);
     struct stat source;
     if (!statAt(fd, from, source)) {
         if (errno == ENOENT)
             return MoveResult::SourceMissing;
-        message = systemMessage(errno);
+        failure.message = systemMessage(errno);
         return MoveResult::Failed;
     }
-    if (!claim(from, to, message))
+    if (!claim(from, to, failure.message))
         return MoveResult::Failed;
     const int placeholder = ::openat(fd, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (placeholder < 0) {
         const int error = errno;
         if (error == EEXIST)
             return MoveResult::TargetExists;
-        message = systemMessage(error);
+        failure.message = systemMessage(error);
         return MoveResult::Failed;
     }
     struct stat made;
@@ -112,7 +113,7 @@ MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &t
         return MoveResult::Done;
     }
     const int error = errno;
-    message = systemMessage(error);
+    failure.message = systemMessage(error);
 
     struct stat now;
     const bool fromThere = statAt(fd, from, now);
@@ -127,7 +128,7 @@ MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &t
         if (samePlaceholder && !(m_stableIds && now.st_ino == target.st_ino))
             ::unlinkat(fd, to.constData(), 0);
         else if (toThere)
-            message = SystemErrorDetail(message, Aftermath::LeftAlone, FileName::display(FileName::decode(to)));
+            failure = {failure.message, Aftermath::LeftAlone, FileName::display(FileName::decode(to))};
         return error == ENOENT ? MoveResult::SourceMissing : MoveResult::Failed;
     }
     if (toThere && !empty) {
@@ -144,7 +145,7 @@ MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &t
     // An empty file under the new name, and no telling whether it is the file or the placeholder:
     // both stay, and the person is told.
     if (toThere)
-        message = SystemErrorDetail(message, Aftermath::MaybeEmpty, FileName::display(FileName::decode(to)));
+        failure = {failure.message, Aftermath::MaybeEmpty, FileName::display(FileName::decode(to))};
     return MoveResult::Failed;
 }
 

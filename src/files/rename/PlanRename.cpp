@@ -14,7 +14,7 @@
 
 namespace {
 
-void refuse(RenameItem &item, RenameReason reason, const QString &detail = {})
+void refuse(RenameItem &item, RenameReason reason, const ReasonDetail &detail = {})
 {
     item.status = RenameStatus::Refused;
     item.reason = reason;
@@ -47,25 +47,23 @@ void checkName(RenameItem &item, const QString &toName, const RenameFs::NameRule
     if (toName.isEmpty())
         return refuse(item, RenameReason::EmptyName);
     if (toName == QLatin1StringView(".") || toName == QLatin1StringView(".."))
-        return refuse(item, RenameReason::DotName, toName);
+        return refuse(item, RenameReason::DotName, ReasonDetail::text(toName));
     QString bad = RenameFs::forbiddenCharacter(toName);
     if (bad.isEmpty())
         bad = unwritableCharacter(toName);
     if (!bad.isEmpty())
-        return refuse(item, RenameReason::PathSeparator, bad);
+        return refuse(item, RenameReason::PathSeparator, ReasonDetail::text(bad));
     bad = RenameFs::unstorableCharacter(toName, rules);
     if (!bad.isEmpty())
-        return refuse(item, RenameReason::Unstorable, bad);
+        return refuse(item, RenameReason::Unstorable, ReasonDetail::text(bad));
     if (RenameFs::badEnding(toName, rules))
-        return refuse(item, RenameReason::BadEnding, toName.right(1));
+        return refuse(item, RenameReason::BadEnding, ReasonDetail::text(toName.right(1)));
     if (RenameFs::deviceName(toName, rules))
-        return refuse(item, RenameReason::DeviceName, toName);
+        return refuse(item, RenameReason::DeviceName, ReasonDetail::text(toName));
     if (RenameFs::tooLong(item.to, toName, rules))
-        return refuse(item, RenameReason::TooLong,
-                      QStringLiteral("%1 %2 %3")
-                          .arg(RenameFs::nameLength(item.to, toName, rules))
-                          .arg(rules.maxLength)
-                          .arg(rules.lengthInUtf16 ? QStringLiteral("units") : QStringLiteral("bytes")));
+        return refuse(
+            item, RenameReason::TooLong,
+            ReasonDetail::tooLong(RenameFs::nameLength(item.to, toName, rules), rules.maxLength, rules.lengthInUtf16));
 }
 
 // Names as a case-insensitive file system compares them: upper case, one code point at a time.
@@ -172,7 +170,7 @@ public:
                          // nothing to refuse.
                          if (item.status != RenameStatus::Unchanged)
                              refuse(item, RenameReason::ListedTwice,
-                                    QString::number(m_items.at(m_sourceOf.at(e)).row + 1));
+                                    ReasonDetail::text(QString::number(m_items.at(m_sourceOf.at(e)).row + 1)));
                          return;
                      }
                      m_sourceOf[e] = qint32(i);
@@ -207,7 +205,8 @@ public:
             const qsizetype t = m_entries.find(m_keys.to(i), h);
             const qsizetype earlier = t >= 0 ? m_wantedBy.at(t) : claimed.find(m_keys.to(i), h, toOf);
             if (earlier >= 0) {
-                refuse(item, RenameReason::DuplicateTarget, FileName::display(m_items.at(earlier).fromName()));
+                refuse(item, RenameReason::DuplicateTarget,
+                       ReasonDetail::text(FileName::display(m_items.at(earlier).fromName())));
                 staying.append(i);
                 return;
             }
@@ -221,7 +220,7 @@ public:
                 // Named as the folder spells it, which may differ in case from the new name.
                 const qsizetype spelt = m_rules.ignoresCase ? -1 : t;
                 refuse(item, RenameReason::TargetExists,
-                       DisplayName(spelt >= 0 ? item.to : m_folderEntries.name(t).toByteArray()));
+                       ReasonDetail::text(DisplayName(spelt >= 0 ? item.to : m_folderEntries.name(t).toByteArray())));
                 staying.append(i);
             }
         });
@@ -238,7 +237,8 @@ public:
             const qsizetype j = e >= 0 ? m_wantedBy.at(e) : -1;
             if (j < 0 || m_items.at(j).status != RenameStatus::Rename)
                 continue;
-            refuse(m_items[j], RenameReason::TargetExists, FileName::display(m_items.at(held).fromName()));
+            refuse(m_items[j], RenameReason::TargetExists,
+                   ReasonDetail::text(FileName::display(m_items.at(held).fromName())));
             staying.append(j);
         }
     }
@@ -499,7 +499,7 @@ RenamePlan checked(const QString &folder, QList<RenameItem> &&items, const std::
     if (!readAhead || !(moves ? readAhead->wait(error) : readAhead->waitForNames(error))) {
         for (RenameItem &item : plan.items) {
             if (item.status == RenameStatus::Rename)
-                refuse(item, RenameReason::SystemError, error);
+                refuse(item, RenameReason::SystemError, ReasonDetail::systemError({error, Aftermath::None, {}}));
         }
         return plan;
     }

@@ -238,7 +238,7 @@ RecoveryMoves buildItems(const Unfinished &batch, bool finish, bool restore, con
         if (missing) {
             item.status = RenameStatus::Failed;
             item.reason = RenameReason::NotFound;
-            item.detail.clear();
+            item.detail = {};
         } else if (inOpenCycle.at(i)) {
             // Run as it stands, outside the checks and the ordering (see takeOverOpenCycles).
             item.from = openCycles.entries.at(openCycles.items.indexOf(i)).from;
@@ -251,7 +251,7 @@ RecoveryMoves buildItems(const Unfinished &batch, bool finish, bool restore, con
         } else if (finish && keepOld && item.status == RenameStatus::Unchanged) {
             item.status = RenameStatus::Failed;
             item.reason = RenameReason::FailedBeforeCut;
-            item.detail.clear();
+            item.detail = {};
         } else if (restore && item.status == RenameStatus::Unchanged) {
             // Never undone: it stands as the batch left it.
             moves.run.done.append({e.row, MoveKind::Single, e.fileId, e.to, e.origin, e.to, e.stamp});
@@ -279,7 +279,7 @@ void reportAsBatch(const Journal &journal, bool finish, const QList<bool> &wants
         if (finish && wantsOld.at(i) && item.status == RenameStatus::Renamed) {
             item.status = RenameStatus::Failed; // moved back: its cycle could not be closed
             item.reason = RenameReason::CycleNotClosed;
-            item.detail.clear();
+            item.detail = {};
         }
     }
     sortByRow(items);

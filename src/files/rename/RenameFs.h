@@ -84,7 +84,7 @@ public:
     // Renames `from` to `to` in this folder, atomically, never replacing an existing `to`. Where
     // the file system cannot refuse to replace in one call, the steps are recorded in the claim
     // log (when one is set) while they are under way.
-    MoveResult move(const QByteArray &from, const QByteArray &to, QString &message);
+    MoveResult move(const QByteArray &from, const QByteArray &to, SystemErrorParts &error);
     void setClaimLog(ClaimLog *log) { m_claims = log; }
 
     // After a crash in the middle of a move recorded as claimed from `from` to `to` (no earlier
@@ -126,8 +126,8 @@ public:
     bool stableIdentities() const { return m_stableIds; }
 
 private:
-    MoveResult moveByLink(const QByteArray &from, const QByteArray &to, QString &message, bool &unsupported);
-    MoveResult moveByPlaceholder(const QByteArray &from, const QByteArray &to, QString &message);
+    MoveResult moveByLink(const QByteArray &from, const QByteArray &to, SystemErrorParts &error, bool &unsupported);
+    MoveResult moveByPlaceholder(const QByteArray &from, const QByteArray &to, SystemErrorParts &error);
     // Records the claim of a move in two steps. The journal has room for one claim, so the move before,
     // if it took two steps too, is put on the disk first: after a power cut the folder never holds a
     // placeholder or a second link whose claim a later one has replaced.

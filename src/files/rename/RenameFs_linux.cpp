@@ -320,7 +320,7 @@ qint64 BirthTimeOf(const QString &path)
     return birthTimeAt(AT_FDCWD, FileName::encode(path).constData());
 }
 
-MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &message)
+MoveResult Folder::move(const QByteArray &from, const QByteArray &to, SystemErrorParts &failure)
 {
     const int fd = fdOf(m_handle);
     if (m_fallback == 0) {
@@ -332,7 +332,7 @@ MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &m
         if (error == ENOENT)
             return MoveResult::SourceMissing;
         if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP) {
-            message = systemMessage(error);
+            failure.message = systemMessage(error);
             return MoveResult::Failed;
         }
         // This file system cannot refuse to replace in one step (some network and FUSE file
@@ -341,12 +341,12 @@ MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &m
     }
     if (m_fallback == 1) {
         bool unsupported = false;
-        const MoveResult result = moveByLink(from, to, message, unsupported);
+        const MoveResult result = moveByLink(from, to, failure, unsupported);
         if (!unsupported)
             return result;
         m_fallback = 2; // no hard links either (FAT, exFAT)
     }
-    return moveByPlaceholder(from, to, message);
+    return moveByPlaceholder(from, to, failure);
 }
 
 QString canonicalFolder(const QString &path)

@@ -171,7 +171,7 @@ qint64 BirthTimeOf(const QString &)
 
 // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing target, atomically, within one
 // volume; a case-only change of the same file is allowed by the system itself.
-MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &message)
+MoveResult Folder::move(const QByteArray &from, const QByteArray &to, SystemErrorParts &failure)
 {
     const QString folder = here(m_handle, m_path);
     CrashSeam::before("MoveFileExW");
@@ -182,19 +182,20 @@ MoveResult Folder::move(const QByteArray &from, const QByteArray &to, QString &m
         return MoveResult::TargetExists;
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
         return MoveResult::SourceMissing;
-    message = systemMessage(static_cast<int>(error));
+    failure.message = systemMessage(static_cast<int>(error));
     return MoveResult::Failed;
 }
 
-MoveResult Folder::moveByLink(const QByteArray &from, const QByteArray &to, QString &message, bool &unsupported)
+MoveResult Folder::moveByLink(const QByteArray &from, const QByteArray &to, SystemErrorParts &failure,
+                              bool &unsupported)
 {
     unsupported = false;
-    return move(from, to, message);
+    return move(from, to, failure);
 }
 
-MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &to, QString &message)
+MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &to, SystemErrorParts &failure)
 {
-    return move(from, to, message);
+    return move(from, to, failure);
 }
 
 // Every move here is one call: nothing is ever left half done.

@@ -18,7 +18,7 @@ RenameItem undoItem(const JournalEntry &e, const FolderEntries &entries, const R
     RenameItem item = itemFor(e, e.to, e.origin);
     const qsizetype found = entries.find(e.to);
     bool changed = false;
-    QString why; // when the file's name alone does not say it: a ChangedSince... word
+    ChangedSince why = ChangedSince::Gone; // what else than the name's being gone made it unsure
     if (found < 0) {
         changed = true;
     } else if (e.fileId != 0 && entries.id(found) != 0) {
@@ -27,19 +27,19 @@ RenameItem undoItem(const JournalEntry &e, const FolderEntries &entries, const R
         // back; one born after the batch began is not the file the batch renamed.
         if (!changed && batchBegan >= 0 && folder.birthTime(e.to) > batchBegan) {
             changed = true;
-            why = QLatin1StringView(ChangedSinceReplaced);
+            why = ChangedSince::Replaced;
         }
     } else if (e.stamp.isValid()) {
         changed = folder.stamp(e.to) != e.stamp;
-        why = QLatin1StringView(ChangedSinceAltered);
+        why = ChangedSince::Altered;
     } else {
         changed = true;
-        why = QLatin1StringView(ChangedSinceUnconfirmed);
+        why = ChangedSince::Unconfirmed;
     }
     if (changed) {
         item.status = RenameStatus::Refused;
         item.reason = RenameReason::ChangedSince;
-        item.detail = why;
+        item.detail = ReasonDetail::changedSince(why);
     }
     return item;
 }
