@@ -19,3 +19,16 @@ struct FileEntry
 };
 
 using FileList = QList<FileEntry>;
+
+// The rows that take part in a preview and a batch: the checked ones, in list order. Entry k of a
+// preview, and item k of a plan, belong to row CheckedRows(files).at(k).
+inline QList<qsizetype> CheckedRows(const FileList &files)
+{
+    QList<qsizetype> rows;
+    rows.reserve(files.size());
+    for (qsizetype row = 0; row < files.size(); ++row) {
+        if (files.at(row).checked)
+            rows.append(row);
+    }
+    return rows;
+}

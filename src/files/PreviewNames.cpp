@@ -6,12 +6,7 @@
 
 PreviewList PreviewNames(const FileList &files, const RuleSettings &settings)
 {
-    QList<qsizetype> rows;
-    rows.reserve(files.size());
-    for (qsizetype row = 0; row < files.size(); ++row) {
-        if (files.at(row).checked)
-            rows.append(row);
-    }
+    const QList<qsizetype> rows = CheckedRows(files);
     // The rules are pure functions of one name each, so a long list is shared between two threads.
     const RuleList rules(settings);
     PreviewList result(rows.size());
