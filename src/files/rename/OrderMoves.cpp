@@ -7,19 +7,15 @@
 
 using namespace ItemChecks;
 
-QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> &itemOfEntry, const QList<bool> &parked,
-                               bool ignoreCase)
+namespace {
+
+// For each item, the item that must leave its new name before it can take it (-1: none).
+QList<qsizetype> waitsFor(const QList<RenameItem> &items, const QList<qsizetype> &renames, bool ignoreCase)
 {
-    QList<qsizetype> renames;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items.at(i).status == RenameStatus::Rename)
-            renames.append(i);
-    }
     const Keys keys(items, ignoreCase);
     auto fromOf = [&](qsizetype k) { return keys.from(renames.at(k)); };
     NameTable sources;
     sources.build(renames.size(), fromOf);
-    // For each item, the item that must leave its new name before it can take it.
     QList<qsizetype> next(items.size(), -1);
     QList<quint64> hashes(renames.size());
     for (qsizetype k = 0; k < renames.size(); ++k)
@@ -32,6 +28,20 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
         // A case-only change waits for no other file (it steps aside through a temporary name).
         next[i] = found < 0 || renames.at(found) == i ? -1 : renames.at(found);
     }
+    return next;
+}
+
+} // namespace
+
+QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> &itemOfEntry, const QList<bool> &parked,
+                               bool ignoreCase)
+{
+    QList<qsizetype> renames;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).status == RenameStatus::Rename)
+            renames.append(i);
+    }
+    const QList<qsizetype> next = waitsFor(items, renames, ignoreCase);
 
     QList<JournalEntry> entries;
     entries.reserve(renames.size());
