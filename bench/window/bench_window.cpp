@@ -7,6 +7,7 @@
 // COPY1 and COPY2, two more folders made like FOLDER, are renamed once each: by the core (plan,
 // run, list again) and by the window's Convert, which does the same steps and shows them.
 
+#include "files/FolderJob.h"
 #include "files/PreviewNames.h"
 #include "files/Relist.h"
 #include "files/rename/BatchRename.h"
@@ -120,7 +121,7 @@ int main(int argc, char *argv[])
     const RuleSettings rules = allRules();
     PreviewList preview;
     const double previewMs = bestMs(repeats, [&] { preview = PreviewNames(files, rules); });
-    const double planMs = bestMs(repeats, [&] { (void)PlanRename(folder, files, preview); });
+    const double planMs = bestMs(repeats, [&] { (void)FolderJob(folder).plan(files, preview); });
     std::printf("%lld files listed, %lld preview names\n", static_cast<long long>(files.size()),
                 static_cast<long long>(preview.size()));
 
@@ -152,18 +153,23 @@ int main(int argc, char *argv[])
     const double noneMs = command(1);
     const double invertMs = command(2);
     w.frmMenu()->mnuSelectie.at(0)->trigger();
-    // Each Preview is timed until its names show; the check of the plan that follows on a worker
-    // is let finish before the next one, so it does not compete with it for the processor.
+    // Each Example is timed until its names show, and on until the check of its plan (on a worker)
+    // has marked them; the next one starts after that, so the two never compete for the processor.
     double windowPreviewMs = std::numeric_limits<double>::max();
+    double windowExampleMs = std::numeric_limits<double>::max();
     for (int i = 0; i < repeats; ++i) {
         QEventLoop checked;
         QObject::connect(&w, &FrmMain::previewChecked, &checked, &QEventLoop::quit);
         QTimer::singleShot(30000, &checked, &QEventLoop::quit);
+        QElapsedTimer example;
+        example.start();
         windowPreviewMs = std::min(windowPreviewMs, bestMs(1, [&] {
                                        w.cmdConvert->click();
                                        settle(w);
                                    }));
         checked.exec();
+        settle(w);
+        windowExampleMs = std::min(windowExampleMs, static_cast<double>(example.nsecsElapsed()) / 1e6);
     }
 
     report("start-up", startMs, "listing", listMs);
@@ -172,7 +178,8 @@ int main(int argc, char *argv[])
     report("None", noneMs, "listing", listMs);
     report("Invert", invertMs, "listing", listMs);
     report("Preview", windowPreviewMs, "preview", previewMs);
-    report("plan", planMs, "preview", previewMs); // on a worker, after Preview shows
+    // Example: the names shown and their plan checked, against the core's preview and plan.
+    report("Example", windowExampleMs, "prev+plan", previewMs + planMs);
 
     if (argc > 4) {
         // Convert, once on each of two identical folders: the core's own steps, then the window's.
@@ -180,9 +187,11 @@ int main(int argc, char *argv[])
         const QString windowCopy = QString::fromLocal8Bit(argv[4]);
         const FileList copyFiles = Relist(coreCopy, QString()).listing.files;
         const PreviewList copyPreview = PreviewNames(copyFiles, rules);
+        // The core's own steps for a Convert: one read, the plan, the batch, the listing after it.
         const double coreConvertMs = bestMs(1, [&] {
-            (void)RunRename(PlanRename(coreCopy, copyFiles, copyPreview), journals);
-            (void)Relist(coreCopy, QString());
+            FolderJob job(coreCopy);
+            const BatchResult result = job.run(job.plan(copyFiles, copyPreview), journals);
+            (void)job.relistAfter(result, QString());
         });
         FrmMain c(settings, journals);
         SilentDialogs silent;

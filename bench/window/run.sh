@@ -3,9 +3,11 @@
 # The window on a folder of 100,000 files, against the core's own listing and preview of the same
 # folder in the same run. Run on demand:
 #   bench/window/run.sh [BUILD_DIR] [COUNT]
-# Prints, for start-up, relist, All, None, Invert and Preview, the best of 5 runs and its ratio to
-# the core, then one Convert of a fresh folder against the core's own plan, rename and relist
-# (target: no ratio above 3), and the peak memory of the whole run (target: under 400 MB).
+# Prints, for start-up, relist, All, None, Invert, Preview and Example, the best of 5 runs and its
+# ratio to the core, then one Convert of a fresh folder against the core's own steps (one read, the
+# plan, the batch and the listing after it), and the peak memory of the whole run. Targets: start-up
+# at most 1.5 times the core's listing, Example and Convert at most 1.3 times the core's steps, and
+# under 400 MB.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/bench-window}
