@@ -45,60 +45,101 @@ ListResult ListingFailed(const QString &reason)
 
 namespace {
 
-// A name's folded form, as a plain view into a buffer of them all, with where the name is in the list.
+// A name as the listing sorts and matches it: folded to upper case, one code point at a time
+// (Wildcard::appendFolded). A name in ASCII, most of them, is folded as it is read, a byte at a
+// time, straight from its bytes; only the others are folded once into a buffer. A hundred thousand
+// names then need no second copy in memory to be sorted.
 struct SortKey
 {
-    std::u16string_view key;
-    qint32 index;
+    const void *data; // the name's bytes (ASCII), or its folded text
+    qint32 size;      // in bytes or UTF-16 units; negative for folded text
+    qint32 index;     // where the name is in the list
+
+    bool ascii() const { return size >= 0; }
+    qint32 length() const { return size >= 0 ? size : -size; }
+    char16_t unitAt(qint32 i) const
+    {
+        if (size < 0)
+            return static_cast<const char16_t *>(data)[i];
+        const char c = static_cast<const char *>(data)[i];
+        return c >= 'a' && c <= 'z' ? char16_t(c - 'a' + 'A') : char16_t(static_cast<unsigned char>(c));
+    }
 };
 
-// A name folded as Wildcard::appendFolded folds its text: a name in ASCII (most of them) straight
-// from its bytes, any other decoded first.
-void appendFoldedName(QByteArrayView name, std::u16string &out, QString &scratch)
+bool isAscii(QByteArrayView name)
 {
-    const bool ascii =
-        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii) {
-        scratch = FileName::decode(name.toByteArray());
-        Wildcard::appendFolded(scratch, out);
-        return;
-    }
-    for (const char c : name)
-        out.push_back(c >= 'a' && c <= 'z' ? char16_t(c - 'a' + 'A') : char16_t(c));
+    return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Every name folded side by side into a buffer per half of the list (each half may have a thread
-// of its own): a hundred thousand names should not cost a hundred thousand allocations just to be
-// sorted and matched. Returns a key per name, in list order, and where the second half begins (the
-// list's size when there is one half).
-std::vector<SortKey> foldAll(qsizetype n, const std::function<QByteArrayView(qsizetype)> &nameAt,
-                             std::u16string (&folded)[2], qsizetype &secondHalf)
+// The folded forms compared as UTF-16 units, as a QString comparison of them would.
+int compareFolded(const SortKey &a, const SortKey &b)
+{
+    const qint32 n = std::min(a.length(), b.length());
+    if (a.ascii() && b.ascii()) {
+        const auto *x = static_cast<const unsigned char *>(a.data);
+        const auto *y = static_cast<const unsigned char *>(b.data);
+        for (qint32 i = 0; i < n; ++i) {
+            if (x[i] == y[i])
+                continue;
+            const char16_t u = a.unitAt(i);
+            const char16_t v = b.unitAt(i);
+            if (u != v)
+                return u < v ? -1 : 1;
+        }
+    } else {
+        for (qint32 i = 0; i < n; ++i) {
+            const char16_t u = a.unitAt(i);
+            const char16_t v = b.unitAt(i);
+            if (u != v)
+                return u < v ? -1 : 1;
+        }
+    }
+    return a.length() == b.length() ? 0 : (a.length() < b.length() ? -1 : 1);
+}
+
+// The key of every name, in list order, and whether it matches each pattern (`matches`, a row of
+// one flag per name for each pattern), worked out per half of the list (each half may have a
+// thread of its own). The folded text of names outside ASCII goes into a buffer per half.
+std::vector<SortKey> keysOf(qsizetype n, const std::function<QByteArrayView(qsizetype)> &nameAt,
+                            const std::vector<Wildcard::Pattern> &patterns, std::vector<char> &matches,
+                            std::u16string (&folded)[2], qsizetype &secondHalf)
 {
     std::vector<SortKey> keys(static_cast<size_t>(n));
+    matches.assign(patterns.size() * static_cast<size_t>(n), 0);
     secondHalf = n;
     InTwoHalves(n, [&](qsizetype from, qsizetype to) {
         std::u16string &buffer = folded[from == 0 ? 0 : 1];
         if (from != 0)
             secondHalf = from;
-        std::vector<size_t> at(static_cast<size_t>(to - from) + 1);
-        // Room for the whole half at once: a name takes no more UTF-16 units than it has bytes, and
-        // folding keeps its length. Grown step by step, the buffer would be copied each time and
-        // hold up to twice its size.
+        // Room for all the folded text at once, so the buffer never moves: names stay views into it.
         qsizetype bytes = 0;
-        for (qsizetype i = from; i < to; ++i)
-            bytes += nameAt(i).size();
+        for (qsizetype i = from; i < to; ++i) {
+            const QByteArrayView name = nameAt(i);
+            if (!isAscii(name))
+                bytes += name.size();
+        }
         buffer.reserve(static_cast<size_t>(bytes));
         QString scratch;
+        std::u16string asciiFolded;
         for (qsizetype i = from; i < to; ++i) {
-            at[static_cast<size_t>(i - from)] = buffer.size();
-            appendFoldedName(nameAt(i), buffer, scratch);
-        }
-        at.back() = buffer.size();
-        // Views only now that the buffer has stopped growing.
-        const std::u16string_view all(buffer);
-        for (qsizetype i = from; i < to; ++i) {
-            const size_t k = static_cast<size_t>(i - from);
-            keys[static_cast<size_t>(i)] = {all.substr(at[k], at[k + 1] - at[k]), qint32(i)};
+            const QByteArrayView name = nameAt(i);
+            SortKey &key = keys[static_cast<size_t>(i)];
+            QStringView view;
+            if (isAscii(name)) {
+                key = {name.data(), qint32(name.size()), qint32(i)};
+                asciiFolded.resize(static_cast<size_t>(name.size()));
+                for (qint32 u = 0; u < key.size; ++u)
+                    asciiFolded[static_cast<size_t>(u)] = key.unitAt(u);
+                view = QStringView(asciiFolded.data(), name.size());
+            } else {
+                const size_t at = buffer.size();
+                scratch = FileName::decode(name.toByteArray());
+                Wildcard::appendFolded(scratch, buffer);
+                key = {buffer.data() + at, -qint32(buffer.size() - at), qint32(i)};
+                view = QStringView(buffer.data() + at, qsizetype(buffer.size() - at));
+            }
+            for (size_t p = 0; p < patterns.size(); ++p)
+                matches[p * static_cast<size_t>(n) + static_cast<size_t>(i)] = patterns[p].matchesFolded(view);
         }
     });
     return keys;
@@ -108,10 +149,8 @@ std::vector<SortKey> foldAll(qsizetype n, const std::function<QByteArrayView(qsi
 // its own), then merged.
 void sortKeys(std::vector<SortKey> &keys, qsizetype secondHalf, const std::function<QByteArrayView(qsizetype)> &nameAt)
 {
-    // Plain views side by side: a hundred thousand names take well over a million comparisons, and
-    // each should be a short inlined loop.
     const auto before = [&](const SortKey &a, const SortKey &b) {
-        const int c = a.key.compare(b.key);
+        const int c = compareFolded(a, b);
         if (c != 0)
             return c < 0;
         const QByteArrayView x = nameAt(a.index);
@@ -144,19 +183,19 @@ QList<qint32> ListIndices(qsizetype count, const std::function<QByteArrayView(qs
     // The folder is read once; every piece is matched against the same names, which are sorted
     // once by name without regard to case, ties by exact name.
     std::u16string folded[2];
+    std::vector<char> matches;
     qsizetype secondHalf = 0;
-    std::vector<SortKey> order = foldAll(count, nameAt, folded, secondHalf);
+    std::vector<SortKey> order = keysOf(count, nameAt, patterns, matches, folded, secondHalf);
     sortKeys(order, secondHalf, nameAt);
 
     QList<qint32> rows;
-    rows.reserve(count);
-    for (const Wildcard::Pattern &pattern : patterns) {
+    for (size_t p = 0; p < patterns.size(); ++p) {
+        const char *matched = matches.data() + p * static_cast<size_t>(count);
         for (const SortKey &k : order) {
-            if (pattern.matchesFolded(QStringView(k.key.data(), static_cast<qsizetype>(k.key.size()))))
+            if (matched[k.index])
                 rows.append(k.index);
         }
     }
-    rows.squeeze();
     return rows;
 }
 
