@@ -155,7 +155,7 @@ private:
     void mnuSelectie_Click(int Index);
     void cmdTaal_Click();
     void mnuTaal_Click(int Index);
-    void relist();
+    FolderBatchState relist();
     void showListing(const RelistResult &result);
     QString droppedFolder(const QMimeData *mime) const;
     bool dragEvent(QEvent *event);
@@ -172,6 +172,7 @@ private:
     void RenameSelected();
     void cmdUndo_Click();
     bool offerRecovery();
+    bool offerRecovery(const std::optional<UnfinishedBatch> &unfinished);
     enum class BatchKind { Convert, Undo, Recover };
     void startBatch(std::function<BatchResult(const RenameProgress &)> work, BatchKind kind, qsizetype total);
     void showProgress(qsizetype done, qsizetype total, BatchStage stage);

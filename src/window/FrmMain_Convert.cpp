@@ -142,8 +142,12 @@ void FrmMain::cmdUndo_Click()
 
 bool FrmMain::offerRecovery()
 {
+    return offerRecovery(FindUnfinished(Dir1->path(), m_journals));
+}
+
+bool FrmMain::offerRecovery(const std::optional<UnfinishedBatch> &unfinished)
+{
     const QString folder = Dir1->path();
-    const std::optional<UnfinishedBatch> unfinished = FindUnfinished(folder, m_journals);
     if (!unfinished)
         return true;
     if (unfinished->running) {
@@ -237,10 +241,12 @@ void FrmMain::finishBatch(const BatchResult &result)
         markNames(result.items);
     // A Convert lists the folder from the read it planned with; the others read it again.
     const std::shared_ptr<std::optional<RelistResult>> relisted = std::exchange(m_relisted, nullptr);
-    if (m_batchKind == BatchKind::Convert && relisted && *relisted)
+    if (m_batchKind == BatchKind::Convert && relisted && *relisted) {
         showListing(**relisted);
-    else
+        updateUndo();
+    } else {
         relist();
+    }
     reportBatch(result, m_batchKind == BatchKind::Undo);
     emit batchFinished();
     if (m_closeRequested)

@@ -34,6 +34,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 
 void FrmMain::Form_Load(const QString &commandLine)
 {
@@ -50,14 +51,17 @@ void FrmMain::Form_Load(const QString &commandLine)
         code = QStringLiteral("en");
     Taal(code);
 
-    relist();
-    offerRecovery();
+    offerRecovery(relist().unfinished);
 }
 
-void FrmMain::relist()
+FolderBatchState FrmMain::relist()
 {
     setBusy(true);
     showListing(Relist(Dir1->path(), Filter->text()));
+    // The folder's journal looked at once, for undo and for a batch cut short alike.
+    const FolderBatchState state = BatchStateOf(Dir1->path(), m_journals);
+    cmdUndo->setEnabled(!isBatchRunning() && state.hasUndo);
+    return state;
 }
 
 void FrmMain::showListing(const RelistResult &result)
@@ -67,7 +71,6 @@ void FrmMain::showListing(const RelistResult &result)
         Filter->setText(result.filterText);
     m_listModel->setFiles(result.listing.files);
     setBusy(false);
-    updateUndo();
     if (!result.listing.ok) {
         // The list is left empty; say why rather than pass an empty folder off as the truth.
         m_dialogs->inform(this, text(Text::FolderErrorTitle),
@@ -91,8 +94,7 @@ void FrmMain::Dir1_Change()
     Drive->showDriveOf(Dir1->path());
     if (m_loading)
         return;
-    relist();
-    offerRecovery();
+    offerRecovery(relist().unfinished);
 }
 
 void FrmMain::Filter_KeyPress(int KeyAscii)

@@ -281,6 +281,15 @@ struct UnfinishedBatch
 };
 std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const JournalStore &store);
 
+// What a folder's journal says, from one look at it: the batch cut short there (FindUnfinished),
+// and whether the last batch can be undone (HasUndo).
+struct FolderBatchState
+{
+    std::optional<UnfinishedBatch> unfinished;
+    bool hasUndo = false;
+};
+FolderBatchState BatchStateOf(const QString &folder, const JournalStore &store);
+
 // Where the journal of `folder` is kept in `store` (for messages and tests); empty when the
 // folder cannot be opened.
 QString JournalPathOf(const QString &folder, const JournalStore &store);

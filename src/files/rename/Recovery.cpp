@@ -330,18 +330,13 @@ BatchResult Recover(const QString &folder, const JournalStore &store, RecoverMod
     return result;
 }
 
-std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const JournalStore &store)
+namespace {
+
+// The batch cut short in the session's folder, from what inspecting its journal found.
+std::optional<UnfinishedBatch> unfinishedIn(Session &session, Journal::Health health, char state, QString problem)
 {
-    Session session;
-    BatchFailure failure;
-    if (!session.open(folder, store, failure, false))
-        return std::nullopt;
     const QString &path = session.readPath;
-    JournalKind kind;
-    char state = 0;
-    QString problem;
     Journal journal;
-    const Journal::Health health = Journal::inspect(path, kind, state, problem);
     if (health == Journal::Health::Missing || (health == Journal::Health::Sound && state != JournalState::Running))
         return std::nullopt;
     UnfinishedBatch batch;
@@ -380,4 +375,27 @@ std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const Journ
         }
     }
     return batch;
+}
+
+} // namespace
+
+std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const JournalStore &store)
+{
+    return BatchStateOf(folder, store).unfinished;
+}
+
+FolderBatchState BatchStateOf(const QString &folder, const JournalStore &store)
+{
+    FolderBatchState found;
+    Session session;
+    BatchFailure failure;
+    if (!session.open(folder, store, failure, false))
+        return found;
+    JournalKind kind;
+    char state = 0;
+    QString problem;
+    const Journal::Health health = Journal::inspect(session.readPath, kind, state, problem);
+    found.hasUndo = health == Journal::Health::Sound && kind == JournalKind::Rename && state == JournalState::Complete;
+    found.unfinished = unfinishedIn(session, health, state, problem);
+    return found;
 }
