@@ -50,12 +50,8 @@ RelistResult FolderJob::relistAfter(const BatchResult &result, const QString &fi
     }
     const FolderEntries &entries = m_read->entries();
     QList<QByteArray> names(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const FolderEntries::Kind kind = entries.kind(i);
-        if (kind == FolderEntries::Kind::PlainFile ||
-            (kind == FolderEntries::Kind::Unsure && m_read->folder().isPlainFile(entries.bytes(i))))
-            names[i] = entries.name(i).toByteArray();
-    }
+    for (const qint32 i : m_read->plainFiles())
+        names[i] = entries.name(i).toByteArray();
     // Each file the batch renamed is the entry the checks found it as.
     for (const RenameItem &item : result.items) {
         if (item.status == RenameStatus::Renamed && item.entry >= 0 && item.entry < names.size() &&

@@ -133,8 +133,8 @@ void Session::keepPrevious() const
     JournalKind kind;
     char state = 0;
     QString problem;
-    if (Journal::inspect(readPath, kind, state, problem) == Journal::Health::Sound && kind == JournalKind::Rename &&
-        state == JournalState::Complete) {
+    const Journal::Health health = Journal::inspect(readPath, kind, state, problem);
+    if (OffersUndo(health, kind, state)) {
         QString ignored;
         RenameFs::replaceFile(readPath, previousPath, ignored);
     }

@@ -5,6 +5,21 @@
 #include "files/ListFiles.h"
 #include "files/rename/BatchRename.h"
 
+QList<qint32> FolderReadAhead::plainFiles()
+{
+    QList<qint32> plain;
+    plain.reserve(m_entries.size());
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const FolderEntries::Kind kind = m_entries.kind(i);
+        if (kind == FolderEntries::Kind::Other)
+            continue;
+        if (kind == FolderEntries::Kind::Unsure && !m_folder.isPlainFile(m_entries.bytes(i)))
+            continue;
+        plain.append(qint32(i));
+    }
+    return plain;
+}
+
 ListResult ListFiles(FolderReadAhead &readAhead, const QString &filterText)
 {
     QString error;
@@ -12,16 +27,8 @@ ListResult ListFiles(FolderReadAhead &readAhead, const QString &filterText)
         return ListingFailed(error);
     const FolderEntries &entries = readAhead.entries();
     QList<QByteArray> names;
-    names.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const FolderEntries::Kind kind = entries.kind(i);
-        if (kind == FolderEntries::Kind::Other)
-            continue;
-        QByteArray name = entries.name(i).toByteArray();
-        if (kind == FolderEntries::Kind::Unsure && !readAhead.folder().isPlainFile(name))
-            continue;
-        names.append(std::move(name));
-    }
+    for (const qint32 i : readAhead.plainFiles())
+        names.append(entries.name(i).toByteArray());
     return ListNames(names, filterText);
 }
 
@@ -31,16 +38,7 @@ bool ListEntries(FolderReadAhead &readAhead, const QString &filterText, QList<qi
     if (!readAhead.waitForNames(error))
         return false;
     const FolderEntries &entries = readAhead.entries();
-    QList<qint32> plain;
-    plain.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const FolderEntries::Kind kind = entries.kind(i);
-        if (kind == FolderEntries::Kind::Other)
-            continue;
-        if (kind == FolderEntries::Kind::Unsure && !readAhead.folder().isPlainFile(entries.bytes(i)))
-            continue;
-        plain.append(qint32(i));
-    }
+    const QList<qint32> plain = readAhead.plainFiles();
     listed = ListIndices(
         plain.size(), [&](qsizetype k) { return entries.name(plain.at(k)); }, filterText, refusedPieces);
     for (qint32 &row : listed)

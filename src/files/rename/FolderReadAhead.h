@@ -57,6 +57,9 @@ public:
     // The folder could be opened (its rules for names are known), whatever its read comes to.
     bool opened() const { return m_opened; }
     RenameFs::Folder &folder() { return m_folder; }
+    // The entries a file list shows, once the names are in: plain, visible files, an entry the read
+    // was unsure of looked at on its own.
+    QList<qint32> plainFiles();
     FolderEntries &entries() { return m_entries; }
 
 private:

@@ -395,7 +395,7 @@ FolderBatchState BatchStateOf(const QString &folder, const JournalStore &store)
     char state = 0;
     QString problem;
     const Journal::Health health = Journal::inspect(session.readPath, kind, state, problem);
-    found.hasUndo = health == Journal::Health::Sound && kind == JournalKind::Rename && state == JournalState::Complete;
+    found.hasUndo = OffersUndo(health, kind, state);
     found.unfinished = unfinishedIn(session, health, state, problem);
     return found;
 }

@@ -42,6 +42,12 @@ bool ExecuteMoves(RenameFs::Folder &folder, Journal &journal, QList<RenameItem> 
 // The name as a person reads it.
 QString DisplayName(const QByteArray &name);
 
+// A journal that holds the last batch, completed and sound: the one an undo takes back.
+inline bool OffersUndo(Journal::Health health, JournalKind kind, char state)
+{
+    return health == Journal::Health::Sound && kind == JournalKind::Rename && state == JournalState::Complete;
+}
+
 // What every operation on a folder's batches starts with: the folder opened, its journal found,
 // and the folder's lock taken so the window and velmora-cli never run two batches in it at once.
 struct Session

@@ -55,8 +55,8 @@ bool HasUndo(const QString &folder, const JournalStore &store)
     JournalKind kind;
     char state = 0;
     QString problem;
-    return Journal::inspect(session.readPath, kind, state, problem) == Journal::Health::Sound &&
-           kind == JournalKind::Rename && state == JournalState::Complete;
+    const Journal::Health health = Journal::inspect(session.readPath, kind, state, problem);
+    return OffersUndo(health, kind, state);
 }
 
 BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, const RenameProgress &progress)
