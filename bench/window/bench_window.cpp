@@ -83,6 +83,9 @@ void setRules(FrmMain &w)
 // Lets the window lay out and paint what changed, as the user would see it.
 void settle(FrmMain &w)
 {
+    // The folder is listed beside the window: wait until the listing is shown.
+    while (w.isLooking())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
     w.repaint();
 }

@@ -16,7 +16,7 @@ constexpr qint64 progressIntervalMs = 100;
 
 BatchRunner::BatchRunner(QObject *parent) : QObject(parent)
 {
-    m_pool.setMaxThreadCount(2);
+    m_pool.setMaxThreadCount(3);
 }
 
 BatchRunner::~BatchRunner()
@@ -55,6 +55,25 @@ void BatchRunner::runCheck(Check check)
         }
         if (generation == m_generation && !m_batchRunning)
             emit planChecked(plan);
+    });
+}
+
+void BatchRunner::lookAt(const QString &folder, const std::optional<QString> &filter, const JournalStore &store,
+                         LookDone done)
+{
+    const quint64 generation = ++m_lookGeneration;
+    m_looking = true;
+    QtConcurrent::run(&m_pool, [folder, filter, store] {
+        FolderLook look;
+        if (filter)
+            look.listing = Relist(folder, *filter);
+        look.state = BatchStateOf(folder, store);
+        return look;
+    }).then(this, [this, generation, done = std::move(done)](const FolderLook &look) {
+        if (generation != m_lookGeneration)
+            return;
+        m_looking = false;
+        done(look);
     });
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "files/Relist.h"
 #include "files/rename/BatchRename.h"
 
 #include <QObject>
@@ -9,9 +10,17 @@
 #include <functional>
 #include <optional>
 
-// Runs the window's work on the folder beside the GUI thread and brings the results back on it,
-// through signals: the check of a preview's plan, and a rename batch (a Convert, an undo, a
-// recovery). The window only reacts to the signals.
+// One look at a folder: its listing, when one was asked for, and what its journal says.
+struct FolderLook
+{
+    std::optional<RelistResult> listing;
+    FolderBatchState state;
+};
+
+// Runs the window's work on the folder beside the GUI thread and brings the results back on it:
+// the listing and the journal's state (lookAt), the check of a preview's plan, and a rename batch
+// (a Convert, an undo, a recovery). A folder of 100,000 files on a slow drive, or its journal,
+// never holds up the window.
 class BatchRunner final : public QObject
 {
     Q_OBJECT
@@ -32,6 +41,13 @@ public:
     void checkPlan(const QString &folder, const FileList &files, const PreviewList &preview);
     // A new preview is on screen: the checks asked for so far no longer count.
     void dropChecks();
+
+    // Lists the folder (when a filter is given; an empty one stands for the default) and looks at
+    // its journal. Only the newest look counts: `done` runs on the GUI thread for it alone, and
+    // for a look overtaken by a later one nothing follows.
+    using LookDone = std::function<void(const FolderLook &)>;
+    void lookAt(const QString &folder, const std::optional<QString> &filter, const JournalStore &store, LookDone done);
+    bool isLooking() const { return m_looking; }
 
     // Runs one batch; `total` is the first guess of its size, until the batch reports its own.
     // Nothing else is started while one runs: the caller checks isBatchRunning first.
@@ -54,8 +70,10 @@ private:
     };
     void runCheck(Check check);
 
-    QThreadPool m_pool; // one check and one batch at most
+    QThreadPool m_pool; // one look, one check and one batch at most
     quint64 m_generation = 0;
+    quint64 m_lookGeneration = 0;
+    bool m_looking = false;
     bool m_checkRunning = false;
     std::optional<Check> m_waitingCheck;
     bool m_batchRunning = false;

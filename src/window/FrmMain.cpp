@@ -76,7 +76,7 @@ FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
     m_qtTranslation.use(m_language);
     applyPaletteColours();
     connectHandlers();
-    updateUndo();
+    updateCommands();
 }
 
 // The runner waits for a batch in flight, and for a check, before the window goes.

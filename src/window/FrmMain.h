@@ -14,6 +14,7 @@
 #include <optional>
 
 class BatchRunner;
+struct FolderLook;
 namespace ResizeLayout {
 struct Result;
 }
@@ -63,9 +64,11 @@ public:
     void setDialogs(Dialogs *dialogs);
     void setUrlOpener(std::function<bool(const QUrl &)> opener);
 
-    // The folder being shown, and whether a rename batch is running.
+    // The folder being shown; whether a rename batch is running; whether the folder is being
+    // listed or its journal looked at (the list and the commands on it wait for that).
     QString folder() const;
     bool isBatchRunning() const;
+    bool isLooking() const;
 
     FileListModel *listModel() const { return m_listModel; }
     NamesModel *namesModel() const { return m_namesModel; }
@@ -111,6 +114,9 @@ public:
     QProgressBar *prgBatch = nullptr;
 
 signals:
+    // The folder has been listed and its journal looked at; a batch cut short there, if any, has
+    // been offered.
+    void folderListed();
     // A rename batch (a Convert, an undo or a recovery) has ended and the folder is relisted.
     void batchFinished();
     // The rows of the last Preview that would be refused are marked in Names.
@@ -136,6 +142,11 @@ private:
     void applyPaletteColours();
     void connectHandlers();
     void SetInputsEnabled(bool enabled);
+    // Lists the folder (with a filter) and looks at its journal beside the window; `done` follows
+    // on the GUI thread unless a later look overtakes this one.
+    void lookAtFolder(const std::optional<QString> &filter, std::function<void(const FolderLook &)> done);
+    void setLooking(bool looking);
+    void updateCommands();
     void setBusy(bool busy);
     QString text(Text key) const;
 
@@ -155,7 +166,8 @@ private:
     void mnuSelectie_Click(int Index);
     void cmdTaal_Click();
     void mnuTaal_Click(int Index);
-    FolderBatchState relist();
+    enum class Offer { Recovery, Nothing };
+    void relist(Offer offer);
     void showListing(const RelistResult &result);
     QString droppedFolder(const QMimeData *mime) const;
     bool dragEvent(QEvent *event);
@@ -170,15 +182,16 @@ private:
     // Renaming (FrmMain_Convert.cpp).
     void cmdConvertFiles_Click();
     void RenameSelected();
+    void convertChecked();
     void cmdUndo_Click();
-    bool offerRecovery();
     bool offerRecovery(const std::optional<UnfinishedBatch> &unfinished);
     enum class BatchKind { Convert, Undo, Recover };
-    void startBatch(std::function<BatchResult(const RenameProgress &)> work, BatchKind kind, qsizetype total);
+    // A batch's work; it may leave in `after` the listing it made of the folder as it left it.
+    using BatchWork = std::function<BatchResult(const RenameProgress &, FolderLook &after)>;
+    void startBatch(BatchWork work, BatchKind kind, qsizetype total);
     void showProgress(qsizetype done, qsizetype total, BatchStage stage);
     void finishBatch(const BatchResult &result);
     void reportBatch(const BatchResult &result, bool isUndo);
-    void updateUndo();
     QString reasonText(RenameReason reason, const ReasonDetail &detail) const;
 
     StoredLanguage m_storedLanguage;
@@ -200,6 +213,7 @@ private:
     BatchKind m_batchKind = BatchKind::Convert; // of the running batch, or the last one
     // The check of a preview and the batches run beside the window; it waits for them on closing.
     std::unique_ptr<BatchRunner> m_runner;
-    // The listing a running Convert makes from its own read of the folder, once it has run.
-    std::shared_ptr<std::optional<RelistResult>> m_relisted;
+    // What a running batch leaves of the folder once it has run: the listing, and the journal.
+    std::shared_ptr<FolderLook> m_afterBatch;
+    bool m_hasUndo = false; // as the folder's journal said at the last look
 };

@@ -10,6 +10,7 @@
 #include "window/NamesModel.h"
 
 #include "files/FolderJob.h"
+#include "files/Relist.h"
 #include "files/ShownName.h"
 #include "lang/BatchErrorText.h"
 #include "lang/ReasonText.h"
@@ -84,12 +85,19 @@ void FrmMain::cmdConvertFiles_Click()
 
 void FrmMain::RenameSelected()
 {
-    if (isBatchRunning())
+    if (isBatchRunning() || isLooking())
         return;
-    // A batch cut short in this folder is dealt with before a new one starts.
-    if (!offerRecovery())
-        return;
+    // A batch cut short in this folder is dealt with before a new one starts. The journal is
+    // looked at beside the window; a change of folder meanwhile overtakes the look, and the
+    // Convert with it.
+    lookAtFolder(std::nullopt, [this](const FolderLook &look) {
+        if (offerRecovery(look.state.unfinished))
+            convertChecked();
+    });
+}
 
+void FrmMain::convertChecked()
+{
     // Preview first: the names used are exactly those shown, from the check marks as they stand.
     const PreviewList preview = showPreview();
     const FileList files = m_listModel->files();
@@ -101,10 +109,8 @@ void FrmMain::RenameSelected()
     // plan is made afresh rather than taken from the preview's check: the folder may have changed
     // since, and running a plan only notices a change file by file (a name taken meanwhile fails,
     // a name freed meanwhile stays refused).
-    const auto relisted = std::make_shared<std::optional<RelistResult>>();
-    m_relisted = relisted;
     startBatch(
-        [folder, files, preview, filter, store, relisted](const RenameProgress &progress) {
+        [folder, files, preview, filter, store](const RenameProgress &progress, FolderLook &after) {
             FolderJob job(folder);
             RenamePlan plan = job.plan(files, preview);
             const bool anyRename = std::any_of(plan.items.cbegin(), plan.items.cend(), [](const RenameItem &item) {
@@ -117,7 +123,7 @@ void FrmMain::RenameSelected()
                 result.ok = true;
                 result.items = std::move(plan.items);
             }
-            *relisted = job.relistAfter(result, filter);
+            after.listing = job.relistAfter(result, filter);
             return result;
         },
         BatchKind::Convert, preview.size());
@@ -125,24 +131,23 @@ void FrmMain::RenameSelected()
 
 void FrmMain::cmdUndo_Click()
 {
-    if (isBatchRunning())
-        return;
-    if (!offerRecovery())
+    if (isBatchRunning() || isLooking())
         return;
     const QString folder = Dir1->path();
-    if (!HasUndo(folder, m_journals)) {
-        m_dialogs->inform(this, text(Text::UndoTitle), text(Text::UndoNothing), {});
-        updateUndo();
-        return;
-    }
-    const JournalStore store = m_journals;
-    startBatch([folder, store](const RenameProgress &progress) { return UndoLastBatch(folder, store, progress); },
-               BatchKind::Undo, 0);
-}
-
-bool FrmMain::offerRecovery()
-{
-    return offerRecovery(FindUnfinished(Dir1->path(), m_journals));
+    lookAtFolder(std::nullopt, [this, folder](const FolderLook &look) {
+        if (!offerRecovery(look.state.unfinished))
+            return;
+        m_hasUndo = look.state.hasUndo;
+        if (!m_hasUndo) {
+            m_dialogs->inform(this, text(Text::UndoTitle), text(Text::UndoNothing), {});
+            updateCommands();
+            return;
+        }
+        const JournalStore store = m_journals;
+        startBatch([folder, store](const RenameProgress &progress,
+                                   FolderLook &) { return UndoLastBatch(folder, store, progress); },
+                   BatchKind::Undo, 0);
+    });
 }
 
 bool FrmMain::offerRecovery(const std::optional<UnfinishedBatch> &unfinished)
@@ -178,7 +183,8 @@ bool FrmMain::offerRecovery(const std::optional<UnfinishedBatch> &unfinished)
         return false; // later: the journal stays, and the offer comes back
     const RecoverMode mode = choice == 0 ? RecoverMode::Finish : RecoverMode::Rollback;
     const JournalStore store = m_journals;
-    startBatch([folder, store, mode](const RenameProgress &progress) { return Recover(folder, store, mode, progress); },
+    startBatch([folder, store, mode](const RenameProgress &progress,
+                                     FolderLook &) { return Recover(folder, store, mode, progress); },
                unfinished->isUndo ? BatchKind::Undo : BatchKind::Recover, unfinished->total);
     return false;
 }
@@ -188,12 +194,27 @@ bool FrmMain::isBatchRunning() const
     return m_runner->isBatchRunning();
 }
 
-void FrmMain::startBatch(std::function<BatchResult(const RenameProgress &)> work, BatchKind kind, qsizetype total)
+void FrmMain::startBatch(BatchWork work, BatchKind kind, qsizetype total)
 {
     m_batchKind = kind;
+    // Once the batch has run, the folder is listed and its journal looked at on the same thread:
+    // the window shows the outcome at once, without reading the folder itself.
+    const auto after = std::make_shared<FolderLook>();
+    m_afterBatch = after;
+    const QString folder = Dir1->path();
+    const QString filter = Filter->text();
+    const JournalStore store = m_journals;
+    m_runner->startBatch(
+        [work = std::move(work), after, folder, filter, store](const RenameProgress &progress) {
+            BatchResult result = work(progress, *after);
+            if (!after->listing)
+                after->listing = Relist(folder, filter);
+            after->state = BatchStateOf(folder, store);
+            return result;
+        },
+        total);
     SetInputsEnabled(false);
-    for (QWidget *button : std::initializer_list<QWidget *>{cmdConvert, cmdConvertFiles, cmdSelectie, cmdUndo})
-        button->setEnabled(false);
+    updateCommands();
     setBusy(true);
     if (m_safeShown)
         m_safeShown->stop();
@@ -202,7 +223,6 @@ void FrmMain::startBatch(std::function<BatchResult(const RenameProgress &)> work
     prgBatch->setValue(0);
     prgBatch->show();
     prgBatch->raise();
-    m_runner->startBatch(std::move(work), total);
 }
 
 void FrmMain::showProgress(qsizetype done, qsizetype total, BatchStage stage)
@@ -232,21 +252,19 @@ void FrmMain::finishBatch(const BatchResult &result)
         prgBatch->hide();
     }
     SetInputsEnabled(true);
-    for (QWidget *button : std::initializer_list<QWidget *>{cmdConvert, cmdConvertFiles, cmdSelectie})
-        button->setEnabled(true);
     setBusy(false);
 
     // The preview's rows pair with the batch's items: mark those that were not renamed.
     if (m_batchKind == BatchKind::Convert && result.ok)
         markNames(result.items);
-    // A Convert lists the folder from the read it planned with; the others read it again.
-    const std::shared_ptr<std::optional<RelistResult>> relisted = std::exchange(m_relisted, nullptr);
-    if (m_batchKind == BatchKind::Convert && relisted && *relisted) {
-        showListing(**relisted);
-        updateUndo();
-    } else {
-        relist();
+    // The folder as the batch left it: a Convert lists it from the read it planned with, the
+    // others read it again, beside the window.
+    if (const std::shared_ptr<FolderLook> after = std::exchange(m_afterBatch, nullptr)) {
+        if (after->listing)
+            showListing(*after->listing);
+        m_hasUndo = after->state.hasUndo;
     }
+    updateCommands();
     reportBatch(result, m_batchKind == BatchKind::Undo);
     emit batchFinished();
     if (m_closeRequested)
@@ -291,9 +309,13 @@ void FrmMain::reportBatch(const BatchResult &result, bool isUndo)
     m_dialogs->inform(this, title, summary, lines);
 }
 
-void FrmMain::updateUndo()
+void FrmMain::updateCommands()
 {
-    cmdUndo->setEnabled(!isBatchRunning() && HasUndo(Dir1->path(), m_journals));
+    // The commands on the list wait for a batch to end and for the folder's listing to arrive.
+    const bool idle = !isBatchRunning() && !isLooking();
+    for (QWidget *button : std::initializer_list<QWidget *>{cmdConvert, cmdConvertFiles, cmdSelectie})
+        button->setEnabled(idle);
+    cmdUndo->setEnabled(idle && m_hasUndo);
 }
 
 QString FrmMain::reasonText(RenameReason reason, const ReasonDetail &detail) const

@@ -51,17 +51,44 @@ void FrmMain::Form_Load(const QString &commandLine)
         code = QStringLiteral("en");
     Taal(code);
 
-    offerRecovery(relist().unfinished);
+    relist(Offer::Recovery);
 }
 
-FolderBatchState FrmMain::relist()
+void FrmMain::relist(Offer offer)
 {
-    setBusy(true);
-    showListing(Relist(Dir1->path(), Filter->text()));
-    // The folder's journal looked at once, for undo and for a batch cut short alike.
-    const FolderBatchState state = BatchStateOf(Dir1->path(), m_journals);
-    cmdUndo->setEnabled(!isBatchRunning() && state.hasUndo);
-    return state;
+    // The folder is read, and its journal looked at, beside the window: a big folder on a slow
+    // drive leaves the window responsive meanwhile. The commands that work on the list wait for it.
+    lookAtFolder(Filter->text(), [this, offer](const FolderLook &look) {
+        showListing(*look.listing);
+        m_hasUndo = look.state.hasUndo;
+        updateCommands();
+        if (offer == Offer::Recovery)
+            offerRecovery(look.state.unfinished);
+        emit folderListed();
+    });
+}
+
+void FrmMain::lookAtFolder(const std::optional<QString> &filter, std::function<void(const FolderLook &)> done)
+{
+    m_runner->lookAt(Dir1->path(), filter, m_journals, [this, done = std::move(done)](const FolderLook &look) {
+        setLooking(false);
+        done(look);
+    });
+    setLooking(true);
+}
+
+void FrmMain::setLooking(bool looking)
+{
+    setBusy(looking);
+    // Read-only rather than disabled: the field keeps the focus, and what it shows is the filter
+    // being listed.
+    Filter->setReadOnly(looking);
+    updateCommands();
+}
+
+bool FrmMain::isLooking() const
+{
+    return m_runner->isLooking();
 }
 
 void FrmMain::showListing(const RelistResult &result)
@@ -94,18 +121,18 @@ void FrmMain::Dir1_Change()
     Drive->showDriveOf(Dir1->path());
     if (m_loading)
         return;
-    offerRecovery(relist().unfinished);
+    relist(Offer::Recovery);
 }
 
 void FrmMain::Filter_KeyPress(int KeyAscii)
 {
-    if (KeyAscii == 13 && !isBatchRunning())
-        relist();
+    if (KeyAscii == 13 && !isBatchRunning() && !isLooking())
+        relist(Offer::Nothing);
 }
 
 void FrmMain::cmdConvert_Click()
 {
-    if (isBatchRunning())
+    if (isBatchRunning() || isLooking())
         return;
     const PreviewList preview = showPreview();
     // The same plan Convert runs shows which rows would be refused, and why. Planning looks at
@@ -154,7 +181,7 @@ void FrmMain::List_MouseUp(Qt::MouseButton Button)
 void FrmMain::mnuSelectie_Click(int Index)
 {
     // The whole list changes in one step, so no other event can run in the middle of it.
-    if (isBatchRunning())
+    if (isBatchRunning() || isLooking())
         return;
     m_listModel->applySelection(Index);
 }

@@ -34,6 +34,8 @@ int main(int argc, char *argv[])
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))
         return 1;
+    if (!QTest::qWaitFor([&w] { return !w.isLooking(); }, 20000))
+        return 1;
 
     w.ChkVerwijderPre->setChecked(true);
     w.AantTekensPre->setText(QStringLiteral("3"));

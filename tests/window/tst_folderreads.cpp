@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How often the window reads the folder for one user action, counted with strace: every complete
 // pass over the folder's entries ends in a getdents64 call that returns 0. Opening the window is
-// counted on its own and taken off, so what remains is the action's.
+// counted on its own and taken off, so what remains is the action's. The GUI thread itself never
+// reads the folder nor opens its journal: on a slow drive either would freeze the window.
 
 #include <QDir>
 #include <QFile>
@@ -20,20 +21,27 @@ private slots:
     void oneReadPerAction();
 
 private:
-    // Complete reads of `folder` while folder_reads does `action` in a window opened on it; -1 when
+    struct Reads
+    {
+        int all = -1;        // complete reads of the folder, by any thread
+        int onGui = 0;       // of those, by the GUI thread
+        int journalsGui = 0; // files the GUI thread opened in the journal folder
+    };
+    // The reads while folder_reads does `action` in a window opened on the folder; `all` is -1 when
     // the run failed (the reason in `problem`).
-    int readsFor(const QString &action, QString &problem);
+    Reads readsFor(const QString &action, QString &problem);
 };
 
-int TstFolderReads::readsFor(const QString &action, QString &problem)
+TstFolderReads::Reads TstFolderReads::readsFor(const QString &action, QString &problem)
 {
+    Reads counted;
     QTemporaryDir home;
     QTemporaryDir music;
     for (const char *name : {"a.mp3", "b.mp3", "c.mp3", "d.ogg"}) {
         QFile file(music.filePath(QString::fromLatin1(name)));
         if (!file.open(QIODevice::WriteOnly)) {
             problem = file.errorString();
-            return -1;
+            return counted;
         }
     }
     const QString log = home.filePath(QStringLiteral("strace"));
@@ -45,7 +53,7 @@ int TstFolderReads::readsFor(const QString &action, QString &problem)
     // each thread's calls in a file of its own, whole.
     run.start(QStandardPaths::findExecutable(QStringLiteral("strace")),
               {QStringLiteral("-f"), QStringLiteral("-ff"), QStringLiteral("-y"), QStringLiteral("-e"),
-               QStringLiteral("trace=getdents64"), QStringLiteral("-o"), log,
+               QStringLiteral("trace=getdents64,openat"), QStringLiteral("-o"), log,
                qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/folder_reads"), home.path(), music.path(),
                action});
     if (!run.waitForFinished(60000) || run.exitCode() != 0) {
@@ -53,45 +61,62 @@ int TstFolderReads::readsFor(const QString &action, QString &problem)
                       .arg(action)
                       .arg(run.exitCode())
                       .arg(QString::fromLocal8Bit(run.readAllStandardError()));
-        return -1;
+        return counted;
+    }
+    const QString guiLog = log + u'.' + QString::fromLatin1(run.readAllStandardOutput().trimmed());
+    if (!QFile::exists(guiLog)) {
+        problem = QStringLiteral("no strace log for the GUI thread: ") + guiLog;
+        return counted;
     }
     const QString folder = QDir(music.path()).canonicalPath();
+    const QString journals = QDir(home.path()).canonicalPath() + QStringLiteral("/journals");
     const QRegularExpression endOfRead(
         QStringLiteral("^getdents64\\(\\d+<%1>, .*\\) = 0$").arg(QRegularExpression::escape(folder)));
-    int reads = 0;
+    counted.all = 0;
     for (const QFileInfo &file : QDir(home.path()).entryInfoList({QStringLiteral("strace*")}, QDir::Files)) {
         QFile in(file.filePath());
         if (!in.open(QIODevice::ReadOnly))
             continue;
-        for (const QByteArray &line : in.readAll().split('\n')) {
-            if (endOfRead.match(QString::fromUtf8(line)).hasMatch())
-                ++reads;
+        const bool gui = file.filePath() == guiLog;
+        for (const QByteArray &bytes : in.readAll().split('\n')) {
+            const QString line = QString::fromUtf8(bytes);
+            if (endOfRead.match(line).hasMatch()) {
+                ++counted.all;
+                counted.onGui += gui ? 1 : 0;
+            } else if (gui && line.startsWith(QLatin1String("openat(")) && line.contains(journals)) {
+                ++counted.journalsGui;
+            }
         }
     }
-    return reads;
+    return counted;
 }
 
 void TstFolderReads::oneReadPerAction_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::newRow("Example") << QStringLiteral("example");
-    QTest::newRow("Convert") << QStringLiteral("convert");
+    QTest::addColumn<int>("reads"); // beyond the opening's
+    QTest::newRow("opening") << QStringLiteral("load") << 0;
+    QTest::newRow("Example") << QStringLiteral("example") << 1;
+    QTest::newRow("Convert") << QStringLiteral("convert") << 1;
 }
 
 void TstFolderReads::oneReadPerAction()
 {
     QFETCH(QString, action);
+    QFETCH(int, reads);
 #ifndef Q_OS_LINUX
     QSKIP("the folder's reads are counted with strace, which is Linux's");
 #else
     if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty())
         QSKIP("strace is not installed (apt-get install strace)");
     QString problem;
-    const int opening = readsFor(QStringLiteral("load"), problem);
-    QVERIFY2(opening >= 0, qPrintable(problem));
-    const int withAction = readsFor(action, problem);
-    QVERIFY2(withAction >= 0, qPrintable(problem));
-    QCOMPARE(withAction - opening, 1);
+    const Reads opening = readsFor(QStringLiteral("load"), problem);
+    QVERIFY2(opening.all >= 0, qPrintable(problem));
+    const Reads withAction = readsFor(action, problem);
+    QVERIFY2(withAction.all >= 0, qPrintable(problem));
+    QCOMPARE(withAction.all - opening.all, reads);
+    QCOMPARE(withAction.onGui, 0);
+    QCOMPARE(withAction.journalsGui, 0);
 #endif
 }
 

@@ -110,8 +110,23 @@ struct Window
 
     QString stored() const { return settings->value(QStringLiteral("Options/Lang")).toString(); }
 
+    // Startup, until the folder is listed and its journal looked at: both happen beside the window.
+    void load(const QString &commandLine)
+    {
+        frm->Form_Load(commandLine);
+        settle();
+    }
+
+    // Waits until the window is done listing the folder or looking at its journal.
+    void settle() const
+    {
+        QVERIFY(QTest::qWaitFor([this] { return !frm->isLooking(); }, 10000));
+    }
+
+    // The list as shown once the window has listed the folder.
     QStringList listed() const
     {
+        settle();
         QStringList names;
         for (const FileEntry &entry : frm->listModel()->files())
             names.append(entry.name);
@@ -120,6 +135,7 @@ struct Window
 
     QList<bool> checks() const
     {
+        settle();
         QList<bool> marks;
         for (const FileEntry &entry : frm->listModel()->files())
             marks.append(entry.checked);
@@ -166,6 +182,7 @@ private slots:
     void dropOpensFolder_data();
     void dropOpensFolder();
     void relistProblemsAreShown();
+    void newestListingCounts();
     void previewWithNothingChecked();
     void selectionMenuOpensOnRightRelease_data();
     void selectionMenuOpensOnRightRelease();
@@ -323,7 +340,7 @@ void TstFrmMain::startWithQuotedFolder()
           {QStringLiteral("b.ogg"), QStringLiteral("a.mp3"), QStringLiteral("notes.txt"), QStringLiteral("c.WMA")});
     Window w;
     const QString commandLine = CommandLineFolder({QStringLiteral("velmora"), u'"' + folder + u'"'});
-    w.frm->Form_Load(commandLine);
+    w.load(commandLine);
 
     QCOMPARE(w.frm->folder(), QDir::cleanPath(folder));
     QCOMPARE(w.listed(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.ogg"), QStringLiteral("c.WMA")}));
@@ -342,7 +359,7 @@ void TstFrmMain::startWithMissingFolder()
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(music.path()));
     Window w;
-    w.frm->Form_Load(music.filePath(QStringLiteral("no such folder")));
+    w.load(music.filePath(QStringLiteral("no such folder")));
     QDir::setCurrent(previous);
 
     // Silently ignored: the current folder is listed and no dialog appeared.
@@ -357,7 +374,7 @@ void TstFrmMain::enterInEmptiedFilter()
     QTemporaryDir music;
     touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("notes.txt")});
     Window w;
-    w.frm->Form_Load(music.path());
+    w.load(music.path());
     w.frm->show();
 
     w.frm->Filter->setText(QStringLiteral("*.txt"));
@@ -368,6 +385,7 @@ void TstFrmMain::enterInEmptiedFilter()
     touch(music.path(), {QStringLiteral("new.ogg")});
     w.frm->Filter->clear();
     QTest::keyClick(w.frm->Filter, Qt::Key_Enter);
+    w.settle();
     QCOMPARE(w.frm->Filter->text(), QStringLiteral("*.mp3;*.ogg;*.wma"));
     QCOMPARE(w.listed(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("new.ogg")}));
     QCOMPARE(w.checks(), (QList<bool>{true, true}));
@@ -391,7 +409,7 @@ void TstFrmMain::drivePick()
     touch(album, {QStringLiteral("a.mp3")});
     touch(other, {QStringLiteral("b.mp3")});
     Window w;
-    w.frm->Form_Load(album);
+    w.load(album);
     w.frm->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
     DriveBox *drive = w.frm->Drive;
@@ -413,7 +431,7 @@ void TstFrmMain::driveNotReadyTriedAgain()
     QVERIFY(QDir().mkpath(album));
     touch(album, {QStringLiteral("a.mp3")});
     Window w;
-    w.frm->Form_Load(album);
+    w.load(album);
     w.frm->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
     // A drive with no disc in it yet: its folder cannot be opened.
@@ -477,7 +495,7 @@ void TstFrmMain::dropOpensFolder()
     touch(music.filePath(QStringLiteral("album")), {QStringLiteral("a.mp3")});
     touch(music.filePath(QStringLiteral("other")), {QStringLiteral("b.mp3")});
     Window w;
-    w.frm->Form_Load(music.filePath(QStringLiteral("album")));
+    w.load(music.filePath(QStringLiteral("album")));
     w.frm->show();
     // Added after the listing: a relist would show it, so it tells whether one happened.
     touch(music.filePath(QStringLiteral("album")), {QStringLiteral("later.mp3")});
@@ -517,7 +535,7 @@ void TstFrmMain::relistProblemsAreShown()
     QVERIFY(QDir().mkpath(folder));
     touch(folder, {QStringLiteral("a.mp3")});
     Window w;
-    w.frm->Form_Load(folder);
+    w.load(folder);
 
     // A pattern reaching outside the folder matches nothing, and the user is told.
     w.frm->Filter->setText(QStringLiteral("../*.mp3;*.mp3"));
@@ -537,12 +555,41 @@ void TstFrmMain::relistProblemsAreShown()
     QVERIFY2(!said.contains(QStringLiteral("Cannot list the folder")), qPrintable(said));
 }
 
+void TstFrmMain::newestListingCounts()
+{
+    // The big folder's listing, asked for first, ends last: it must not replace the newer one, and
+    // the list may never pair one folder's files with another folder.
+    QTemporaryDir music;
+    const QString big = music.filePath(QStringLiteral("big"));
+    const QString small = music.filePath(QStringLiteral("small"));
+    QVERIFY(QDir().mkpath(big));
+    QVERIFY(QDir().mkpath(small));
+    QStringList many;
+    for (int i = 0; i < 3000; ++i)
+        many.append(QStringLiteral("%1.mp3").arg(i));
+    touch(big, many);
+    touch(small, {QStringLiteral("one.mp3")});
+    Window w;
+    w.frm->Form_Load(big);
+    QVERIFY(w.frm->isLooking());
+    QVERIFY(!w.frm->cmdConvertFiles->isEnabled());
+    QVERIFY(!w.frm->cmdConvert->isEnabled());
+    QVERIFY(w.frm->Dir1->setPath(small));
+
+    QCOMPARE(w.listed(), QStringList{QStringLiteral("one.mp3")});
+    QCOMPARE(w.frm->folder(), QDir::cleanPath(small));
+    QTest::qWait(200); // time for a late result to arrive, were it taken
+    QCOMPARE(w.listed(), QStringList{QStringLiteral("one.mp3")});
+    QVERIFY(w.frm->cmdConvertFiles->isEnabled());
+    QVERIFY(w.dialogs.informs.isEmpty());
+}
+
 void TstFrmMain::previewWithNothingChecked()
 {
     QTemporaryDir music;
     touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
     Window w;
-    w.frm->Form_Load(music.path());
+    w.load(music.path());
     w.frm->ChkHoofdletter->setChecked(true);
     QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
     QCOMPARE(w.frm->namesModel()->names(), (QStringList{QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}));
@@ -575,7 +622,7 @@ void TstFrmMain::selectionMenuOpensOnRightRelease()
     if (withFiles)
         touch(music.path(), {QStringLiteral("a.mp3")});
     Window w;
-    w.frm->Form_Load(music.path());
+    w.load(music.path());
     w.frm->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
     QMenu *menu = w.frm->frmMenu()->MenuSelectie;
@@ -614,7 +661,7 @@ void TstFrmMain::selectionCommands()
     touch(music.path(),
           {QStringLiteral("1.mp3"), QStringLiteral("2.mp3"), QStringLiteral("3.mp3"), QStringLiteral("4.mp3")});
     Window w;
-    w.frm->Form_Load(music.path());
+    w.load(music.path());
     w.uncheck(QStringLiteral("2.mp3"));
     w.uncheck(QStringLiteral("4.mp3"));
 
@@ -630,7 +677,7 @@ void TstFrmMain::selectionCommands()
 void TstFrmMain::languageMenuSwitchesAndStores()
 {
     Window w;
-    w.frm->Form_Load(w.home.path());
+    w.load(w.home.path());
     w.frm->show();
     QCOMPARE(w.stored(), QStringLiteral("en"));
 
@@ -652,7 +699,7 @@ void TstFrmMain::languageMenuSwitchesAndStores()
 
     // The next start shows Dutch.
     w.open();
-    w.frm->Form_Load(w.home.path());
+    w.load(w.home.path());
     QCOMPARE(w.frm->cmdClose->text(), QStringLiteral("Sluiten"));
 
     w.frm->frmMenu()->mnuTaal.at(0)->trigger();
@@ -679,7 +726,7 @@ void TstFrmMain::accessibleTexts()
     QFETCH(QString, stored);
     QFETCH(int, switchTo);
     Window w(stored);
-    w.frm->Form_Load(w.home.path());
+    w.load(w.home.path());
     w.frm->show();
 
     // What a screen reader is told of every control the keyboard can reach, by objectName.
@@ -755,7 +802,7 @@ void TstFrmMain::qtTextsFollowTheLanguage()
     const QString dutchCancel = QStringLiteral("Annuleren");
 
     Window w(stored);
-    w.frm->Form_Load(w.home.path());
+    w.load(w.home.path());
     QCOMPARE(cancel(), dutch ? dutchCancel : englishCancel);
     QCOMPARE(standardCancel().remove(u'&'), dutch ? dutchCancel : englishCancel);
 
@@ -812,7 +859,7 @@ void TstFrmMain::storedLanguage()
     QFETCH(QString, version);
     QFETCH(QString, storedAfter);
     Window w(stored);
-    w.frm->Form_Load(w.home.path());
+    w.load(w.home.path());
     QCOMPARE(w.frm->lblFileType->text(), fileType);
     QCOMPARE(w.frm->ChkVerwijderPre->text(), removeAtStart);
     QCOMPARE(w.frm->cmdConvert->text(), preview);
@@ -884,7 +931,7 @@ void TstFrmMain::designTimeTexts()
     QFETCH(QString, expected);
     Window w(stored);
     if (!stored.isNull())
-        w.frm->Form_Load(w.home.path());
+        w.load(w.home.path());
     w.frm->frmMenu(); // the hidden form is made on first use, with its own design-time texts
 
     const qsizetype open = control.indexOf(u'(');
@@ -915,7 +962,7 @@ void TstFrmMain::convertRenamesAndRelists()
     touch(music.path(), {QStringLiteral("song title.mp3"), QStringLiteral("other_one.mp3"), QStringLiteral("Same.mp3"),
                          QStringLiteral("skip me.mp3")});
     Window w;
-    w.frm->Form_Load(music.path());
+    w.load(music.path());
     w.frm->ChkHoofdletter->setChecked(true);
     w.frm->chkUnderscores->setChecked(true);
     // Check marks are read when Convert runs, not at the last Preview.
@@ -941,7 +988,7 @@ void TstFrmMain::refusedRowsMarkedAndSummarised()
     touch(music.path(),
           {QStringLiteral("one_two.mp3"), QStringLiteral("one two.mp3"), QStringLiteral("three_four.mp3")});
     Window w;
-    w.frm->Form_Load(music.path());
+    w.load(music.path());
     w.uncheck(QStringLiteral("one two.mp3")); // outside the batch, and in the way of one_two.mp3
     w.frm->chkUnderscores->setChecked(true);
 
@@ -987,7 +1034,7 @@ void TstFrmMain::disguisedNamesShownIsolated()
     QTemporaryDir music;
     touch(music.path(), {refused, inTheWay, renamed});
     Window w;
-    w.frm->Form_Load(music.path());
+    w.load(music.path());
     QCOMPARE(w.listed(), (QStringList{inTheWay, refused, renamed}));
     w.uncheck(inTheWay);
     w.frm->chkUnderscores->setChecked(true);
@@ -1049,7 +1096,7 @@ void TstFrmMain::coloursReadOnThePalette()
     QTemporaryDir music;
     touch(music.path(), {QStringLiteral("one_two.mp3"), QStringLiteral("one two.mp3")});
     Window w;
-    w.frm->Form_Load(music.path());
+    w.load(music.path());
     w.uncheck(QStringLiteral("one two.mp3")); // in the way of one_two.mp3, which is refused
     w.frm->chkUnderscores->setChecked(true);
     QSignalSpy checked(w.frm.get(), &FrmMain::previewChecked);
@@ -1097,17 +1144,25 @@ void TstFrmMain::coloursReadOnThePalette()
 void TstFrmMain::noSecondBatchWhileOneRuns()
 {
     QTemporaryDir music;
-    touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
+    // Enough files for the batch to outlast the look at the journal that comes before it.
+    QStringList names;
+    for (int i = 0; i < 500; ++i)
+        names.append(QStringLiteral("%1.mp3").arg(i, 3, 10, QLatin1Char('0')));
+    touch(music.path(), names);
     Window w;
-    w.frm->Form_Load(music.path());
+    w.load(music.path());
     w.frm->ChkVoegteksttoePre->setChecked(true);
     w.frm->TekstPre->setText(QStringLiteral("x"));
 
     QSignalSpy finished(w.frm.get(), &FrmMain::batchFinished);
     QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+    // While the journal is looked at, nothing else starts either.
+    QVERIFY(w.frm->isLooking());
+    QVERIFY(!w.frm->cmdConvertFiles->isEnabled());
+    QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
     // Until the window has taken the result, every way to start more work is shut, and the
     // progress shows.
-    QVERIFY(w.frm->isBatchRunning());
+    QVERIFY(QTest::qWaitFor([&w] { return w.frm->isBatchRunning(); }, 10000));
     QVERIFY(!w.frm->prgBatch->isHidden());
     QVERIFY(!w.frm->cmdConvertFiles->isEnabled());
     QVERIFY(!w.frm->cmdConvert->isEnabled());
@@ -1116,7 +1171,9 @@ void TstFrmMain::noSecondBatchWhileOneRuns()
     w.frm->frmMenu()->mnuSelectie.at(1)->trigger();
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(filesOnDisk(music.path()), (QStringList{QStringLiteral("xa.mp3"), QStringLiteral("xb.mp3")}));
+    const QStringList after = filesOnDisk(music.path());
+    QCOMPARE(after.size(), names.size());
+    QVERIFY(std::all_of(after.cbegin(), after.cend(), [](const QString &name) { return name.startsWith(u'x'); }));
     // The bar then says for a while that the files are on the disk, and goes.
     QVERIFY(!w.frm->prgBatch->isHidden());
     QCOMPARE(w.frm->prgBatch->format(), QStringLiteral("Done: the files are safely on the disk"));
@@ -1136,7 +1193,7 @@ void TstFrmMain::undoFromTheWindow()
     QTemporaryDir music;
     touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
     Window w;
-    w.frm->Form_Load(music.path());
+    w.load(music.path());
     w.frm->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
     QVERIFY(!w.frm->cmdUndo->isEnabled()); // nothing to undo yet
@@ -1272,11 +1329,12 @@ void TstFrmMain::unfinishedBatchOffered()
     w.dialogs.answers = {answer};
     QSignalSpy finished(w.frm.get(), &FrmMain::batchFinished);
     if (atStartup) {
-        w.frm->Form_Load(music.path());
+        w.load(music.path());
     } else {
-        w.frm->Form_Load(w.home.path());
+        w.load(w.home.path());
         QVERIFY(w.dialogs.chooses.isEmpty());
         QVERIFY(w.frm->Dir1->setPath(music.path()));
+        w.settle();
     }
     QCOMPARE(w.dialogs.chooses.size(), 1);
     QVERIFY2(w.dialogs.chooses.constFirst().text.contains(QStringLiteral("3 ")),
@@ -1287,6 +1345,7 @@ void TstFrmMain::unfinishedBatchOffered()
         // Convert does not start a new batch over an unfinished one: it offers recovery again.
         w.frm->ChkHoofdletter->setChecked(true);
         QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+        w.settle();
         QCOMPARE(w.dialogs.chooses.size(), 2);
         QVERIFY(!w.frm->isBatchRunning());
         QCOMPARE(filesOnDisk(music.path()), cutShort);
@@ -1319,7 +1378,7 @@ void TstFrmMain::damagedJournalReported()
     f.close();
     const QStringList before = filesOnDisk(music.path());
 
-    w.frm->Form_Load(music.path());
+    w.load(music.path());
     QVERIFY(w.dialogs.chooses.isEmpty());
     QCOMPARE(w.dialogs.informs.size(), 1);
     QVERIFY2(w.dialogs.informs.constFirst().text.contains(QDir::toNativeSeparators(journal)),
@@ -1328,6 +1387,7 @@ void TstFrmMain::damagedJournalReported()
 
     w.frm->ChkHoofdletter->setChecked(true);
     QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+    w.settle();
     QCOMPARE(w.dialogs.informs.size(), 2);
     QVERIFY(w.dialogs.chooses.isEmpty());
     QVERIFY(!w.frm->isBatchRunning());
@@ -1337,7 +1397,7 @@ void TstFrmMain::damagedJournalReported()
 void TstFrmMain::resizeLayout()
 {
     Window w;
-    w.frm->Form_Load(w.home.path());
+    w.load(w.home.path());
     w.frm->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
     // Too small: it snaps back to the minimum outer size, frame included.
@@ -1371,7 +1431,7 @@ void TstFrmMain::resizeLayout()
 void TstFrmMain::minimisedWindowLeftAlone()
 {
     Window w;
-    w.frm->Form_Load(w.home.path());
+    w.load(w.home.path());
     w.frm->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
     const QRect before = w.frm->List->geometry();
@@ -1388,7 +1448,7 @@ void TstFrmMain::minimisedWindowLeftAlone()
 void TstFrmMain::aboutLinks()
 {
     Window w;
-    w.frm->Form_Load(w.home.path());
+    w.load(w.home.path());
     w.frm->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
 
@@ -1413,7 +1473,7 @@ void TstFrmMain::aboutLinks()
 void TstFrmMain::closeEndsTheProgram()
 {
     Window w;
-    w.frm->Form_Load(w.home.path()); // the hidden menu form is loaded by now
+    w.load(w.home.path()); // the hidden menu form is loaded by now
     QVERIFY(w.frm->frmMenu());
     w.frm->show();
     QTimer::singleShot(0, w.frm->cmdClose, [&w] { QTest::mouseClick(w.frm->cmdClose, Qt::LeftButton); });
@@ -1434,14 +1494,14 @@ void TstFrmMain::quitSignalWaitsForTheBatch()
         names.append(QStringLiteral("song %1.mp3").arg(i));
     touch(music.path(), names);
     Window w;
-    w.frm->Form_Load(music.path());
+    w.load(music.path());
     w.frm->show();
     w.frm->ChkVoegteksttoePre->setChecked(true);
     w.frm->TekstPre->setText(QStringLiteral("x"));
     const QuitSignals quit([&w] { w.frm->close(); });
 
     QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
-    QVERIFY(w.frm->isBatchRunning());
+    QVERIFY(QTest::qWaitFor([&w] { return w.frm->isBatchRunning(); }, 10000));
     ::raise(SIGTERM);
     QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });
     QCOMPARE(QApplication::exec(), 0);
