@@ -7,10 +7,10 @@
 #include "window/Contrast.h"
 #include "window/Dialogs.h"
 #include "window/DriveBox.h"
-#include "window/FileListModel.h"
+#include "window/FolderModel.h"
 #include "window/FolderTree.h"
 #include "window/FrmMenu.h"
-#include "window/NamesModel.h"
+#include "window/NamesRows.h"
 #include "window/Places.h"
 #include "window/Twips.h"
 
@@ -93,10 +93,15 @@ void FrmMain::createControls()
 
     cmdConvertFiles = place(new QPushButton(text(Text::cmdConvertFiles), this), Places::cmdConvertFiles);
 
+    // One model holds the folder's list; List shows its files, Names the last preview's new names.
+    m_folderModel = new FolderModel(this);
+    m_folderModel->setMarkIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    m_folderModel->setMarkText([this](RenameReason reason, const ReasonDetail &detail) {
+        return text(Text::RefusedMark).arg(reasonText(reason, detail));
+    });
+
     Names = place(new QListView(this), Places::Names);
-    m_namesModel = new NamesModel(this);
-    m_namesModel->setMarkIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    Names->setModel(m_namesModel);
+    Names->setModel(new NamesRows(m_folderModel, this));
     Names->setUniformItemSizes(true);
     Names->setSelectionMode(QAbstractItemView::SingleSelection);
     Names->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -105,8 +110,8 @@ void FrmMain::createControls()
     cmdConvert = place(new QPushButton(text(Text::cmdConvert), this), Places::cmdConvert);
 
     List = place(new QListView(this), Places::List);
-    m_listModel = new FileListModel(this);
-    List->setModel(m_listModel);
+    List->setModel(m_folderModel);
+    List->setModelColumn(FolderModel::ListColumn);
     List->setItemDelegate(new CheckRowDelegate(List));
     List->setUniformItemSizes(true);
     List->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -242,7 +247,7 @@ void FrmMain::applyPaletteColours()
     // they read well; the children take the window's palette, which is read here because they
     // hear of a change only after the window does.
     const QPalette colours = palette();
-    m_namesModel->setMarkColour(Contrast::Readable(QColor(0xb0, 0x00, 0x00), colours.color(QPalette::Base)));
+    m_folderModel->setMarkColour(Contrast::Readable(QColor(0xb0, 0x00, 0x00), colours.color(QPalette::Base)));
 
     // The logo's red text is drawn straight on the about panel.
     QPalette logo; // only the text colour is its own; the rest follows the window
@@ -271,7 +276,7 @@ void FrmMain::connectHandlers()
     connect(undoShortcut, &QShortcut::activated, this, &FrmMain::cmdUndo_Click);
     // Work on the folder beside the window: the check of a preview, and the batches.
     connect(m_runner.get(), &BatchRunner::planChecked, this, [this](const RenamePlan &plan) {
-        markNames(plan.items);
+        m_folderModel->setItems(plan.items);
         emit previewChecked();
     });
     connect(m_runner.get(), &BatchRunner::batchProgress, this, &FrmMain::showProgress);
@@ -346,6 +351,8 @@ void FrmMain::Taal(const QString &TaalCode)
         menus->mnuSelectie.at(i)->setText(text(static_cast<Text>(static_cast<int>(Text::mnuSelectie0) + i)));
     for (int i = 0; i < menus->mnuTaal.size(); ++i)
         menus->mnuTaal.at(i)->setText(text(static_cast<Text>(static_cast<int>(Text::mnuTaal0) + i)));
+
+    m_folderModel->refreshMarks(); // a mark reads in the window's language
 
     lblVersion->setText(
         VersionLabel(m_language, VELMORA_VERSION_MAJOR, VELMORA_VERSION_MINOR, VELMORA_VERSION_REVISION));

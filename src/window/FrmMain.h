@@ -21,10 +21,9 @@ struct Result;
 class ClickableLabel;
 class Dialogs;
 class DriveBox;
-class FileListModel;
+class FolderModel;
 class FolderTree;
 class FrmMenu;
-class NamesModel;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -70,8 +69,8 @@ public:
     bool isBatchRunning() const;
     bool isLooking() const;
 
-    FileListModel *listModel() const { return m_listModel; }
-    NamesModel *namesModel() const { return m_namesModel; }
+    // The folder's list: the files List shows and the new names Names shows.
+    FolderModel *folderModel() const { return m_folderModel; }
 
     // The controls, named as in the design.
     DriveBox *Drive = nullptr;
@@ -160,7 +159,6 @@ private:
     void Filter_KeyPress(int KeyAscii);
     void cmdConvert_Click();
     PreviewList showPreview();
-    void markNames(const QList<RenameItem> &items);
     void cmdSelectie_Click();
     void List_MouseUp(Qt::MouseButton Button);
     void mnuSelectie_Click(int Index);
@@ -199,8 +197,7 @@ private:
     Language m_language = Language::Nl; // the design-time texts are Dutch
     QtTranslation m_qtTranslation;
     FrmMenu *m_frmMenu = nullptr;
-    FileListModel *m_listModel = nullptr;
-    NamesModel *m_namesModel = nullptr;
+    FolderModel *m_folderModel = nullptr;
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs = nullptr;
     std::function<bool(const QUrl &)> m_openUrl;

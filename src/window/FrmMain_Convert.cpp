@@ -4,10 +4,9 @@
 
 #include "window/BatchRunner.h"
 #include "window/Dialogs.h"
-#include "window/FileListModel.h"
+#include "window/FolderModel.h"
 #include "window/FolderTree.h"
 #include "window/FrmMain.h"
-#include "window/NamesModel.h"
 
 #include "files/FolderJob.h"
 #include "files/Relist.h"
@@ -100,7 +99,7 @@ void FrmMain::convertChecked()
 {
     // Preview first: the names used are exactly those shown, from the check marks as they stand.
     const PreviewList preview = showPreview();
-    const FileList files = m_listModel->files();
+    const FileList files = m_folderModel->files();
     const QString folder = Dir1->path();
     const QString filter = Filter->text();
     const JournalStore store = m_journals;
@@ -256,7 +255,7 @@ void FrmMain::finishBatch(const BatchResult &result)
 
     // The preview's rows pair with the batch's items: mark those that were not renamed.
     if (m_batchKind == BatchKind::Convert && result.ok)
-        markNames(result.items);
+        m_folderModel->setItems(result.items);
     // The folder as the batch left it: a Convert lists it from the read it planned with, the
     // others read it again, beside the window.
     if (const std::shared_ptr<FolderLook> after = std::exchange(m_afterBatch, nullptr)) {

@@ -4,11 +4,10 @@
 #include "window/BatchRunner.h"
 #include "window/Dialogs.h"
 #include "window/DriveBox.h"
-#include "window/FileListModel.h"
+#include "window/FolderModel.h"
 #include "window/FolderTree.h"
 #include "window/FrmMain.h"
 #include "window/FrmMenu.h"
-#include "window/NamesModel.h"
 #include "window/Places.h"
 #include "window/ResizeLayout.h"
 #include "window/Twips.h"
@@ -96,7 +95,7 @@ void FrmMain::showListing(const RelistResult &result)
     setBusy(true);
     if (Filter->text() != result.filterText)
         Filter->setText(result.filterText);
-    m_listModel->setFiles(result.listing.files);
+    m_folderModel->setFiles(result.listing.files);
     setBusy(false);
     if (!result.listing.ok) {
         // The list is left empty; say why rather than pass an empty folder off as the truth.
@@ -138,33 +137,20 @@ void FrmMain::cmdConvert_Click()
     // The same plan Convert runs shows which rows would be refused, and why. Planning looks at
     // the folder, which on a big folder takes longer than the preview itself, so the marks follow
     // the names a moment later.
-    m_runner->checkPlan(Dir1->path(), m_listModel->files(), preview);
+    m_runner->checkPlan(Dir1->path(), m_folderModel->files(), preview);
 }
 
 PreviewList FrmMain::showPreview()
 {
     setBusy(true);
     m_runner->dropChecks(); // marks of an earlier preview no longer apply
-    m_namesModel->clear();
+    m_folderModel->clearPreview();
     SetInputsEnabled(false);
-    PreviewList preview = PreviewNames(m_listModel->files(), ruleSettings());
-    m_namesModel->setNames(preview);
+    PreviewList preview = PreviewNames(m_folderModel->files(), ruleSettings());
+    m_folderModel->setPreview(preview);
     SetInputsEnabled(true);
     setBusy(false);
     return preview;
-}
-
-void FrmMain::markNames(const QList<RenameItem> &items)
-{
-    if (items.size() != m_namesModel->rowCount())
-        return;
-    QHash<int, QString> marks;
-    for (qsizetype k = 0; k < items.size(); ++k) {
-        const RenameItem &item = items.at(k);
-        if (item.status == RenameStatus::Refused || item.status == RenameStatus::Failed)
-            marks.insert(static_cast<int>(k), text(Text::RefusedMark).arg(reasonText(item.reason, item.detail)));
-    }
-    m_namesModel->setMarks(std::move(marks));
 }
 
 void FrmMain::cmdSelectie_Click()
@@ -183,7 +169,7 @@ void FrmMain::mnuSelectie_Click(int Index)
     // The whole list changes in one step, so no other event can run in the middle of it.
     if (isBatchRunning() || isLooking())
         return;
-    m_listModel->applySelection(Index);
+    m_folderModel->applySelection(Index);
 }
 
 void FrmMain::cmdTaal_Click()

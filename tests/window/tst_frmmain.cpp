@@ -8,11 +8,10 @@
 #include "window/CommandLine.h"
 #include "window/Contrast.h"
 #include "window/DriveBox.h"
-#include "window/FileListModel.h"
+#include "window/FolderModel.h"
 #include "window/FolderTree.h"
 #include "window/FrmMain.h"
 #include "window/FrmMenu.h"
-#include "window/NamesModel.h"
 #include "window/Places.h"
 #include "window/QuitSignals.h"
 #include "window/Twips.h"
@@ -128,7 +127,7 @@ struct Window
     {
         settle();
         QStringList names;
-        for (const FileEntry &entry : frm->listModel()->files())
+        for (const FileEntry &entry : frm->folderModel()->files())
             names.append(entry.name);
         return names;
     }
@@ -137,7 +136,7 @@ struct Window
     {
         settle();
         QList<bool> marks;
-        for (const FileEntry &entry : frm->listModel()->files())
+        for (const FileEntry &entry : frm->folderModel()->files())
             marks.append(entry.checked);
         return marks;
     }
@@ -146,7 +145,8 @@ struct Window
     {
         const qsizetype row = listed().indexOf(name);
         QVERIFY2(row >= 0, qPrintable(name));
-        frm->listModel()->setData(frm->listModel()->index(static_cast<int>(row)), Qt::Unchecked, Qt::CheckStateRole);
+        FolderModel *model = frm->folderModel();
+        model->setData(model->index(static_cast<int>(row), FolderModel::ListColumn), Qt::Unchecked, Qt::CheckStateRole);
     }
 
     bool convertAndWait(QAbstractButton *button)
@@ -592,11 +592,11 @@ void TstFrmMain::previewWithNothingChecked()
     w.load(music.path());
     w.frm->ChkHoofdletter->setChecked(true);
     QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
-    QCOMPARE(w.frm->namesModel()->names(), (QStringList{QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}));
+    QCOMPARE(w.frm->folderModel()->preview(), (QStringList{QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}));
 
     w.frm->frmMenu()->mnuSelectie.at(1)->trigger(); // None
     QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
-    QCOMPARE(w.frm->namesModel()->rowCount(), 0);
+    QCOMPARE(w.frm->Names->model()->rowCount(), 0);
     QVERIFY(w.frm->Filter->isEnabled()); // inputs are back on after Preview
 }
 
@@ -667,7 +667,7 @@ void TstFrmMain::selectionCommands()
 
     for (int index : commands) {
         // One notification for the whole list, never one per row.
-        QSignalSpy changed(w.frm->listModel(), &QAbstractItemModel::dataChanged);
+        QSignalSpy changed(w.frm->folderModel(), &QAbstractItemModel::dataChanged);
         w.frm->frmMenu()->mnuSelectie.at(index)->trigger();
         QCOMPARE(changed.count(), 1);
     }
@@ -994,17 +994,23 @@ void TstFrmMain::refusedRowsMarkedAndSummarised()
 
     QSignalSpy checked(w.frm.get(), &FrmMain::previewChecked);
     QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
-    NamesModel *names = w.frm->namesModel();
+    QAbstractItemModel *names = w.frm->Names->model();
     QVERIFY(!checked.isEmpty() || checked.wait(10000));
-    QCOMPARE(names->names(), (QStringList{QStringLiteral("one two.mp3"), QStringLiteral("three four.mp3")}));
-    const QString tip = names->data(names->index(0), Qt::ToolTipRole).toString();
+    QCOMPARE(w.frm->folderModel()->preview(),
+             (QStringList{QStringLiteral("one two.mp3"), QStringLiteral("three four.mp3")}));
+    const QString tip = names->data(names->index(0, 0), Qt::ToolTipRole).toString();
     QVERIFY2(tip.contains(QStringLiteral("is taken by \"\u2068one two.mp3\u2069\"")), qPrintable(tip));
-    QVERIFY(!names->data(names->index(0), Qt::DecorationRole).isNull());
+    QVERIFY(!names->data(names->index(0, 0), Qt::DecorationRole).isNull());
     // Told apart by more than colour: the warning sign, the tooltip, and for a screen reader the
     // same reason as the row's description.
-    QCOMPARE(names->data(names->index(0), Qt::AccessibleDescriptionRole).toString(), tip);
-    QVERIFY(names->data(names->index(1), Qt::AccessibleDescriptionRole).isNull());
-    QVERIFY(names->data(names->index(1), Qt::ToolTipRole).isNull());
+    QCOMPARE(names->data(names->index(0, 0), Qt::AccessibleDescriptionRole).toString(), tip);
+    QVERIFY(names->data(names->index(1, 0), Qt::AccessibleDescriptionRole).isNull());
+    QVERIFY(names->data(names->index(1, 0), Qt::ToolTipRole).isNull());
+    // The reason is said in the window's language, also when it changes.
+    w.frm->Taal(QStringLiteral("nl"));
+    const QString dutch = names->data(names->index(0, 0), Qt::ToolTipRole).toString();
+    QVERIFY2(!dutch.isEmpty() && dutch != tip, qPrintable(dutch));
+    w.frm->Taal(QStringLiteral("en"));
 
     QVERIFY(w.convertAndWait(w.frm->cmdConvertFiles));
     // Nothing overwritten: the refused file keeps its name, the other is renamed.
@@ -1039,8 +1045,8 @@ void TstFrmMain::disguisedNamesShownIsolated()
     w.uncheck(inTheWay);
     w.frm->chkUnderscores->setChecked(true);
 
-    FileListModel *list = w.frm->listModel();
-    QCOMPARE(list->data(list->index(1)).toString(), shown(refused));
+    QAbstractItemModel *list = w.frm->List->model();
+    QCOMPARE(list->data(list->index(1, w.frm->List->modelColumn())).toString(), shown(refused));
     // Typing the start of a name still finds its row.
     QTest::keyClicks(w.frm->List, QStringLiteral("x"));
     QCOMPARE(w.frm->List->currentIndex().row(), 2);
@@ -1048,10 +1054,10 @@ void TstFrmMain::disguisedNamesShownIsolated()
     QSignalSpy checked(w.frm.get(), &FrmMain::previewChecked);
     QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
     QVERIFY(!checked.isEmpty() || checked.wait(10000));
-    NamesModel *names = w.frm->namesModel();
-    QCOMPARE(names->names(), (QStringList{inTheWay, u"x"_qs + rlo + u"y z.mp3"_qs}));
-    QCOMPARE(names->data(names->index(0)).toString(), shown(inTheWay));
-    const QString tip = names->data(names->index(0), Qt::ToolTipRole).toString();
+    QAbstractItemModel *names = w.frm->Names->model();
+    QCOMPARE(w.frm->folderModel()->preview(), (QStringList{inTheWay, u"x"_qs + rlo + u"y z.mp3"_qs}));
+    QCOMPARE(names->data(names->index(0, 0)).toString(), shown(inTheWay));
+    const QString tip = names->data(names->index(0, 0), Qt::ToolTipRole).toString();
     QVERIFY2(tip.contains(u"is taken by \""_qs + shown(inTheWay) + u"\", which"_qs), qPrintable(tip));
     QVERIFY2(!tip.contains(rlo), qPrintable(tip));
 
@@ -1102,8 +1108,8 @@ void TstFrmMain::coloursReadOnThePalette()
     QSignalSpy checked(w.frm.get(), &FrmMain::previewChecked);
     QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
     QVERIFY(!checked.isEmpty() || checked.wait(10000));
-    NamesModel *names = w.frm->namesModel();
-    QVERIFY(!names->mark(0).isEmpty());
+    QAbstractItemModel *names = w.frm->Names->model();
+    QVERIFY(!w.frm->folderModel()->mark(0).isEmpty());
 
     // The palette changes while the marks are shown: they follow it.
     const QPalette before = QApplication::palette();
@@ -1115,7 +1121,7 @@ void TstFrmMain::coloursReadOnThePalette()
         w.frm->setPalette(colours);
 
     auto contrast = [](const QColor &a, const QColor &b) { return Contrast::Ratio(a, b); };
-    const QColor refused = names->data(names->index(0), Qt::ForegroundRole).value<QBrush>().color();
+    const QColor refused = names->data(names->index(0, 0), Qt::ForegroundRole).value<QBrush>().color();
     const QColor listBase = w.frm->Names->palette().color(QPalette::Base);
     QCOMPARE(listBase, colours.color(QPalette::Base));
     QVERIFY2(contrast(refused, listBase) >= 4.5, qPrintable(refused.name() + u" on "_qs + listBase.name()));

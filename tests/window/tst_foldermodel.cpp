@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window's one list: which row a preview entry, and a plan's mark, belong to, as the check
+// marks and the listing change under them; and what List and Names show of it.
+
+#include "window/FolderModel.h"
+#include "window/NamesRows.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+FileList filesOf(const QStringList &names, const QList<bool> &checks)
+{
+    FileList files;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        files.append(FileEntry{names.at(i), names.at(i).toUtf8(), checks.at(i)});
+    return files;
+}
+
+RenameItem itemFor(qsizetype row, RenameStatus status, RenameReason reason = RenameReason::None)
+{
+    RenameItem item;
+    item.row = qint32(row);
+    item.status = status;
+    item.reason = reason;
+    return item;
+}
+
+QStringList shownIn(const QAbstractItemModel &model, int column)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows.append(model.data(model.index(row, column), FolderModel::PlainNameRole).toString());
+    return rows;
+}
+
+} // namespace
+
+class TstFolderModel final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void previewPairsWithTheRowsCheckedWhenMade();
+    void marksTakenOnlyForTheirOwnRows_data();
+    void marksTakenOnlyForTheirOwnRows();
+};
+
+void TstFolderModel::previewPairsWithTheRowsCheckedWhenMade()
+{
+    FolderModel model;
+    const NamesRows names(&model);
+    model.setFiles(filesOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
+                           {true, false, true, true}));
+    model.setPreview({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")});
+    QCOMPARE(model.previewRows(), (QList<qsizetype>{0, 2, 3}));
+    QCOMPARE(shownIn(names, 0), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+    // Row b has no new name; each other row its own.
+    QCOMPARE(shownIn(model, FolderModel::NamesColumn),
+             (QStringList{QStringLiteral("A"), QString(), QStringLiteral("C"), QStringLiteral("D")}));
+    QCOMPARE(names.mapToSource(names.index(1, 0)), model.index(2, FolderModel::NamesColumn));
+    QCOMPARE(names.mapFromSource(model.index(3, FolderModel::NamesColumn)), names.index(2, 0));
+    QVERIFY(!names.mapFromSource(model.index(1, FolderModel::NamesColumn)).isValid());
+
+    // Ticking b afterwards changes the list, not the preview made before it.
+    model.setChecked(1, true);
+    QCOMPARE(model.previewRows(), (QList<qsizetype>{0, 2, 3}));
+    QCOMPARE(shownIn(names, 0), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+
+    // A new listing (after a Convert) keeps the names shown, paired with no row any more.
+    QSignalSpy reset(&names, &QAbstractItemModel::modelReset);
+    model.setFiles(filesOf({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}, {true, true, true}));
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(shownIn(names, 0), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+    QCOMPARE(shownIn(model, FolderModel::NamesColumn), (QStringList{QString(), QString(), QString()}));
+    QVERIFY(!names.mapToSource(names.index(0, 0)).isValid());
+
+    model.clearPreview();
+    QCOMPARE(names.rowCount(), 0);
+}
+
+void TstFolderModel::marksTakenOnlyForTheirOwnRows_data()
+{
+    // Rows a, b, c with b unchecked: the preview's entries stand for rows 0 and 2.
+    QTest::addColumn<QList<RenameItem>>("items");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("the plan of this preview")
+        << QList<RenameItem>{itemFor(0, RenameStatus::Rename),
+                             itemFor(2, RenameStatus::Refused, RenameReason::TargetExists)}
+        << true;
+    QTest::newRow("an earlier preview's, as many items but other rows")
+        << QList<RenameItem>{itemFor(0, RenameStatus::Refused, RenameReason::TargetExists),
+                             itemFor(1, RenameStatus::Rename)}
+        << false;
+    QTest::newRow("one item short") << QList<RenameItem>{itemFor(0, RenameStatus::Rename)} << false;
+}
+
+void TstFolderModel::marksTakenOnlyForTheirOwnRows()
+{
+    QFETCH(QList<RenameItem>, items);
+    QFETCH(bool, taken);
+    FolderModel model;
+    const NamesRows names(&model);
+    model.setMarkText([](RenameReason reason, const ReasonDetail &) { return QString::number(int(reason)); });
+    model.setFiles(filesOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, {true, false, true}));
+    model.setPreview({QStringLiteral("A"), QStringLiteral("C")});
+
+    QCOMPARE(model.setItems(items), taken);
+    QCOMPARE(model.mark(0), QString());
+    QCOMPARE(model.mark(1), taken ? QString::number(int(RenameReason::TargetExists)) : QString());
+    QCOMPARE(names.data(names.index(1, 0), Qt::ToolTipRole).toString(), model.mark(1));
+    QCOMPARE(names.data(names.index(1, 0), Qt::DecorationRole).isNull(), !taken);
+}
+
+QTEST_MAIN(TstFolderModel)
+#include "tst_foldermodel.moc"
