@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const bool checked = data[0] & 1;
         QString name = takeString(data, size);
         inputWhole = inputWhole && !hasBrokenPairsBeyond(name);
-        files.append(FileEntry{name, QByteArray(), checked});
+        files.append(FileEntry{FileName::encode(name), checked});
     }
     qsizetype checkedCount = 0;
     for (const FileEntry &e : files)

@@ -1,21 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "files/FileName.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-// One row of the file list: the file's name exactly as the file system gave it, the same name as
-// text, and its check mark.
+// One row of the file list: the file's name exactly as the file system gave it, and its check mark.
 //
-// On Linux a name is a byte string that need not be valid UTF-8. `name` then holds each byte that
+// On Linux a name is a byte string that need not be valid UTF-8. name() then gives each byte that
 // cannot be decoded as the lone surrogate U+DC80 + byte (see FileName.h), so the rules can work on
-// it and FileName::encode gives the exact bytes back. `rawName` is always the exact name on disk.
+// it and FileName::encode gives the exact bytes back. A row keeps only the bytes: the text is made
+// when it is needed (the rules, the rows on screen), so a list of 100,000 files holds one copy of
+// each name.
 struct FileEntry
 {
-    QString name;
     QByteArray rawName;
     bool checked = false;
+
+    QString name() const { return FileName::decode(rawName); }
 };
 
 using FileList = QList<FileEntry>;

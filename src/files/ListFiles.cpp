@@ -205,13 +205,9 @@ ListResult ListNames(const QList<QByteArray> &raw, const QString &filterText)
     result.ok = true;
     const QList<qint32> rows = ListIndices(
         raw.size(), [&raw](qsizetype i) { return QByteArrayView(raw.at(i)); }, filterText, result.refusedPieces);
-    // A file that matches two pieces is one name, listed twice.
-    QList<QString> names(raw.size());
+    // A file that matches two pieces is one name, listed twice: the rows share its bytes.
     result.files.reserve(rows.size());
-    for (const qint32 i : rows) {
-        if (names.at(i).isNull())
-            names[i] = FileName::decode(raw.at(i));
-        result.files.append(FileEntry{names.at(i), raw.at(i), false});
-    }
+    for (const qint32 i : rows)
+        result.files.append(FileEntry{raw.at(i), false});
     return result;
 }

@@ -13,7 +13,7 @@ PreviewList PreviewNames(const FileList &files, const RuleSettings &settings)
     QString *out = result.data();
     InTwoHalves(rows.size(), [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k)
-            out[k] = rules.newName(files.at(rows.at(k)).name);
+            out[k] = rules.newName(files.at(rows.at(k)).name());
     });
     return result;
 }

@@ -153,8 +153,7 @@ QVariant FolderModel::previewData(qsizetype entry, int role) const
 QModelIndexList FolderModel::match(const QModelIndex &start, int role, const QVariant &value, int hits,
                                    Qt::MatchFlags flags) const
 {
-    return QAbstractTableModel::match(start, role == Qt::DisplayRole ? int(PlainNameRole) : role, value, hits,
-                                      flags);
+    return QAbstractTableModel::match(start, role == Qt::DisplayRole ? int(PlainNameRole) : role, value, hits, flags);
 }
 
 int FolderModel::rowCount(const QModelIndex &parent) const
@@ -178,9 +177,9 @@ QVariant FolderModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         // The same form as in Names, markers included: a name that hides characters is a name to
         // look at twice before ticking it, and a row reads the same in both lists.
-        return ShownName::forWindow(entry.name);
+        return ShownName::forWindow(entry.name());
     case PlainNameRole:
-        return FileName::display(entry.name);
+        return FileName::display(entry.name());
     case Qt::CheckStateRole:
         return entry.checked ? Qt::Checked : Qt::Unchecked;
     default:

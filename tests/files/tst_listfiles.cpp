@@ -43,7 +43,7 @@ QStringList names(const ListResult &r)
 {
     QStringList out;
     for (const FileEntry &e : r.files)
-        out.append(e.name);
+        out.append(e.name());
     return out;
 }
 
@@ -193,9 +193,9 @@ void TestListFiles::namesThatAreNotUtf8()
         QVERIFY(result.ok);
         QCOMPARE(result.files.size(), 1);
         QCOMPARE(result.files.at(0).rawName, raw);
-        QCOMPARE(FileName::encode(result.files.at(0).name), raw);
+        QCOMPARE(FileName::encode(result.files.at(0).name()), raw);
 #ifndef Q_OS_WIN
-        QCOMPARE(FileName::display(result.files.at(0).name), QStringLiteral("caf\uFFFD song.mp3"));
+        QCOMPARE(FileName::display(result.files.at(0).name()), QStringLiteral("caf\uFFFD song.mp3"));
 #endif
     }
 }
@@ -232,7 +232,7 @@ void TestListFiles::relistRestoresDefaultAndChecksAll()
     QCOMPARE(result.filterText, DefaultFilter());
     QCOMPARE(result.listing.files.size(), 3);
     for (const FileEntry &e : result.listing.files)
-        QVERIFY2(e.checked, qPrintable(e.name));
+        QVERIFY2(e.checked, qPrintable(e.name()));
 }
 
 void TestListFiles::beyondSixteenBitRowCounts()
@@ -249,8 +249,8 @@ void TestListFiles::beyondSixteenBitRowCounts()
     // Sorted in two halves on two threads, then merged: every row in its place.
     for (int i = 0; i < count; ++i) {
         const QString expected = QString::number(i).rightJustified(6, u'0') + QStringLiteral(".mp3");
-        if (result.listing.files.at(i).name != expected)
-            QFAIL(qPrintable(QStringLiteral("row %1 is %2").arg(i).arg(result.listing.files.at(i).name)));
+        if (result.listing.files.at(i).name() != expected)
+            QFAIL(qPrintable(QStringLiteral("row %1 is %2").arg(i).arg(result.listing.files.at(i).name())));
     }
 }
 

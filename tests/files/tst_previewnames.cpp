@@ -43,7 +43,7 @@ void TestPreviewNames::pairsWithCheckedRows()
     const QStringList names{QStringLiteral("c_b.mp3"), QStringLiteral("a_a.mp3"), QStringLiteral("c_b.mp3")};
     FileList files;
     for (qsizetype i = 0; i < checks.size(); ++i)
-        files.append(FileEntry{names.at(i % 3), names.at(i % 3).toUtf8(), checks.at(i)});
+        files.append(FileEntry{names.at(i % 3).toUtf8(), checks.at(i)});
     RuleSettings settings;
     settings.underscoresToSpaces = true;
     settings.capitaliseWords = true;

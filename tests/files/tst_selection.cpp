@@ -35,7 +35,7 @@ void TestSelection::commands()
 
     FileList files;
     for (bool checked : before)
-        files.append(FileEntry{QStringLiteral("a.mp3"), QByteArray("a.mp3"), checked});
+        files.append(FileEntry{QByteArray("a.mp3"), checked});
     for (int index : indexes)
         ApplySelectionIndex(files, index);
     QList<bool> result;

@@ -186,7 +186,7 @@ void TstWindowsNames::listingLeavesOut()
         QVERIFY2(result.ok, qPrintable(result.reason));
         QStringList names;
         for (const FileEntry &e : result.files)
-            names.append(e.name);
+            names.append(e.name());
         QCOMPARE(names, QStringList{QStringLiteral("song.mp3")});
     }
 #endif

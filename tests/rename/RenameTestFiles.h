@@ -215,7 +215,7 @@ inline FileList checkedList(const QList<QByteArray> &names)
 {
     FileList files;
     for (const QByteArray &name : names)
-        files.append({FileName::decode(name), name, true});
+        files.append({name, true});
     return files;
 }
 

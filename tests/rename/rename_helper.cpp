@@ -35,7 +35,7 @@ int main(int argc, char **argv)
         const qsizetype tab = line.indexOf('\t');
         if (tab < 0)
             continue;
-        files.append({FileName::decode(line.left(tab)), line.left(tab), true});
+        files.append({line.left(tab), true});
         preview.append(FileName::decode(line.mid(tab + 1)));
     }
     const QString folder = args.at(1);

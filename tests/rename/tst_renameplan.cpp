@@ -131,7 +131,7 @@ void TestRenamePlan::checks()
         const QByteArray raw = FileName::encode(from);
         if (!missing && !QFile::exists(dir.path() + u'/' + from))
             QVERIFY(makeFile(dir.path(), raw));
-        files.append({from, raw, !unchecked});
+        files.append({raw, !unchecked});
         if (!unchecked)
             preview.append(row.mid(arrow + 1));
     }
@@ -171,7 +171,7 @@ void TestRenamePlan::longListPairsEveryCheckedRow()
     PreviewList preview;
     for (int row = 0; row < 60000; ++row) {
         const QByteArray name = "f" + QByteArray::number(row) + ".mp3";
-        files.append(FileEntry{QString::fromLatin1(name), name, row % 3 != 1});
+        files.append(FileEntry{name, row % 3 != 1});
         if (row % 3 != 1)
             preview.append(QStringLiteral("g%1.mp3").arg(row));
     }
@@ -210,7 +210,7 @@ void TestRenamePlan::rulesOnTheWayPlanAsAPreviewFirst()
                                     ? QByteArray("X" + QByteArray::number(row) + ".mp3")
                                     : QByteArray("ab_" + QByteArray::number(row / 2) + (row % 2 ? "_" : " ") + ".mp3");
         QVERIFY(makeFile(dir.path(), name));
-        files.append(FileEntry{QString::fromLatin1(name), name, row % 7 != 3});
+        files.append(FileEntry{name, row % 7 != 3});
     }
     QVERIFY(makeFile(dir.path(), "Xb 1 .mp3"));
     RuleSettings rules;

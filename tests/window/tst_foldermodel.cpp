@@ -14,7 +14,7 @@ FileList filesOf(const QStringList &names, const QList<bool> &checks)
 {
     FileList files;
     for (qsizetype i = 0; i < names.size(); ++i)
-        files.append(FileEntry{names.at(i), names.at(i).toUtf8(), checks.at(i)});
+        files.append(FileEntry{names.at(i).toUtf8(), checks.at(i)});
     return files;
 }
 

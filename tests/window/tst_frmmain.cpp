@@ -128,7 +128,7 @@ struct Window
         settle();
         QStringList names;
         for (const FileEntry &entry : frm->folderModel()->files())
-            names.append(entry.name);
+            names.append(entry.name());
         return names;
     }
 

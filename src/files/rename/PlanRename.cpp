@@ -68,7 +68,7 @@ QList<RenameItem> itemsFor(const FileList &files, const PreviewList &preview, co
     InTwoHalves(result.size(), [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
             if (k < preview.size())
-                pair(items[k], files.at(items[k].row).name, QString(preview.at(k)), rules);
+                pair(items[k], files.at(items[k].row).name(), QString(preview.at(k)), rules);
             else
                 refuse(items[k], RenameReason::EmptyName); // no preview name for this row
         }
@@ -117,7 +117,7 @@ RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSetting
     RenameItem *data = items.data();
     InTwoHalves(items.size(), [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
-            const QString &oldName = files.at(data[k].row).name;
+            const QString oldName = files.at(data[k].row).name();
             pair(data[k], oldName, newNames.newName(oldName), nameRules);
         }
     });
