@@ -1013,6 +1013,11 @@ void TstFrmMain::refusedRowsMarkedAndSummarised()
     w.frm->Taal(QStringLiteral("en"));
 
     QVERIFY(w.convertAndWait(w.frm->cmdConvertFiles));
+    // The batch's own outcome marks the same row, and Names keeps the names over the new listing.
+    QCOMPARE(w.frm->folderModel()->preview(),
+             (QStringList{QStringLiteral("one two.mp3"), QStringLiteral("three four.mp3")}));
+    QVERIFY(!names->data(names->index(0, 0), Qt::ToolTipRole).toString().isEmpty());
+    QVERIFY(names->data(names->index(1, 0), Qt::ToolTipRole).isNull());
     // Nothing overwritten: the refused file keeps its name, the other is renamed.
     QCOMPARE(filesOnDisk(music.path()), (QStringList{QStringLiteral("one two.mp3"), QStringLiteral("one_two.mp3"),
                                                      QStringLiteral("three four.mp3")}));
