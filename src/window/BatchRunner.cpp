@@ -63,11 +63,12 @@ void BatchRunner::lookAt(const QString &folder, const std::optional<QString> &fi
 {
     const quint64 generation = ++m_lookGeneration;
     m_looking = true;
-    QtConcurrent::run(&m_pool, [folder, filter, store] {
+    QtConcurrent::run(&m_pool, [this, generation, folder, filter, store] {
         FolderLook look;
-        if (filter)
+        if (filter && generation == m_lookGeneration)
             look.listing = Relist(folder, *filter);
-        look.state = BatchStateOf(folder, store);
+        if (generation == m_lookGeneration)
+            look.state = BatchStateOf(folder, store);
         return look;
     }).then(this, [this, generation, done = std::move(done)](const FolderLook &look) {
         if (generation != m_lookGeneration)

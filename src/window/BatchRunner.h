@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -70,9 +71,10 @@ private:
     };
     void runCheck(Check check);
 
-    QThreadPool m_pool; // one look, one check and one batch at most
+    QThreadPool m_pool; // a check, a batch and the looks
     quint64 m_generation = 0;
-    quint64 m_lookGeneration = 0;
+    // Read on the pool too: a look overtaken before it has read the folder or the journal skips it.
+    std::atomic<quint64> m_lookGeneration = 0;
     bool m_looking = false;
     bool m_checkRunning = false;
     std::optional<Check> m_waitingCheck;

@@ -274,8 +274,15 @@ bool FrmMain::dragEvent(QEvent *event)
         // As a double click in the tree: the change of folder lists it. That happens once the
         // drop is over, so the program the item came from is not held up by the listing or by a
         // question about an unfinished rename. A folder that cannot be opened changes nothing.
+        // A batch that started meanwhile (a Convert waiting for its look at the journal) keeps
+        // the folder it runs on.
         QMetaObject::invokeMethod(
-            this, [this, folder] { Dir1->open(folder); }, Qt::QueuedConnection);
+            this,
+            [this, folder] {
+                if (Dir1->isEnabled())
+                    Dir1->open(folder);
+            },
+            Qt::QueuedConnection);
     }
     return true;
 }

@@ -21,14 +21,14 @@ NamesRows::NamesRows(FolderModel *folder, QObject *parent) : QAbstractProxyModel
 
 QModelIndex NamesRows::mapToSource(const QModelIndex &proxyIndex) const
 {
-    if (!proxyIndex.isValid() || proxyIndex.row() >= m_folder->previewRows().size())
+    if (!m_folder || !proxyIndex.isValid() || proxyIndex.row() >= m_folder->previewRows().size())
         return {};
     return m_folder->index(static_cast<int>(m_folder->previewRows().at(proxyIndex.row())), FolderModel::NamesColumn);
 }
 
 QModelIndex NamesRows::mapFromSource(const QModelIndex &sourceIndex) const
 {
-    if (!sourceIndex.isValid() || sourceIndex.column() != FolderModel::NamesColumn)
+    if (!m_folder || !sourceIndex.isValid() || sourceIndex.column() != FolderModel::NamesColumn)
         return {};
     const QList<qsizetype> &rows = m_folder->previewRows();
     const auto at = std::lower_bound(rows.cbegin(), rows.cend(), qsizetype(sourceIndex.row()));
@@ -51,7 +51,7 @@ QModelIndex NamesRows::parent(const QModelIndex &) const
 
 int NamesRows::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_folder->preview().size());
+    return parent.isValid() || !m_folder ? 0 : static_cast<int>(m_folder->preview().size());
 }
 
 int NamesRows::columnCount(const QModelIndex &parent) const
@@ -62,7 +62,22 @@ int NamesRows::columnCount(const QModelIndex &parent) const
 QVariant NamesRows::data(const QModelIndex &index, int role) const
 {
     // Straight from the entry: no search for its row.
-    return index.isValid() ? m_folder->previewData(index.row(), role) : QVariant();
+    return index.isValid() && m_folder ? m_folder->previewData(index.row(), role) : QVariant();
+}
+
+bool NamesRows::hasChildren(const QModelIndex &parent) const
+{
+    return !parent.isValid() && rowCount() > 0;
+}
+
+QMap<int, QVariant> NamesRows::itemData(const QModelIndex &index) const
+{
+    return QAbstractItemModel::itemData(index); // through data(), not the folder's row
+}
+
+QModelIndex NamesRows::buddy(const QModelIndex &index) const
+{
+    return index;
 }
 
 Qt::ItemFlags NamesRows::flags(const QModelIndex &index) const

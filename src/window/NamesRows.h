@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractProxyModel>
+#include <QPointer>
 
 class FolderModel;
 
@@ -23,9 +24,13 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // A preview shown over a new listing maps to no row of it: these answer from the entries.
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    QMap<int, QVariant> itemData(const QModelIndex &index) const override;
+    QModelIndex buddy(const QModelIndex &index) const override;
     QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits = 1,
                           Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
 private:
-    FolderModel *m_folder;
+    QPointer<FolderModel> m_folder; // the window's; it may go first when the window closes
 };

@@ -48,6 +48,7 @@ private slots:
     void onlyTheNewestCheckIsReported();
     void checkAfterADropAndAtTheEnd();
     void batchProgressAndResult();
+    void onlyTheNewestLookAnswers();
 };
 
 void TstBatchRunner::onlyTheNewestCheckIsReported()
@@ -115,6 +116,41 @@ void TstBatchRunner::batchProgressAndResult()
     QCOMPARE(progress.constFirst().at(0).value<qsizetype>(), 0);
     QCOMPARE(progress.constFirst().at(1).value<qsizetype>(), 10);
     QCOMPARE(progress.constLast().at(2).value<BatchStage>(), BatchStage::Syncing);
+}
+
+void TstBatchRunner::onlyTheNewestLookAnswers()
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QTemporaryDir journals;
+    QCOMPARE(listed(first, {QStringLiteral("a.mp3")}).size(), 1);
+    QCOMPARE(listed(second, {QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}).size(), 2);
+    const JournalStore store{journals.path()};
+    BatchRunner runner;
+    QStringList answers;
+    const auto answer = [&answers](const QString &who) {
+        return [&answers, who](const FolderLook &look) {
+            QStringList names;
+            if (look.listing) {
+                for (const FileEntry &entry : look.listing->listing.files)
+                    names.append(entry.name());
+            }
+            answers.append(who + u':' + names.join(u','));
+        };
+    };
+    // Asked one after the other, as quick changes of folder ask: whichever ends first, only the
+    // last is answered. A look at the journal alone lists nothing.
+    runner.lookAt(first.path(), QString(), store, answer(u"first"_qs));
+    runner.lookAt(second.path(), QString(), store, answer(u"second"_qs));
+    runner.lookAt(second.path(), std::nullopt, store, answer(u"journal"_qs));
+    QVERIFY(runner.isLooking());
+    QVERIFY(QTest::qWaitFor([&runner] { return !runner.isLooking(); }, 10000));
+    QTest::qWait(200); // time for an overtaken answer to arrive, were it given
+    QCOMPARE(answers, QStringList{u"journal:"_qs});
+
+    runner.lookAt(second.path(), QString(), store, answer(u"again"_qs));
+    QVERIFY(QTest::qWaitFor([&runner] { return !runner.isLooking(); }, 10000));
+    QCOMPARE(answers.constLast(), u"again:b.mp3,c.mp3"_qs);
 }
 
 QTEST_GUILESS_MAIN(TstBatchRunner)

@@ -5,6 +5,7 @@
 #include "window/FolderModel.h"
 #include "window/NamesRows.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,10 +51,15 @@ private slots:
 void TstFolderModel::previewPairsWithTheRowsCheckedWhenMade()
 {
     FolderModel model;
-    const NamesRows names(&model);
+    NamesRows names(&model);
+    // Both keep the model contract through every change below.
+    const QAbstractItemModelTester modelChecks(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QAbstractItemModelTester namesChecks(&names, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setFiles(filesOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
                            {true, false, true, true}));
+    QSignalSpy namesReset(&names, &QAbstractItemModel::modelReset);
     model.setPreview({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")});
+    QCOMPARE(namesReset.count(), 1);
     QCOMPARE(model.previewRows(), (QList<qsizetype>{0, 2, 3}));
     QCOMPARE(shownIn(names, 0), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
     // Row b has no new name; each other row its own.
@@ -75,6 +81,9 @@ void TstFolderModel::previewPairsWithTheRowsCheckedWhenMade()
     QCOMPARE(shownIn(names, 0), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
     QCOMPARE(shownIn(model, FolderModel::NamesColumn), (QStringList{QString(), QString(), QString()}));
     QVERIFY(!names.mapToSource(names.index(0, 0)).isValid());
+
+    QVERIFY(names.hasChildren());
+    QCOMPARE(names.itemData(names.index(0, 0)).value(Qt::DisplayRole).toString(), names.data(names.index(0, 0)));
 
     model.clearPreview();
     QCOMPARE(names.rowCount(), 0);
@@ -101,16 +110,25 @@ void TstFolderModel::marksTakenOnlyForTheirOwnRows()
     QFETCH(QList<RenameItem>, items);
     QFETCH(bool, taken);
     FolderModel model;
-    const NamesRows names(&model);
+    NamesRows names(&model);
+    const QAbstractItemModelTester namesChecks(&names, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setMarkText([](RenameReason reason, const ReasonDetail &) { return QString::number(int(reason)); });
     model.setFiles(filesOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, {true, false, true}));
     model.setPreview({QStringLiteral("A"), QStringLiteral("C")});
+    QSignalSpy marked(&names, &QAbstractItemModel::dataChanged);
 
     QCOMPARE(model.setItems(items), taken);
+    QCOMPARE(marked.count(), taken ? 1 : 0); // Names redraws its marks, once, when it has new ones
     QCOMPARE(model.mark(0), QString());
     QCOMPARE(model.mark(1), taken ? QString::number(int(RenameReason::TargetExists)) : QString());
     QCOMPARE(names.data(names.index(1, 0), Qt::ToolTipRole).toString(), model.mark(1));
     QCOMPARE(names.data(names.index(1, 0), Qt::DecorationRole).isNull(), !taken);
+
+    // Worded anew when the words change (another language).
+    model.setMarkText(
+        [](RenameReason reason, const ReasonDetail &) -> QString { return u"#"_qs + QString::number(int(reason)); });
+    QCOMPARE(marked.count(), taken ? 2 : 1);
+    QCOMPARE(names.data(names.index(1, 0), Qt::ToolTipRole).toString().startsWith(u'#'), taken);
 }
 
 QTEST_MAIN(TstFolderModel)

@@ -1155,7 +1155,7 @@ void TstFrmMain::coloursReadOnThePalette()
 void TstFrmMain::noSecondBatchWhileOneRuns()
 {
     QTemporaryDir music;
-    // Enough files for the batch to outlast the look at the journal that comes before it.
+    // Enough files for the batch to be still running when the test looks at the window.
     QStringList names;
     for (int i = 0; i < 500; ++i)
         names.append(QStringLiteral("%1.mp3").arg(i, 3, 10, QLatin1Char('0')));
@@ -1167,10 +1167,14 @@ void TstFrmMain::noSecondBatchWhileOneRuns()
 
     QSignalSpy finished(w.frm.get(), &FrmMain::batchFinished);
     QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
-    // While the journal is looked at, nothing else starts either.
+    // While the journal is looked at, nothing else starts either: not through the buttons, nor
+    // through the undo shortcut, which no disabled button stops.
     QVERIFY(w.frm->isLooking());
     QVERIFY(!w.frm->cmdConvertFiles->isEnabled());
     QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+    w.frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
+    QTest::keySequence(w.frm.get(), QKeySequence::Undo);
     // Until the window has taken the result, every way to start more work is shut, and the
     // progress shows.
     QVERIFY(QTest::qWaitFor([&w] { return w.frm->isBatchRunning(); }, 10000));

@@ -41,8 +41,9 @@ QList<RenameItem> itemsOf(const FileList &files)
 // name is checked as the rules made it, before it is encoded: the text is not kept.
 void pair(RenameItem &item, const QString &oldName, QString &&newName, const RenameFs::NameRules *rules)
 {
-    if (newName.isSharedWith(oldName)) {
-        // No rule touched the name (a plain listing has none on): nothing to encode or compare.
+    if (newName.isSharedWith(oldName) || newName == oldName) {
+        // No rule changed the name (a plain listing has none on): nothing to encode. The text
+        // names the same bytes, since the old name is the decoded form of the name on disk.
         item.to = item.from;
         item.status = RenameStatus::Unchanged;
         return;
