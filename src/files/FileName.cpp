@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FileName.h"
 
+#include <algorithm>
+
 #include "common/Utf16.h"
 #include "files/Utf8.h"
 
@@ -18,6 +20,21 @@ bool isEscape(QChar c)
 }
 
 } // namespace
+
+bool isTextOf(const QString &name, const QByteArray &bytes)
+{
+    const auto *text = reinterpret_cast<const char16_t *>(name.constData());
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype common = std::min(name.size(), bytes.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (text[i] >= 0x80 || p[i] >= 0x80)
+            return encode(name) == bytes; // the rest the long way
+        if (text[i] != p[i])
+            return false;
+    }
+    // ASCII throughout: one byte per character.
+    return name.size() == bytes.size();
+}
 
 QString decode(const QByteArray &bytes)
 {

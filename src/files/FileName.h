@@ -14,6 +14,10 @@ namespace FileName {
 QString decode(const QByteArray &bytes);
 QByteArray encode(const QString &name);
 
+// True when `name` is the text of exactly `bytes`, that is encode(name) == bytes, found without
+// encoding or decoding as long as both are ASCII (a name and its new name usually part early).
+bool isTextOf(const QString &name, const QByteArray &bytes);
+
 // True when `bytes` is valid UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool isValidUtf8(const QByteArray &bytes);
 // True when `name` carries undecodable bytes, that is, encode(name) is not valid UTF-8.

@@ -51,6 +51,11 @@ void TestFileName::roundTrip()
 
     const QString name = FileName::decode(bytes);
     QCOMPARE(FileName::encode(name), bytes);
+    // The same name told without decoding it; one character more or less is another name.
+    QVERIFY(FileName::isTextOf(name, bytes));
+    QVERIFY(!FileName::isTextOf(name + u'x', bytes));
+    QVERIFY(!FileName::isTextOf(name.chopped(1), bytes));
+    QVERIFY(!FileName::isTextOf(u'x' + name.mid(1), bytes));
     QCOMPARE(FileName::isValidUtf8(bytes), valid);
     QCOMPARE(FileName::hasRawBytes(name), !valid);
     QCOMPARE(FileName::display(name), shown);

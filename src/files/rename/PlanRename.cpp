@@ -38,12 +38,12 @@ QList<RenameItem> itemsOf(const FileList &files)
 
 // The item of an old name with its new name, checked on its own where the folder's rules for
 // names are known (`rules`; otherwise the folder could not be opened, and nothing moves). The new
-// name is checked as the rules made it, before it is encoded: the text is not kept.
-void pair(RenameItem &item, const QString &oldName, QString &&newName, const RenameFs::NameRules *rules)
+// name is checked as the rules made it, before it is encoded: the text is not kept. `oldName` is
+// the old name as text where the caller has it at hand.
+void pair(RenameItem &item, const QString *oldName, QString &&newName, const RenameFs::NameRules *rules)
 {
-    if (newName.isSharedWith(oldName) || newName == oldName) {
-        // No rule changed the name (a plain listing has none on): nothing to encode. The text
-        // names the same bytes, since the old name is the decoded form of the name on disk.
+    if ((oldName && newName.isSharedWith(*oldName)) || FileName::isTextOf(newName, item.from)) {
+        // No rule changed the name (a plain listing has none on): nothing to encode.
         item.to = item.from;
         item.status = RenameStatus::Unchanged;
         return;
@@ -69,7 +69,7 @@ QList<RenameItem> itemsFor(const FileList &files, const PreviewList &preview, co
     InTwoHalves(result.size(), [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
             if (k < preview.size())
-                pair(items[k], files.at(items[k].row).name(), QString(preview.at(k)), rules);
+                pair(items[k], nullptr, QString(preview.at(k)), rules); // no need to decode the old name
             else
                 refuse(items[k], RenameReason::EmptyName); // no preview name for this row
         }
@@ -119,7 +119,7 @@ RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSetting
     InTwoHalves(items.size(), [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
             const QString oldName = files.at(data[k].row).name();
-            pair(data[k], oldName, newNames.newName(oldName), nameRules);
+            pair(data[k], &oldName, newNames.newName(oldName), nameRules);
         }
     });
     // The items share the old names' bytes with the list, whose text can go now: the items are the
@@ -156,7 +156,7 @@ RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const 
             }
             // The text of the old name lives only while its new name is made.
             const QString oldName = FileName::decode(item.from);
-            pair(item, oldName, newNames.newName(oldName), nameRules);
+            pair(item, &oldName, newNames.newName(oldName), nameRules);
             if (!item.to.isSharedWith(item.from))
                 item.to = block.add(item.to);
         }
