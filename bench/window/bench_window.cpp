@@ -3,7 +3,8 @@
 // folder in the same process. Run by run.sh beside this file, under the offscreen platform.
 //
 // Usage: bench_window FOLDER [REPEATS [COPY1 COPY2]]
-// Prints one line per step: best time in ms, the core's time it is measured against, the ratio.
+// Prints one line per step: the median time in ms, the core's median it is measured against, the
+// ratio of the two.
 // COPY1 and COPY2, two more folders made like FOLDER, are renamed once each: by the core (plan,
 // run, list again) and by the window's Convert, which does the same steps and shows them.
 
@@ -34,20 +35,29 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <limits>
+#include <vector>
 
 namespace {
 
-double bestMs(int repeats, const std::function<void()> &work)
+double median(std::vector<double> times)
 {
-    double best = std::numeric_limits<double>::max();
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+
+// The median of `repeats` runs of `work`: the window and the core are compared as medians, as the
+// floors are.
+double medianMs(int repeats, const std::function<void()> &work)
+{
+    std::vector<double> times;
     for (int i = 0; i < repeats; ++i) {
         QElapsedTimer timer;
         timer.start();
         work();
-        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    return best;
+    return median(std::move(times));
 }
 
 RuleSettings allRules()
@@ -120,16 +130,20 @@ int main(int argc, char *argv[])
 
     // The core on its own.
     FileList files;
-    const double listMs = bestMs(repeats, [&] { files = Relist(folder, QString()).listing.files; });
+    const double listMs = medianMs(repeats, [&] { files = Relist(folder, QString()).listing.files; });
     const RuleSettings rules = allRules();
     PreviewList preview;
-    const double previewMs = bestMs(repeats, [&] { preview = PreviewNames(files, rules); });
-    const double planMs = bestMs(repeats, [&] { (void)FolderJob(folder).plan(files, preview); });
+    const double previewMs = medianMs(repeats, [&] { preview = PreviewNames(files, rules); });
+    // Example's own steps in the core: the preview, then its plan.
+    const double previewPlanMs = medianMs(repeats, [&] {
+        const PreviewList names = PreviewNames(files, rules);
+        (void)FolderJob(folder).plan(files, names);
+    });
     std::printf("%lld files listed, %lld preview names\n", static_cast<long long>(files.size()),
                 static_cast<long long>(preview.size()));
 
     // Start-up: the window built, loaded on the folder and shown.
-    const double startMs = bestMs(repeats, [&] {
+    const double startMs = medianMs(repeats, [&] {
         FrmMain w(settings, journals);
         w.Form_Load(folder);
         w.show();
@@ -142,12 +156,12 @@ int main(int argc, char *argv[])
     settle(w);
     setRules(w);
 
-    const double relistMs = bestMs(repeats, [&] {
+    const double relistMs = medianMs(repeats, [&] {
         emit w.Filter->returnPressed();
         settle(w);
     });
     auto command = [&](int index) {
-        return bestMs(repeats, [&] {
+        return medianMs(repeats, [&] {
             w.frmMenu()->mnuSelectie.at(index)->trigger();
             settle(w);
         });
@@ -158,22 +172,24 @@ int main(int argc, char *argv[])
     w.frmMenu()->mnuSelectie.at(0)->trigger();
     // Each Example is timed until its names show, and on until the check of its plan (on a worker)
     // has marked them; the next one starts after that, so the two never compete for the processor.
-    double windowPreviewMs = std::numeric_limits<double>::max();
-    double windowExampleMs = std::numeric_limits<double>::max();
+    std::vector<double> windowPreview;
+    std::vector<double> windowExample;
     for (int i = 0; i < repeats; ++i) {
         QEventLoop checked;
         QObject::connect(&w, &FrmMain::previewChecked, &checked, &QEventLoop::quit);
         QTimer::singleShot(30000, &checked, &QEventLoop::quit);
         QElapsedTimer example;
         example.start();
-        windowPreviewMs = std::min(windowPreviewMs, bestMs(1, [&] {
-                                       w.cmdConvert->click();
-                                       settle(w);
-                                   }));
+        windowPreview.push_back(medianMs(1, [&] {
+            w.cmdConvert->click();
+            settle(w);
+        }));
         checked.exec();
         settle(w);
-        windowExampleMs = std::min(windowExampleMs, static_cast<double>(example.nsecsElapsed()) / 1e6);
+        windowExample.push_back(static_cast<double>(example.nsecsElapsed()) / 1e6);
     }
+    const double windowPreviewMs = median(windowPreview);
+    const double windowExampleMs = median(windowExample);
 
     report("start-up", startMs, "listing", listMs);
     report("relist", relistMs, "listing", listMs);
@@ -182,7 +198,7 @@ int main(int argc, char *argv[])
     report("Invert", invertMs, "listing", listMs);
     report("Preview", windowPreviewMs, "preview", previewMs);
     // Example: the names shown and their plan checked, against the core's preview and plan.
-    report("Example", windowExampleMs, "prev+plan", previewMs + planMs);
+    report("Example", windowExampleMs, "prev+plan", previewPlanMs);
 
     if (argc > 4) {
         // Convert, once on each of two identical folders: the core's own steps, then the window's.
@@ -191,7 +207,7 @@ int main(int argc, char *argv[])
         const FileList copyFiles = Relist(coreCopy, QString()).listing.files;
         const PreviewList copyPreview = PreviewNames(copyFiles, rules);
         // The core's own steps for a Convert: one read, the plan, the batch, the listing after it.
-        const double coreConvertMs = bestMs(1, [&] {
+        const double coreConvertMs = medianMs(1, [&] {
             FolderJob job(coreCopy);
             const BatchResult result = job.run(job.plan(copyFiles, copyPreview), journals);
             (void)job.relistAfter(result, QString());
@@ -206,7 +222,7 @@ int main(int argc, char *argv[])
         QEventLoop finished;
         QObject::connect(&c, &FrmMain::batchFinished, &finished, &QEventLoop::quit);
         QTimer::singleShot(600000, &finished, &QEventLoop::quit);
-        const double windowConvertMs = bestMs(1, [&] {
+        const double windowConvertMs = medianMs(1, [&] {
             c.cmdConvertFiles->click();
             finished.exec();
             settle(c);

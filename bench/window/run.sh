@@ -3,7 +3,7 @@
 # The window on a folder of 100,000 files, against the core's own listing and preview of the same
 # folder in the same run. Run on demand:
 #   bench/window/run.sh [BUILD_DIR] [COUNT]
-# Prints, for start-up, relist, All, None, Invert, Preview and Example, the best of 5 runs and its
+# Prints, for start-up, relist, All, None, Invert, Preview and Example, the median of 9 runs and its
 # ratio to the core, then one Convert of a fresh folder against the core's own steps (one read, the
 # plan, the batch and the listing after it), and the peak memory of the whole run. Targets: start-up
 # at most 1.5 times the core's listing, Example and Convert at most 1.3 times the core's steps, and
@@ -26,4 +26,4 @@ cc -O2 -o "$work/make_folder" "$root/bench/common/make_folder.c"
 
 export QT_QPA_PLATFORM=offscreen
 echo "== the window on $count files"
-"$build/bin/bench_window" "$work/music" 5 "$work/convert-core" "$work/convert-window"
+"$build/bin/bench_window" "$work/music" 9 "$work/convert-core" "$work/convert-window"
