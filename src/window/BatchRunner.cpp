@@ -45,7 +45,7 @@ void BatchRunner::runCheck(Check check)
     const quint64 generation = check.generation;
     QtConcurrent::run(&m_pool, [check = std::move(check)] {
         return FolderJob(check.folder).plan(check.files, check.preview);
-    }).then(this, [this, generation](const RenamePlan &plan) {
+    }).then(onGuiThread<RenamePlan>([this, generation](const RenamePlan &plan) {
         m_checkRunning = false;
         if (m_waitingCheck) {
             Check next = std::move(*m_waitingCheck);
@@ -55,7 +55,7 @@ void BatchRunner::runCheck(Check check)
         }
         if (generation == m_generation && !m_batchRunning)
             emit planChecked(plan);
-    });
+    }));
 }
 
 void BatchRunner::lookAt(const QString &folder, const std::optional<QString> &filter, const JournalStore &store,
@@ -70,12 +70,12 @@ void BatchRunner::lookAt(const QString &folder, const std::optional<QString> &fi
         if (generation == m_lookGeneration)
             look.state = BatchStateOf(folder, store);
         return look;
-    }).then(this, [this, generation, done = std::move(done)](const FolderLook &look) {
+    }).then(onGuiThread<FolderLook>([this, generation, done = std::move(done)](const FolderLook &look) {
         if (generation != m_lookGeneration)
             return;
         m_looking = false;
         done(look);
-    });
+    }));
 }
 
 void BatchRunner::startBatch(Work work, qsizetype total)
@@ -95,8 +95,8 @@ void BatchRunner::startBatch(Work work, qsizetype total)
             sinceShown.restart();
             emit batchProgress(done, all, stage);
         });
-    }).then(this, [this](const BatchResult &result) {
+    }).then(onGuiThread<BatchResult>([this](const BatchResult &result) {
         m_batchRunning = false;
         emit batchFinished(result);
-    });
+    }));
 }

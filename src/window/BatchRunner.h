@@ -71,6 +71,17 @@ private:
     };
     void runCheck(Check check);
 
+    // A task's continuation, run on the GUI thread through its event loop: never straight inside the
+    // call that started the task, as would happen to a task that ends before its continuation is
+    // attached.
+    template <typename T, typename F> auto onGuiThread(F onGui)
+    {
+        return [this, onGui = std::move(onGui)](T result) {
+            QMetaObject::invokeMethod(
+                this, [onGui, result = std::move(result)]() mutable { onGui(result); }, Qt::QueuedConnection);
+        };
+    }
+
     QThreadPool m_pool; // a check, a batch and the looks
     quint64 m_generation = 0;
     // Read on the pool too: a look overtaken before it has read the folder or the journal skips it.
