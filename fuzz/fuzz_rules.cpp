@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Feeds arbitrary count texts to ReadCount and arbitrary names and settings to PreviewNames.
+// Feeds arbitrary count texts to ReadCount and arbitrary names and settings of every rule in the
+// registry to PreviewNames.
 // Checks what must hold for every input: counts round into range, the output has one name per
 // checked entry, and no rule breaks a surrogate pair that the input had whole.
 
 #include "files/PreviewNames.h"
 #include "rules/ReadCount.h"
+#include "rules/RuleRegistry.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -44,31 +46,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 2)
         return 0;
-    const uint8_t switches = data[0];
-    data += 1;
-    size -= 1;
+    // Each rule of the registry is switched on by its own bit of the first bytes, and takes its
+    // values from the input in the registry's order.
+    const std::span<const RuleDescriptor> registry = RuleRegistry();
+    const size_t switchBytes = (registry.size() + 7) / 8;
+    if (size <= switchBytes)
+        return 0;
+    const uint8_t *switches = data;
+    data += switchBytes;
+    size -= switchBytes;
 
     RuleSettings s;
-    s.removeLeading = switches & 1;
-    s.removeTrailing = switches & 2;
-    s.addPrefix = switches & 4;
-    s.addSuffix = switches & 8;
-    s.underscoresToSpaces = switches & 16;
-    s.spaceAroundDash = switches & 32;
-    s.capitaliseWords = switches & 64;
-    s.collapseDoubleSpaces = switches & 128;
-    s.leadingCount = takeString(data, size);
-    s.trailingCount = takeString(data, size);
-    s.prefixText = takeString(data, size);
-    s.suffixText = takeString(data, size);
+    bool inputWhole = true;
+    QString firstCount;
+    for (size_t r = 0; r < registry.size(); ++r) {
+        QStringList values;
+        for (const RuleParam &param : registry[r].params) {
+            values.append(takeString(data, size));
+            if (param.kind == ParamKind::Count && firstCount.isNull())
+                firstCount = values.back();
+            if (param.kind == ParamKind::Text)
+                inputWhole = inputWhole && !hasBrokenPairsBeyond(values.back());
+        }
+        s.set(registry[r].id, (switches[r / 8] >> (r % 8)) & 1, std::move(values));
+    }
 
-    const double count = ReadCount(s.leadingCount);
+    const double count = ReadCount(firstCount);
     const qint64 rounded = RoundHalfEven(count);
     if (rounded < INT32_MIN || rounded > INT32_MAX)
         std::abort();
 
     FileList files;
-    bool inputWhole = !hasBrokenPairsBeyond(s.prefixText) && !hasBrokenPairsBeyond(s.suffixText);
     while (size > 0) {
         const bool checked = data[0] & 1;
         QString name = takeString(data, size);

@@ -63,31 +63,27 @@ double medianMs(int repeats, const std::function<void()> &work)
 RuleSettings allRules()
 {
     RuleSettings s;
-    s.removeLeading = true;
-    s.leadingCount = QStringLiteral("3");
-    s.removeTrailing = true;
-    s.trailingCount = QStringLiteral("1");
-    s.addPrefix = true;
-    s.prefixText = QStringLiteral("x_");
-    s.addSuffix = true;
-    s.suffixText = QStringLiteral(" -y");
-    s.underscoresToSpaces = s.spaceAroundDash = s.capitaliseWords = s.collapseDoubleSpaces = true;
+    s.set(u"remove-start", true, {QStringLiteral("3")});
+    s.set(u"remove-end", true, {QStringLiteral("1")});
+    s.set(u"prefix", true, {QStringLiteral("x_")});
+    s.set(u"suffix", true, {QStringLiteral(" -y")});
+    for (const char16_t *id : {u"underscores", u"dash-spaces", u"capitalise", u"collapse-spaces"})
+        s.set(id, true);
     return s;
 }
 
+// The same rules, ticked and typed in the window's rules frame.
 void setRules(FrmMain &w)
 {
-    const RuleSettings s = allRules();
-    w.ChkVerwijderPre->setChecked(true);
-    w.AantTekensPre->setText(s.leadingCount);
-    w.ChkAantalTekensPost->setChecked(true);
-    w.AantalTekensPost->setText(s.trailingCount);
-    w.ChkVoegteksttoePre->setChecked(true);
-    w.TekstPre->setText(s.prefixText);
-    w.ChkTekstPost->setChecked(true);
-    w.TekstPost->setText(s.suffixText);
-    for (QCheckBox *box : {w.chkUnderscores, w.chkSpaties, w.ChkHoofdletter, w.ChkRemDblSpaces})
-        box->setChecked(true);
+    const auto box = [&w](const char *name) { return w.findChild<QCheckBox *>(QLatin1StringView(name)); };
+    const auto field = [&w](const char *name) { return w.findChild<QLineEdit *>(QLatin1StringView(name)); };
+    for (const char *name : {"ChkVerwijderPre", "ChkAantalTekensPost", "ChkVoegteksttoePre", "ChkTekstPost",
+                             "chkUnderscores", "chkSpaties", "ChkHoofdletter", "ChkRemDblSpaces"})
+        box(name)->setChecked(true);
+    field("AantTekensPre")->setText(QStringLiteral("3"));
+    field("AantalTekensPost")->setText(QStringLiteral("1"));
+    field("TekstPre")->setText(QStringLiteral("x_"));
+    field("TekstPost")->setText(QStringLiteral(" -y"));
 }
 
 // Lets the window lay out and paint what changed, as the user would see it.

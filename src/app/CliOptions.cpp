@@ -3,26 +3,57 @@
 
 #include "files/FileName.h"
 #include "files/ListFiles.h"
+#include "rules/RuleRegistry.h"
 
 #include <optional>
 
+namespace {
+
+// An option and its values as the usage text shows them, with what it does beside or under it.
+void addUsageLine(QString &out, const QString &option, QLatin1StringView help)
+{
+    constexpr qsizetype helpColumn = 24;
+    constexpr qsizetype width = 100;
+    QString line = QStringLiteral("  ") + option;
+    if (line.size() + 2 > helpColumn) {
+        out += line + u'\n';
+        line.clear();
+    }
+    line = line.leftJustified(helpColumn, u' ');
+    // Wrapped at spaces, each further line under the first.
+    qsizetype lineStart = out.size();
+    out += line;
+    for (const QString &word : QString(help).split(u' ')) {
+        if (out.size() - lineStart + word.size() > width && out.size() - lineStart > helpColumn) {
+            out += u'\n';
+            lineStart = out.size();
+            out += QString(helpColumn, u' ');
+        } else if (out.size() - lineStart > helpColumn) {
+            out += u' ';
+        }
+        out += word;
+    }
+    out += u'\n';
+}
+
+} // namespace
+
 QString CliUsage()
 {
-    return QStringLiteral(
-        "Usage: velmora-cli [OPTIONS] [FOLDER]\n"
-        "Previews new names for the music files in FOLDER (default: the current folder), and renames\n"
-        "them with --rename.\n"
-        "\n"
-        "  --filter PATTERNS     patterns separated by \";\" (default \"*.mp3;*.ogg;*.wma\";\n"
-        "                        an empty value means the default)\n"
-        "  --remove-start COUNT  remove COUNT characters at the start of the name\n"
-        "  --remove-end COUNT    remove COUNT characters at the end of the title\n"
-        "  --prefix TEXT         add TEXT at the start of the name\n"
-        "  --suffix TEXT         add TEXT at the end of the title\n"
-        "  --underscores         change underscores to spaces\n"
-        "  --dash-spaces         put spaces around the first dash\n"
-        "  --capitalise          a capital at the start of each word\n"
-        "  --collapse-spaces     remove double spaces\n"
+    QString usage =
+        QStringLiteral("Usage: velmora-cli [OPTIONS] [FOLDER]\n"
+                       "Previews new names for the music files in FOLDER (default: the current folder), and renames\n"
+                       "them with --rename.\n"
+                       "\n"
+                       "  --filter PATTERNS     patterns separated by \";\" (default \"*.mp3;*.ogg;*.wma\";\n"
+                       "                        an empty value means the default)\n");
+    for (const RuleDescriptor &rule : RuleRegistry()) {
+        QString option = rule.option;
+        for (const RuleParam &param : rule.params)
+            option += u' ' + param.name;
+        addUsageLine(usage, option, rule.help);
+    }
+    usage += QStringLiteral(
         "  --rename              rename the listed files on disk (without it, the tool previews and\n"
         "                        changes nothing)\n"
         "  --undo                undo the last rename batch made in FOLDER (by the window or this tool)\n"
@@ -41,6 +72,7 @@ QString CliUsage()
         "\n"
         "Exit status: 0 when every file is (or would be) renamed or left unchanged; 1 when any file is\n"
         "refused or fails; 2 on a usage error, a folder that cannot be read, or an unfinished batch.\n");
+    return usage;
 }
 
 namespace {
@@ -94,50 +126,6 @@ constexpr Option cliOptions[] = {
          p.options.filter = v.isEmpty() ? DefaultFilter() : v;
          return QString();
      }},
-    {QLatin1StringView("--remove-start"), true, true,
-     [](Parse &p, const QString &v) {
-         p.options.rules.leadingCount = v;
-         p.options.rules.removeLeading = true;
-         return QString();
-     }},
-    {QLatin1StringView("--remove-end"), true, true,
-     [](Parse &p, const QString &v) {
-         p.options.rules.trailingCount = v;
-         p.options.rules.removeTrailing = true;
-         return QString();
-     }},
-    {QLatin1StringView("--prefix"), true, true,
-     [](Parse &p, const QString &v) {
-         p.options.rules.prefixText = v;
-         p.options.rules.addPrefix = true;
-         return QString();
-     }},
-    {QLatin1StringView("--suffix"), true, true,
-     [](Parse &p, const QString &v) {
-         p.options.rules.suffixText = v;
-         p.options.rules.addSuffix = true;
-         return QString();
-     }},
-    {QLatin1StringView("--underscores"), false, true,
-     [](Parse &p, const QString &) {
-         p.options.rules.underscoresToSpaces = true;
-         return QString();
-     }},
-    {QLatin1StringView("--dash-spaces"), false, true,
-     [](Parse &p, const QString &) {
-         p.options.rules.spaceAroundDash = true;
-         return QString();
-     }},
-    {QLatin1StringView("--capitalise"), false, true,
-     [](Parse &p, const QString &) {
-         p.options.rules.capitaliseWords = true;
-         return QString();
-     }},
-    {QLatin1StringView("--collapse-spaces"), false, true,
-     [](Parse &p, const QString &) {
-         p.options.rules.collapseDoubleSpaces = true;
-         return QString();
-     }},
     {QLatin1StringView("--rename"), false, false,
      [](Parse &p, const QString &) { return setAction(p, CliAction::Rename, QLatin1StringView("--rename")); }},
     {QLatin1StringView("--undo"), false, false,
@@ -176,6 +164,15 @@ const Option *findOption(const QString &name)
     return nullptr;
 }
 
+const RuleDescriptor *findRuleOption(const QString &name)
+{
+    for (const RuleDescriptor &rule : RuleRegistry()) {
+        if (name == rule.option)
+            return &rule;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
@@ -209,6 +206,29 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         if (eq > 0 && arg.startsWith(QLatin1StringView("--"))) {
             inlineValue = arg.mid(eq + 1);
             arg.truncate(eq);
+        }
+        if (const RuleDescriptor *rule = findRuleOption(arg)) {
+            // A rule's option switches it on with its values; given again, the last values count.
+            const qsizetype wanted = qsizetype(rule->params.size());
+            QStringList values;
+            if (inlineValue) {
+                if (wanted == 0) {
+                    error = QStringLiteral("%1 takes no value").arg(arg);
+                    return false;
+                }
+                values.append(*inlineValue);
+            }
+            while (values.size() < wanted) {
+                if (i + 1 >= arguments.size()) {
+                    error = wanted == 1 ? QStringLiteral("%1 needs a value").arg(arg)
+                                        : QStringLiteral("%1 needs %2 values").arg(arg).arg(wanted);
+                    return false;
+                }
+                values.append(arguments.at(++i));
+            }
+            options.rules.set(rule->id, true, std::move(values));
+            options.rulesGiven = true;
+            continue;
         }
         const Option *option = findOption(arg);
         if (!option) {

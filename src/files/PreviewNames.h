@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // One new name per checked entry of the file list, in list order: entry k belongs to the k-th
-// checked file. Touches no file.
+// checked file. A rule may look inside the files in `folder`; nothing is changed on disk.
 using PreviewList = QStringList;
 
-PreviewList PreviewNames(const FileList &files, const RuleSettings &settings);
+PreviewList PreviewNames(const FileList &files, const RuleSettings &settings, const QString &folder = {});

@@ -2,5 +2,5 @@
 # The text table and the stored language.
 target_sources(velmora_core PRIVATE
     lang/Texts.h lang/Texts.cpp lang/ReasonText.h lang/ReasonText.cpp lang/BatchErrorText.h lang/BatchErrorText.cpp
-    lang/StoredLanguage.h lang/StoredLanguage.cpp
+    lang/StoredLanguage.h lang/StoredLanguage.cpp lang/RuleTexts.h lang/RuleTexts.cpp
 )

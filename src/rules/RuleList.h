@@ -8,13 +8,14 @@
 #include <vector>
 
 // The rules that are on, in their fixed order, each made once from the settings as they stand (the
-// counts typed in read once), for new names one at a time. Touches no file.
+// counts typed in read once), for new names one at a time. Touches no file itself; a rule may read
+// the file its context names.
 class RuleList
 {
 public:
     explicit RuleList(const RuleSettings &settings);
 
-    QString newName(QString name) const;
+    QString newName(QString name, const RuleContext &context) const;
     // No rule is on: every name stays as it is.
     bool isEmpty() const { return m_rules.empty(); }
     qsizetype size() const { return qsizetype(m_rules.size()); }

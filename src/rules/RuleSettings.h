@@ -1,22 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
-// The eight rule switches with their counts and texts, as they stand when a preview starts.
-// Texts are kept exactly as typed; counts are read with ReadCount when a rule runs.
-struct RuleSettings
+#include <optional>
+
+// One rule as it stands when a preview starts: switched on or not, and its parameters' values
+// exactly as typed (counts are read with ReadCount when the rule runs).
+struct RuleSetting
 {
-    bool removeLeading = false; // rule 1
-    QString leadingCount;
-    bool removeTrailing = false; // rule 2
-    QString trailingCount;
-    bool addPrefix = false; // rule 3
-    QString prefixText;
-    bool addSuffix = false; // rule 4
-    QString suffixText;
-    bool underscoresToSpaces = false;  // rule 5
-    bool spaceAroundDash = false;      // rule 6
-    bool capitaliseWords = false;      // rule 7
-    bool collapseDoubleSpaces = false; // rule 8
+    QString id;
+    bool on = false;
+    QStringList values; // one per parameter of the rule, in the registry's order
+
+    friend bool operator==(const RuleSetting &, const RuleSetting &) = default;
+};
+
+// The rules as data: an ordered list of (rule id, on, values), in the order the rules run, that can
+// be stored and read back. A rule that has no entry is off.
+class RuleSettings
+{
+public:
+    // Switches the rule `id` on or off, with its values (missing ones are empty, extra ones
+    // dropped). Returns false, changing nothing, for an id no rule has.
+    bool set(QStringView id, bool on, QStringList values = {});
+    // Sets one value of a rule, keeping whether it is on; false for an id or index no rule has.
+    bool setValue(QStringView id, qsizetype index, const QString &value);
+
+    const QList<RuleSetting> &entries() const { return m_entries; }
+    const RuleSetting *find(QStringView id) const;
+    bool isOn(QStringView id) const;
+    bool anyOn() const;
+
+    // The stored form: a JSON array of {"rule", "on", "values"}.
+    QByteArray toJson() const;
+    // Reads the stored form back. Whatever was stored is checked first: a rule no longer known, a
+    // value that is not text, too many values or a rule given twice refuses the whole of it, with
+    // the reason in `error`; nothing is ever half taken.
+    static std::optional<RuleSettings> fromJson(const QByteArray &json, QString &error);
+
+    friend bool operator==(const RuleSettings &, const RuleSettings &) = default;
+
+private:
+    RuleSetting &entry(qsizetype registryIndex, QStringView id);
+
+    QList<RuleSetting> m_entries;
 };

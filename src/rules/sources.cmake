@@ -1,8 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(velmora_core PRIVATE
-    rules/RuleSettings.h
     rules/ReadCount.h rules/ReadCount.cpp
     rules/SplitAtLastDot.h rules/SplitAtLastDot.cpp
-    rules/Rules.h rules/Rules.cpp
-    rules/Rule.h rules/RuleList.h rules/RuleList.cpp
+    rules/Characters.h rules/Characters.cpp
+    rules/Rule.h
+    rules/TextRules.h rules/TextRules.cpp
+    rules/RuleRegistry.h rules/RuleRegistry.cpp
+    rules/RuleSettings.h rules/RuleSettings.cpp
+    rules/RuleList.h rules/RuleList.cpp
 )

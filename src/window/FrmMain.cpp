@@ -389,17 +389,14 @@ void FrmMain::setBusy(bool busy)
 RuleSettings FrmMain::ruleSettings() const
 {
     RuleSettings s;
-    s.removeLeading = ChkVerwijderPre->checkState() != Qt::Unchecked;
-    s.leadingCount = AantTekensPre->text();
-    s.removeTrailing = ChkAantalTekensPost->checkState() != Qt::Unchecked;
-    s.trailingCount = AantalTekensPost->text();
-    s.addPrefix = ChkVoegteksttoePre->checkState() != Qt::Unchecked;
-    s.prefixText = TekstPre->text();
-    s.addSuffix = ChkTekstPost->checkState() != Qt::Unchecked;
-    s.suffixText = TekstPost->text();
-    s.underscoresToSpaces = chkUnderscores->checkState() != Qt::Unchecked;
-    s.spaceAroundDash = chkSpaties->checkState() != Qt::Unchecked;
-    s.capitaliseWords = ChkHoofdletter->checkState() != Qt::Unchecked;
-    s.collapseDoubleSpaces = ChkRemDblSpaces->checkState() != Qt::Unchecked;
+    const auto on = [](const QCheckBox *box) { return box->checkState() != Qt::Unchecked; };
+    s.set(u"remove-start", on(ChkVerwijderPre), {AantTekensPre->text()});
+    s.set(u"remove-end", on(ChkAantalTekensPost), {AantalTekensPost->text()});
+    s.set(u"prefix", on(ChkVoegteksttoePre), {TekstPre->text()});
+    s.set(u"suffix", on(ChkTekstPost), {TekstPost->text()});
+    s.set(u"underscores", on(chkUnderscores));
+    s.set(u"dash-spaces", on(chkSpaties));
+    s.set(u"capitalise", on(ChkHoofdletter));
+    s.set(u"collapse-spaces", on(ChkRemDblSpaces));
     return s;
 }

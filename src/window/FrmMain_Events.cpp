@@ -146,7 +146,7 @@ PreviewList FrmMain::showPreview()
     m_runner->dropChecks(); // marks of an earlier preview no longer apply
     m_folderModel->clearPreview();
     SetInputsEnabled(false);
-    PreviewList preview = PreviewNames(m_folderModel->files(), ruleSettings());
+    PreviewList preview = PreviewNames(m_folderModel->files(), ruleSettings(), folder());
     m_folderModel->setPreview(preview);
     SetInputsEnabled(true);
     setBusy(false);

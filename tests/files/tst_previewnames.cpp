@@ -45,8 +45,8 @@ void TestPreviewNames::pairsWithCheckedRows()
     for (qsizetype i = 0; i < checks.size(); ++i)
         files.append(FileEntry{names.at(i % 3).toUtf8(), checks.at(i)});
     RuleSettings settings;
-    settings.underscoresToSpaces = true;
-    settings.capitaliseWords = true;
+    settings.set(u"underscores", true);
+    settings.set(u"capitalise", true);
     QCOMPARE(PreviewNames(files, settings), expected);
 }
 

@@ -212,7 +212,7 @@ void TstWindowsNames::unpairedSurrogateRenamedIntact()
     QCOMPARE(listed.files.size(), 1);
     listed.files[0].checked = true;
     RuleSettings rules;
-    rules.underscoresToSpaces = true;
+    rules.set(u"underscores", true);
     RenamePlan plan = PlanRename(dir.path(), std::move(listed.files), rules, ReadFolderAhead(dir.path()));
     const BatchResult result = RunRename(std::move(plan), JournalStore{home.filePath(QStringLiteral("journals"))});
     QVERIFY2(result.ok, qPrintable(result.failure.detail));

@@ -214,12 +214,10 @@ void TestRenamePlan::rulesOnTheWayPlanAsAPreviewFirst()
     }
     QVERIFY(makeFile(dir.path(), "Xb 1 .mp3"));
     RuleSettings rules;
-    rules.removeLeading = true;
-    rules.leadingCount = QStringLiteral("1");
-    rules.addPrefix = true;
-    rules.prefixText = QStringLiteral("X");
-    rules.underscoresToSpaces = true;
-    rules.collapseDoubleSpaces = true;
+    rules.set(u"remove-start", true, {QStringLiteral("1")});
+    rules.set(u"prefix", true, {QStringLiteral("X")});
+    rules.set(u"underscores", true);
+    rules.set(u"collapse-spaces", true);
 
     const RenamePlan expected = PlanRename(dir.path(), files, PreviewNames(files, rules));
     const RenamePlan plan = PlanRename(dir.path(), FileList(files), rules, ReadFolderAhead(dir.path()));

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rules/RuleList.h"
-#include "rules/Rules.h"
 #include "rules/SplitAtLastDot.h"
 
 #include <QTest>
@@ -13,48 +12,17 @@ namespace {
 struct On
 {
     RuleSettings s;
-    On &removeStart(const QString &count)
+    On &removeStart(const QString &count) { return rule(u"remove-start", count); }
+    On &removeEnd(const QString &count) { return rule(u"remove-end", count); }
+    On &prefix(const QString &text) { return rule(u"prefix", text); }
+    On &suffix(const QString &text) { return rule(u"suffix", text); }
+    On &underscores() { return rule(u"underscores"); }
+    On &dash() { return rule(u"dash-spaces"); }
+    On &capitals() { return rule(u"capitalise"); }
+    On &collapse() { return rule(u"collapse-spaces"); }
+    On &rule(QStringView id, const QString &value = {})
     {
-        s.removeLeading = true;
-        s.leadingCount = count;
-        return *this;
-    }
-    On &removeEnd(const QString &count)
-    {
-        s.removeTrailing = true;
-        s.trailingCount = count;
-        return *this;
-    }
-    On &prefix(const QString &text)
-    {
-        s.addPrefix = true;
-        s.prefixText = text;
-        return *this;
-    }
-    On &suffix(const QString &text)
-    {
-        s.addSuffix = true;
-        s.suffixText = text;
-        return *this;
-    }
-    On &underscores()
-    {
-        s.underscoresToSpaces = true;
-        return *this;
-    }
-    On &dash()
-    {
-        s.spaceAroundDash = true;
-        return *this;
-    }
-    On &capitals()
-    {
-        s.capitaliseWords = true;
-        return *this;
-    }
-    On &collapse()
-    {
-        s.collapseDoubleSpaces = true;
+        s.set(id, true, {value});
         return *this;
     }
     operator RuleSettings() const { return s; }
@@ -231,7 +199,7 @@ void TestRules::rules()
     QFETCH(QString, name);
     QFETCH(RuleSettings, settings);
     QFETCH(QString, expected);
-    QCOMPARE(RuleList(settings).newName(name), expected);
+    QCOMPARE(RuleList(settings).newName(name, RuleContext{}), expected);
 }
 
 QTEST_APPLESS_MAIN(TestRules)

@@ -119,7 +119,8 @@ RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSetting
     InTwoHalves(items.size(), [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
             const QString oldName = files.at(data[k].row).name();
-            pair(data[k], &oldName, newNames.newName(oldName), nameRules);
+            const RuleContext context{folder, data[k].from, k, items.size()};
+            pair(data[k], &oldName, newNames.newName(oldName, context), nameRules);
         }
     });
     // The items share the old names' bytes with the list, whose text can go now: the items are the
@@ -156,7 +157,8 @@ RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const 
             }
             // The text of the old name lives only while its new name is made.
             const QString oldName = FileName::decode(item.from);
-            pair(item, &oldName, newNames.newName(oldName), nameRules);
+            const RuleContext context{folder, item.from, k, items.size()};
+            pair(item, &oldName, newNames.newName(oldName, context), nameRules);
             if (!item.to.isSharedWith(item.from))
                 item.to = block.add(item.to);
         }

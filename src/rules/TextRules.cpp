@@ -1,89 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "rules/Rules.h"
+#include "rules/TextRules.h"
 
 #include "common/Utf16.h"
+#include "rules/Characters.h"
 #include "rules/ReadCount.h"
 #include "rules/SplitAtLastDot.h"
 
-namespace Rules {
-
-qsizetype characterCount(QStringView s)
+QString Rule1RemoveLeading::apply(QString name, const RuleContext &) const
 {
-    qsizetype count = 0;
-    const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i, ++count) {
-        if (Utf16::isPairAt(s, i))
-            ++i;
-    }
-    return count;
-}
-
-qsizetype unitIndexOfCharacter(QStringView s, qsizetype chars)
-{
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    for (qsizetype c = 0; c < chars && i < n; ++c) {
-        if (Utf16::isPairAt(s, i))
-            i += 2;
-        else
-            i += 1;
-    }
-    return i;
-}
-
-QString rule1RemoveLeading(QString name, const QString &count)
-{
-    return rule1RemoveLeading(std::move(name), ReadCount(count));
-}
-
-QString rule2RemoveTrailing(QString name, const QString &count)
-{
-    return rule2RemoveTrailing(std::move(name), ReadCount(count));
-}
-
-QString rule1RemoveLeading(QString name, double count)
-{
-    const qint64 p = RoundHalfEven(count + 1);
+    const qint64 p = RoundHalfEven(m_count + 1);
     if (p <= 1)
         return name; // nothing to remove; a p below 1 keeps the whole name as well
-    name.remove(0, unitIndexOfCharacter(name, p - 1));
+    name.remove(0, Characters::unitIndexOf(name, p - 1));
     return name;
 }
 
-QString rule2RemoveTrailing(QString name, double count)
+QString Rule2RemoveTrailing::apply(QString name, const RuleContext &) const
 {
     const qsizetype end = TitleLength(name);
     const QStringView title = QStringView(name).left(end);
-    const qsizetype titleLength = characterCount(title);
-    const qint64 k = RoundHalfEven(static_cast<double>(titleLength) - count);
+    const qsizetype titleLength = Characters::count(title);
+    const qint64 k = RoundHalfEven(static_cast<double>(titleLength) - m_count);
     if (k >= titleLength)
         return name;
     // k below 0 removes the whole title; the extension stays.
-    const qsizetype keep = k <= 0 ? 0 : unitIndexOfCharacter(title, k);
+    const qsizetype keep = k <= 0 ? 0 : Characters::unitIndexOf(title, k);
     name.remove(keep, end - keep);
     return name;
 }
 
-QString rule3AddPrefix(QString name, const QString &text)
+QString Rule3AddPrefix::apply(QString name, const RuleContext &) const
 {
-    name.prepend(text);
+    name.prepend(m_text);
     return name;
 }
 
-QString rule4AddSuffix(QString name, const QString &text)
+QString Rule4AddSuffix::apply(QString name, const RuleContext &) const
 {
-    name.insert(TitleLength(name), text);
+    name.insert(TitleLength(name), m_text);
     return name;
 }
 
-QString rule5UnderscoresToSpaces(QString name)
+QString Rule5UnderscoresToSpaces::apply(QString name, const RuleContext &) const
 {
     if (name.contains(u'_'))
         name.replace(u'_', u' ');
     return name;
 }
 
-QString rule6SpaceAroundDash(QString name)
+QString Rule6SpaceAroundDash::apply(QString name, const RuleContext &) const
 {
     const qsizetype dash = name.indexOf(u'-');
     if (dash >= 0)
@@ -116,7 +81,7 @@ void upperCaseAt(QString &s, qsizetype i)
 
 } // namespace
 
-QString rule7CapitaliseWords(QString name)
+QString Rule7CapitaliseWords::apply(QString name, const RuleContext &) const
 {
     if (name.isEmpty())
         return name;
@@ -131,9 +96,8 @@ QString rule7CapitaliseWords(QString name)
     return name;
 }
 
-QString rule8CollapseDoubleSpaces(QString name)
+QString Rule8CollapseDoubleSpaces::apply(QString name, const RuleContext &) const
 {
-    // One pass, left to right, without overlap: a run of m spaces becomes ceil(m / 2).
     const qsizetype n = name.size();
     const auto *in = reinterpret_cast<const char16_t *>(name.constData());
     qsizetype first = -1;
@@ -155,5 +119,3 @@ QString rule8CollapseDoubleSpaces(QString name)
     name.truncate(o);
     return name;
 }
-
-} // namespace Rules
