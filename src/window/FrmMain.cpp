@@ -12,12 +12,12 @@
 #include "window/FrmMenu.h"
 #include "window/NamesRows.h"
 #include "window/Places.h"
+#include "window/RulesPanel.h"
 #include "window/Twips.h"
 
 #include "files/ListFiles.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QIcon>
@@ -149,49 +149,16 @@ void FrmMain::createControls()
 
 void FrmMain::createFrame2()
 {
-    Frame2 = place(new QGroupBox(this), Places::Frame2);
-    AantalTekensPost = place(new QLineEdit(Frame2), Places::AantalTekensPost);
-    chkUnderscores = place(new QCheckBox(text(Text::chkUnderscores), Frame2), Places::chkUnderscores);
-    chkSpaties = place(new QCheckBox(text(Text::chkSpaties), Frame2), Places::chkSpaties);
-    ChkHoofdletter = place(new QCheckBox(text(Text::ChkHoofdletter), Frame2), Places::ChkHoofdletter);
-    ChkVoegteksttoePre = place(new QCheckBox(text(Text::ChkVoegteksttoePre), Frame2), Places::ChkVoegteksttoePre);
-    TekstPre = place(new QLineEdit(Frame2), Places::TekstPre);
-    ChkTekstPost = place(new QCheckBox(text(Text::ChkTekstPost), Frame2), Places::ChkTekstPost);
-    TekstPost = place(new QLineEdit(Frame2), Places::TekstPost);
-    ChkVerwijderPre = place(new QCheckBox(text(Text::ChkVerwijderPre), Frame2), Places::ChkVerwijderPre);
-    AantTekensPre = place(new QLineEdit(Frame2), Places::AantTekensPre);
-    ChkAantalTekensPost = place(new QCheckBox(text(Text::ChkAantalTekensPost), Frame2), Places::ChkAantalTekensPost);
-    ChkRemDblSpaces = place(new QCheckBox(text(Text::ChkRemDblSpaces), Frame2), Places::ChkRemDblSpaces);
-    // The count fields sit on their check boxes' rows and must stay above them to be clicked.
-    AantTekensPre->raise();
-    AantalTekensPost->raise();
+    Frame2 = place(new RulesPanel(this), Places::Frame2);
+    Frame2->setLanguage(m_language);
 }
 
 void FrmMain::setFocusOrder()
 {
-    const QList<QWidget *> order{Drive,
-                                 Dir1,
-                                 Filter,
-                                 List,
-                                 cmdConvert,
-                                 cmdClose,
-                                 Names,
-                                 cmdConvertFiles,
-                                 cmdSelectie,
-                                 cmdTaal,
-                                 ChkRemDblSpaces,
-                                 AantalTekensPost,
-                                 ChkAantalTekensPost,
-                                 AantTekensPre,
-                                 ChkVerwijderPre,
-                                 TekstPost,
-                                 ChkTekstPost,
-                                 TekstPre,
-                                 ChkVoegteksttoePre,
-                                 ChkHoofdletter,
-                                 chkSpaties,
-                                 chkUnderscores,
-                                 cmdUndo};
+    QList<QWidget *> order{Drive,    Dir1,  Filter,          List,        cmdConvert,
+                           cmdClose, Names, cmdConvertFiles, cmdSelectie, cmdTaal};
+    order.append(Frame2->focusOrder());
+    order.append(cmdUndo);
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
     for (QLabel *label : {lblFileType, Label2, Label3, lblVersion, Label4})
@@ -221,18 +188,6 @@ void FrmMain::setAccessibleTexts()
         {cmdSelectie, Text::cmdSelectie, Text::AccCmdSelectieDesc},
         {cmdTaal, Text::cmdTaal, Text::AccCmdTaalDesc},
         {cmdClose, Text::cmdClose, Text::AccCmdCloseDesc},
-        {ChkVerwijderPre, Text::ChkVerwijderPre, Text::AccChkVerwijderPreDesc},
-        {AantTekensPre, Text::AccAantTekensPreName, Text::AccAantTekensPreDesc},
-        {ChkAantalTekensPost, Text::ChkAantalTekensPost, Text::AccChkAantalTekensPostDesc},
-        {AantalTekensPost, Text::AccAantalTekensPostName, Text::AccAantalTekensPostDesc},
-        {ChkVoegteksttoePre, Text::ChkVoegteksttoePre, Text::AccChkVoegteksttoePreDesc},
-        {TekstPre, Text::AccTekstPreName, Text::AccTekstPreDesc},
-        {ChkTekstPost, Text::ChkTekstPost, Text::AccChkTekstPostDesc},
-        {TekstPost, Text::AccTekstPostName, Text::AccTekstPostDesc},
-        {chkUnderscores, Text::chkUnderscores, Text::AccChkUnderscoresDesc},
-        {chkSpaties, Text::chkSpaties, Text::AccChkSpatiesDesc},
-        {ChkHoofdletter, Text::ChkHoofdletter, Text::AccChkHoofdletterDesc},
-        {ChkRemDblSpaces, Text::ChkRemDblSpaces, Text::AccChkRemDblSpacesDesc},
         {cmdUndo, Text::UndoButton, Text::UndoTip},
     };
     for (const Accessible &a : controls) {
@@ -286,7 +241,8 @@ void FrmMain::connectHandlers()
     // A folder or file dropped anywhere on the window opens its folder. The text fields take
     // drops of text themselves; a dropped file is meant for the window, not typed in as a path.
     setAcceptDrops(true);
-    for (QLineEdit *field : {Filter, AantTekensPre, AantalTekensPost, TekstPre, TekstPost})
+    Filter->installEventFilter(this);
+    for (QLineEdit *field : Frame2->fields())
         field->installEventFilter(this);
     // The menu items are connected when the hidden form is created, in frmMenu().
 }
@@ -333,14 +289,7 @@ void FrmMain::Taal(const QString &TaalCode)
     m_qtTranslation.use(m_language);
 
     lblFileType->setText(text(Text::lblFileType));
-    ChkVerwijderPre->setText(text(Text::ChkVerwijderPre));
-    ChkAantalTekensPost->setText(text(Text::ChkAantalTekensPost));
-    ChkVoegteksttoePre->setText(text(Text::ChkVoegteksttoePre));
-    ChkTekstPost->setText(text(Text::ChkTekstPost));
-    chkUnderscores->setText(text(Text::chkUnderscores));
-    chkSpaties->setText(text(Text::chkSpaties));
-    ChkHoofdletter->setText(text(Text::ChkHoofdletter));
-    ChkRemDblSpaces->setText(text(Text::ChkRemDblSpaces));
+    Frame2->setLanguage(m_language);
     cmdConvert->setText(text(Text::cmdConvert));
     cmdConvertFiles->setText(text(Text::cmdConvertFiles));
     cmdSelectie->setText(text(Text::cmdSelectie));
@@ -371,11 +320,9 @@ void FrmMain::Taal(const QString &TaalCode)
 
 void FrmMain::SetInputsEnabled(bool enabled)
 {
-    for (QWidget *input :
-         std::initializer_list<QWidget *>{Drive, Dir1, Filter, List, ChkAantalTekensPost, ChkHoofdletter, chkSpaties,
-                                          ChkTekstPost, chkUnderscores, ChkVerwijderPre, ChkVoegteksttoePre, TekstPost,
-                                          TekstPre, AantalTekensPost, AantTekensPre, ChkRemDblSpaces})
+    for (QWidget *input : std::initializer_list<QWidget *>{Drive, Dir1, Filter, List})
         input->setEnabled(enabled);
+    Frame2->setInputsEnabled(enabled);
 }
 
 void FrmMain::setBusy(bool busy)
@@ -388,15 +335,5 @@ void FrmMain::setBusy(bool busy)
 
 RuleSettings FrmMain::ruleSettings() const
 {
-    RuleSettings s;
-    const auto on = [](const QCheckBox *box) { return box->checkState() != Qt::Unchecked; };
-    s.set(u"remove-start", on(ChkVerwijderPre), {AantTekensPre->text()});
-    s.set(u"remove-end", on(ChkAantalTekensPost), {AantalTekensPost->text()});
-    s.set(u"prefix", on(ChkVoegteksttoePre), {TekstPre->text()});
-    s.set(u"suffix", on(ChkTekstPost), {TekstPost->text()});
-    s.set(u"underscores", on(chkUnderscores));
-    s.set(u"dash-spaces", on(chkSpaties));
-    s.set(u"capitalise", on(ChkHoofdletter));
-    s.set(u"collapse-spaces", on(ChkRemDblSpaces));
-    return s;
+    return Frame2->settings();
 }

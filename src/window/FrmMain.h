@@ -24,7 +24,6 @@ class DriveBox;
 class FolderModel;
 class FolderTree;
 class FrmMenu;
-class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +35,7 @@ class QSettings;
 class QTimer;
 class QToolButton;
 class QUrl;
+class RulesPanel;
 
 // The main window. Its controls carry the names of the design, as members and as objectNames.
 class FrmMain final : public QWidget
@@ -94,19 +94,8 @@ public:
     ClickableLabel *lblEmail = nullptr;
     QLabel *Label4 = nullptr;
 
-    QGroupBox *Frame2 = nullptr;
-    QCheckBox *ChkVerwijderPre = nullptr;
-    QLineEdit *AantTekensPre = nullptr;
-    QCheckBox *ChkAantalTekensPost = nullptr;
-    QLineEdit *AantalTekensPost = nullptr;
-    QCheckBox *ChkVoegteksttoePre = nullptr;
-    QLineEdit *TekstPre = nullptr;
-    QCheckBox *ChkTekstPost = nullptr;
-    QLineEdit *TekstPost = nullptr;
-    QCheckBox *chkUnderscores = nullptr;
-    QCheckBox *chkSpaties = nullptr;
-    QCheckBox *ChkHoofdletter = nullptr;
-    QCheckBox *ChkRemDblSpaces = nullptr;
+    // The rules frame: its check boxes and fields carry their drawn names (ChkVerwijderPre, ...).
+    RulesPanel *Frame2 = nullptr;
 
     // Beyond the design: undo of the last Convert, and the progress of a running batch.
     QToolButton *cmdUndo = nullptr;

@@ -10,6 +10,7 @@
 #include "window/FrmMenu.h"
 #include "window/Places.h"
 #include "window/ResizeLayout.h"
+#include "window/RulesPanel.h"
 #include "window/Twips.h"
 
 #include "files/FileName.h"

@@ -43,13 +43,13 @@ int main(int argc, char **argv)
 
     if (action == QStringLiteral("example")) {
         QSignalSpy checked(&frm, &FrmMain::previewChecked);
-        frm.ChkHoofdletter->setChecked(true);
+        frm.findChild<QCheckBox *>(QStringLiteral("ChkHoofdletter"))->setChecked(true);
         QTest::mouseClick(frm.cmdConvert, Qt::LeftButton);
         if (checked.isEmpty() && !checked.wait(20000))
             return 3;
     } else if (action == QStringLiteral("convert")) {
         QSignalSpy finished(&frm, &FrmMain::batchFinished);
-        frm.ChkHoofdletter->setChecked(true);
+        frm.findChild<QCheckBox *>(QStringLiteral("ChkHoofdletter"))->setChecked(true);
         QTest::mouseClick(frm.cmdConvertFiles, Qt::LeftButton);
         if (finished.isEmpty() && !finished.wait(20000))
             return 3;

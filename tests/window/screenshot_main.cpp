@@ -37,12 +37,12 @@ int main(int argc, char *argv[])
     if (!QTest::qWaitFor([&w] { return !w.isLooking(); }, 20000))
         return 1;
 
-    w.ChkVerwijderPre->setChecked(true);
-    w.AantTekensPre->setText(QStringLiteral("3"));
-    w.chkUnderscores->setChecked(true);
-    w.chkSpaties->setChecked(true);
-    w.ChkHoofdletter->setChecked(true);
-    w.ChkRemDblSpaces->setChecked(true);
+    w.findChild<QCheckBox *>(QStringLiteral("ChkVerwijderPre"))->setChecked(true);
+    w.findChild<QLineEdit *>(QStringLiteral("AantTekensPre"))->setText(QStringLiteral("3"));
+    w.findChild<QCheckBox *>(QStringLiteral("chkUnderscores"))->setChecked(true);
+    w.findChild<QCheckBox *>(QStringLiteral("chkSpaties"))->setChecked(true);
+    w.findChild<QCheckBox *>(QStringLiteral("ChkHoofdletter"))->setChecked(true);
+    w.findChild<QCheckBox *>(QStringLiteral("ChkRemDblSpaces"))->setChecked(true);
     QSignalSpy checked(&w, &FrmMain::previewChecked);
     QTest::mouseClick(w.cmdConvert, Qt::LeftButton);
     checked.wait(5000);

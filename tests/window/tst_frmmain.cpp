@@ -14,6 +14,7 @@
 #include "window/FrmMenu.h"
 #include "window/Places.h"
 #include "window/QuitSignals.h"
+#include "window/RulesPanel.h"
 #include "window/Twips.h"
 
 #include "files/FileName.h"
@@ -108,6 +109,10 @@ struct Window
     }
 
     QString stored() const { return settings->value(QStringLiteral("Options/Lang")).toString(); }
+
+    // A rule's check box or field in the rules frame, by its name on the form.
+    QCheckBox *box(const char *name) const { return frm->Frame2->findChild<QCheckBox *>(QLatin1StringView(name)); }
+    QLineEdit *field(const char *name) const { return frm->Frame2->findChild<QLineEdit *>(QLatin1StringView(name)); }
 
     // Startup, until the folder is listed and its journal looked at: both happen beside the window.
     void load(const QString &commandLine)
@@ -510,7 +515,7 @@ void TstFrmMain::dropOpensFolder()
     QVERIFY(over);
     if (auto *view = qobject_cast<QAbstractItemView *>(over))
         over = view->viewport();
-    const QString textBefore = w.frm->TekstPre->text();
+    const QString textBefore = w.field("TekstPre")->text();
 
     QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction | Qt::LinkAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(over, &enter);
@@ -524,7 +529,7 @@ void TstFrmMain::dropOpensFolder()
 
     QCOMPARE(w.frm->folder(), QDir::cleanPath(music.filePath(folderAfter)));
     QCOMPARE(w.listed(), listedAfter);
-    QCOMPARE(w.frm->TekstPre->text(), textBefore);
+    QCOMPARE(w.field("TekstPre")->text(), textBefore);
     QVERIFY(w.dialogs.informs.isEmpty());
 }
 
@@ -590,7 +595,7 @@ void TstFrmMain::previewWithNothingChecked()
     touch(music.path(), {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
     Window w;
     w.load(music.path());
-    w.frm->ChkHoofdletter->setChecked(true);
+    w.box("ChkHoofdletter")->setChecked(true);
     QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
     QCOMPARE(w.frm->folderModel()->preview(), (QStringList{QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}));
 
@@ -861,7 +866,7 @@ void TstFrmMain::storedLanguage()
     Window w(stored);
     w.load(w.home.path());
     QCOMPARE(w.frm->lblFileType->text(), fileType);
-    QCOMPARE(w.frm->ChkVerwijderPre->text(), removeAtStart);
+    QCOMPARE(w.box("ChkVerwijderPre")->text(), removeAtStart);
     QCOMPARE(w.frm->cmdConvert->text(), preview);
     QCOMPARE(w.frm->frmMenu()->mnuSelectie.at(0)->text(), menuAll);
     QCOMPARE(w.frm->lblVersion->text(), version);
@@ -963,8 +968,8 @@ void TstFrmMain::convertRenamesAndRelists()
                          QStringLiteral("skip me.mp3")});
     Window w;
     w.load(music.path());
-    w.frm->ChkHoofdletter->setChecked(true);
-    w.frm->chkUnderscores->setChecked(true);
+    w.box("ChkHoofdletter")->setChecked(true);
+    w.box("chkUnderscores")->setChecked(true);
     // Check marks are read when Convert runs, not at the last Preview.
     QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
     w.uncheck(QStringLiteral("skip me.mp3"));
@@ -990,7 +995,7 @@ void TstFrmMain::refusedRowsMarkedAndSummarised()
     Window w;
     w.load(music.path());
     w.uncheck(QStringLiteral("one two.mp3")); // outside the batch, and in the way of one_two.mp3
-    w.frm->chkUnderscores->setChecked(true);
+    w.box("chkUnderscores")->setChecked(true);
 
     QSignalSpy checked(w.frm.get(), &FrmMain::previewChecked);
     QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
@@ -1048,7 +1053,7 @@ void TstFrmMain::disguisedNamesShownIsolated()
     w.load(music.path());
     QCOMPARE(w.listed(), (QStringList{inTheWay, refused, renamed}));
     w.uncheck(inTheWay);
-    w.frm->chkUnderscores->setChecked(true);
+    w.box("chkUnderscores")->setChecked(true);
 
     QAbstractItemModel *list = w.frm->List->model();
     QCOMPARE(list->data(list->index(1, w.frm->List->modelColumn())).toString(), shown(refused));
@@ -1109,7 +1114,7 @@ void TstFrmMain::coloursReadOnThePalette()
     Window w;
     w.load(music.path());
     w.uncheck(QStringLiteral("one two.mp3")); // in the way of one_two.mp3, which is refused
-    w.frm->chkUnderscores->setChecked(true);
+    w.box("chkUnderscores")->setChecked(true);
     QSignalSpy checked(w.frm.get(), &FrmMain::previewChecked);
     QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
     QVERIFY(!checked.isEmpty() || checked.wait(10000));
@@ -1162,8 +1167,8 @@ void TstFrmMain::noSecondBatchWhileOneRuns()
     touch(music.path(), names);
     Window w;
     w.load(music.path());
-    w.frm->ChkVoegteksttoePre->setChecked(true);
-    w.frm->TekstPre->setText(QStringLiteral("x"));
+    w.box("ChkVoegteksttoePre")->setChecked(true);
+    w.field("TekstPre")->setText(QStringLiteral("x"));
 
     QSignalSpy finished(w.frm.get(), &FrmMain::batchFinished);
     QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
@@ -1212,7 +1217,7 @@ void TstFrmMain::undoFromTheWindow()
     w.frm->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
     QVERIFY(!w.frm->cmdUndo->isEnabled()); // nothing to undo yet
-    w.frm->ChkHoofdletter->setChecked(true);
+    w.box("ChkHoofdletter")->setChecked(true);
     QVERIFY(w.convertAndWait(w.frm->cmdConvertFiles));
     QCOMPARE(filesOnDisk(music.path()), (QStringList{QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}));
     QVERIFY(w.frm->cmdUndo->isEnabled());
@@ -1358,7 +1363,7 @@ void TstFrmMain::unfinishedBatchOffered()
     if (after.isEmpty()) {
         QCOMPARE(filesOnDisk(music.path()), cutShort);
         // Convert does not start a new batch over an unfinished one: it offers recovery again.
-        w.frm->ChkHoofdletter->setChecked(true);
+        w.box("ChkHoofdletter")->setChecked(true);
         QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
         w.settle();
         QCOMPARE(w.dialogs.chooses.size(), 2);
@@ -1400,7 +1405,7 @@ void TstFrmMain::damagedJournalReported()
              qPrintable(w.dialogs.informs.constFirst().text));
     QCOMPARE(w.dialogs.informs.constFirst().lines, QStringList{QStringLiteral("\u2068.velmora-tmp-1-0\u2069")});
 
-    w.frm->ChkHoofdletter->setChecked(true);
+    w.box("ChkHoofdletter")->setChecked(true);
     QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
     w.settle();
     QCOMPARE(w.dialogs.informs.size(), 2);
@@ -1511,8 +1516,8 @@ void TstFrmMain::quitSignalWaitsForTheBatch()
     Window w;
     w.load(music.path());
     w.frm->show();
-    w.frm->ChkVoegteksttoePre->setChecked(true);
-    w.frm->TekstPre->setText(QStringLiteral("x"));
+    w.box("ChkVoegteksttoePre")->setChecked(true);
+    w.field("TekstPre")->setText(QStringLiteral("x"));
     const QuitSignals quit([&w] { w.frm->close(); });
 
     QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
