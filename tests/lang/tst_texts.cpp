@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "lang/RuleTexts.h"
 #include "lang/Texts.h"
+#include "rules/RuleRegistry.h"
 
 #include <QTest>
 
@@ -13,6 +15,7 @@ private slots:
     void captionTable_data();
     void captionTable();
     void frenchOwnsOnlyItsThreeCaptions();
+    void everyRuleHasItsTexts();
     void codes_data();
     void codes();
     void versionLabel_data();
@@ -102,6 +105,22 @@ void TstTexts::frenchOwnsOnlyItsThreeCaptions()
                               key == static_cast<int>(Text::ChkVerwijderPre) ||
                               key == static_cast<int>(Text::ChkAantalTekensPost);
         QCOMPARE(own, expected);
+    }
+}
+
+void TstTexts::everyRuleHasItsTexts()
+{
+    // The rules frame names every rule's check box and field from these, in both languages.
+    for (const RuleDescriptor &rule : RuleRegistry()) {
+        const RuleTextKeys *texts = RuleTexts(rule.id);
+        QVERIFY2(texts, qPrintable(rule.id.toString()));
+        QCOMPARE(texts->fields.size(), rule.params.size());
+        for (const Language language : {Language::En, Language::Nl}) {
+            QVERIFY(!Tr(language, texts->caption).isEmpty());
+            QVERIFY(!Tr(language, texts->description).isEmpty());
+            for (const RuleFieldTexts &field : texts->fields)
+                QVERIFY(!Tr(language, field.name).isEmpty() && !Tr(language, field.description).isEmpty());
+        }
     }
 }
 

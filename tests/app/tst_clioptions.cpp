@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/CliOptions.h"
+#include "rules/RuleRegistry.h"
+
+#include <QFile>
+#include <QTest>
+
+class TstCliOptions final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void usageListsEveryRule();
+    void documentsEveryRule_data();
+    void documentsEveryRule();
+};
+
+namespace {
+
+QStringList words(const char *line)
+{
+    return QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
+}
+
+// The rules as the command line should leave them.
+QByteArray rules(std::initializer_list<std::pair<const char16_t *, QStringList>> on)
+{
+    RuleSettings settings;
+    for (const auto &[id, values] : on)
+        settings.set(id, true, values);
+    return settings.toJson();
+}
+
+} // namespace
+
+void TstCliOptions::parse_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error"); // a piece of the message; empty when the line is taken
+    QTest::addColumn<QByteArray>("rulesJson");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("action");
+
+    const int preview = int(CliAction::Preview);
+    QTest::newRow("nothing previews the current folder")
+        << QStringList() << QString() << rules({}) << u"."_qs << preview;
+    QTest::newRow("a count and a switch, in any order")
+        << words("--underscores song --remove-start 3") << QString()
+        << rules({{u"remove-start", {u"3"_qs}}, {u"underscores", {}}}) << u"song"_qs << preview;
+    QTest::newRow("a value after =, which may hold =")
+        << words("--prefix=a=b") << QString() << rules({{u"prefix", {u"a=b"_qs}}}) << u"."_qs << preview;
+    QTest::newRow("an empty value after = is a value")
+        << QStringList{u"--suffix="_qs} << QString() << rules({{u"suffix", {QString()}}}) << u"."_qs << preview;
+    QTest::newRow("a value that looks like an option is the value")
+        << words("--prefix --x") << QString() << rules({{u"prefix", {u"--x"_qs}}}) << u"."_qs << preview;
+    QTest::newRow("a rule given twice keeps its last value")
+        << words("--remove-end 1 --remove-end 2") << QString() << rules({{u"remove-end", {u"2"_qs}}}) << u"."_qs
+        << preview;
+    QTest::newRow("every rule at once, with --rename")
+        << words("--rename --collapse-spaces --capitalise --dash-spaces --underscores --suffix s --prefix p "
+                 "--remove-end 2 --remove-start 1")
+        << QString()
+        << rules({{u"remove-start", {u"1"_qs}},
+                  {u"remove-end", {u"2"_qs}},
+                  {u"prefix", {u"p"_qs}},
+                  {u"suffix", {u"s"_qs}},
+                  {u"underscores", {}},
+                  {u"dash-spaces", {}},
+                  {u"capitalise", {}},
+                  {u"collapse-spaces", {}}})
+        << u"."_qs << int(CliAction::Rename);
+    QTest::newRow("a switch takes no value")
+        << words("--underscores=1") << u"--underscores takes no value"_qs << QByteArray() << QString() << 0;
+    QTest::newRow("a count needs its value")
+        << words("--remove-end") << u"--remove-end needs a value"_qs << QByteArray() << QString() << 0;
+    QTest::newRow("an unknown option is named")
+        << words("--remove-middle 2") << u"unknown option --remove-middle"_qs << QByteArray() << QString() << 0;
+    QTest::newRow("undo takes no rules") << words("--undo --capitalise") << u"take no rule options"_qs << QByteArray()
+                                         << QString() << 0;
+    QTest::newRow("recover names how") << words("--recover later") << u"\"finish\" or \"rollback\""_qs << QByteArray()
+                                       << QString() << 0;
+    QTest::newRow("rename and undo do not mix")
+        << words("--rename --undo") << u"cannot be combined"_qs << QByteArray() << QString() << 0;
+    QTest::newRow("a second folder") << words("a b") << u"more than one folder"_qs << QByteArray() << QString() << 0;
+}
+
+void TstCliOptions::parse()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    QFETCH(QByteArray, rulesJson);
+    QFETCH(QString, folder);
+    QFETCH(int, action);
+
+    CliOptions options;
+    QString message;
+    const bool ok = ParseCliOptions(args, options, message);
+    if (!error.isEmpty()) {
+        QVERIFY(!ok);
+        QVERIFY2(message.contains(error), qPrintable(message));
+        return;
+    }
+    QVERIFY2(ok, qPrintable(message));
+    QCOMPARE(options.rules.toJson(), rulesJson);
+    QCOMPARE(options.folder, folder);
+    QCOMPARE(int(options.action), action);
+}
+
+void TstCliOptions::usageListsEveryRule()
+{
+    // Each rule's option and its values, at the start of a usage line, in the order the rules run.
+    const QString usage = CliUsage();
+    qsizetype last = -1;
+    for (const RuleDescriptor &rule : RuleRegistry()) {
+        QString line = QStringLiteral("\n  ") + rule.option;
+        for (const RuleParam &param : rule.params)
+            line += u' ' + param.name;
+        const qsizetype at = usage.indexOf(line);
+        QVERIFY2(at > last, qPrintable(line));
+        last = at;
+    }
+}
+
+void TstCliOptions::documentsEveryRule_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("form"); // how the file writes an option; %1 is its name without "--"
+
+    QTest::newRow("manual page") << u"dist/man/velmora-cli.1.in"_qs << u"\\-\\-%1"_qs;
+    QTest::newRow("bash completion") << u"dist/completions/velmora-cli.bash"_qs << u"--%1"_qs;
+    QTest::newRow("zsh completion") << u"dist/completions/_velmora-cli"_qs << u"'--%1"_qs;
+    QTest::newRow("fish completion") << u"dist/completions/velmora-cli.fish"_qs << u"-l %1 "_qs;
+}
+
+void TstCliOptions::documentsEveryRule()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, form);
+    QFile f(QStringLiteral(VELMORA_SOURCE_DIR "/") + file);
+    if (!f.exists())
+        QSKIP("the sources are not where the build put them (a build run elsewhere)");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    for (const RuleDescriptor &rule : RuleRegistry()) {
+        QString name = rule.option.mid(2);
+        if (form.startsWith(u'\\'))
+            name.replace(u'-', QStringLiteral("\\-"));
+        QVERIFY2(text.contains(form.arg(name)), qPrintable(file + QStringLiteral(" misses ") + rule.option));
+    }
+}
+
+QTEST_APPLESS_MAIN(TstCliOptions)
+#include "tst_clioptions.moc"
