@@ -149,7 +149,7 @@ void FrmMain::createControls()
 
 void FrmMain::createFrame2()
 {
-    Frame2 = place(new RulesPanel(this), Places::Frame2);
+    Frame2 = place(new RulesPanel(RulesPanel::Holds::DrawnRules, this), Places::Frame2);
     Frame2->setLanguage(m_language);
 }
 

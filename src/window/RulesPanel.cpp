@@ -36,8 +36,7 @@ constexpr const char16_t *drawnFocusOrder[] = {
     u"ChkVoegteksttoePre", u"ChkHoofdletter",   u"chkSpaties",          u"chkUnderscores",
 };
 
-// The last drawn row ends here; a rule added since starts below it.
-constexpr int firstFreeRow = 2880;
+constexpr int firstRow = 240;
 constexpr int rowHeight = 255;
 
 bool samePlace(const Places::Place &a, const Places::Place &b)
@@ -45,12 +44,29 @@ bool samePlace(const Places::Place &a, const Places::Place &b)
     return QStringView(a.name) == QStringView(b.name);
 }
 
+bool isDrawn(const RuleDescriptor &rule)
+{
+    for (const DrawnRule &drawn : drawnRules) {
+        if (drawn.rule == rule.id)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-RulesPanel::RulesPanel(QWidget *parent) : QGroupBox(parent)
+RulesPanel::RulesPanel(Holds holds, QWidget *parent) : QGroupBox(parent)
 {
-    for (const RuleDescriptor &rule : RuleRegistry())
-        m_rules.push_back(RuleControls{&rule, nullptr, {}});
+    for (const RuleDescriptor &rule : RuleRegistry()) {
+        if (isDrawn(rule) == (holds == Holds::DrawnRules))
+            m_rules.push_back(RuleControls{&rule, nullptr, {}});
+    }
+    if (holds == Holds::AddedRules) {
+        int top = firstRow;
+        for (RuleControls &controls : m_rules)
+            addRuleRow(controls, top);
+        return;
+    }
 
     // The drawn controls are made in the form's own order, which is also the order screen readers
     // and the stacking follow.
@@ -67,11 +83,6 @@ RulesPanel::RulesPanel(QWidget *parent) : QGroupBox(parent)
             else if (drawn.field && samePlace(place, *drawn.field))
                 controls.fields.append(Places::place(new QLineEdit(this), place));
         }
-    }
-    int top = firstFreeRow;
-    for (RuleControls &controls : m_rules) {
-        if (!controls.check)
-            addRuleRow(controls, top);
     }
     // The count fields sit on their check boxes' rows and must stay above them to be clicked.
     for (QLineEdit *field : fields())

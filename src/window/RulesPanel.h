@@ -14,15 +14,16 @@ struct RuleDescriptor;
 
 // The rules frame: a check box for every rule of the registry and a field for each of its
 // parameters. The eight rules the form was drawn with sit at their drawn places under their
-// drawn names (ChkVerwijderPre, AantTekensPre, ...); a rule added since gets a row of its own
-// below them.
+// drawn names (ChkVerwijderPre, AantTekensPre, ...) in a panel of their own, which is exactly the
+// drawn frame; the rules added since get a row each in a second panel.
 class RulesPanel final : public QGroupBox
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RulesPanel)
 
 public:
-    explicit RulesPanel(QWidget *parent);
+    enum class Holds { DrawnRules, AddedRules };
+    RulesPanel(Holds holds, QWidget *parent);
 
     // The rules as they stand: each one on or off, with its fields' texts as typed.
     RuleSettings settings() const;
