@@ -11,10 +11,27 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 # The MinGW-w64 compiler for the Windows check; the validators of the desktop entry and metadata.
-"$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix desktop-file-utils appstream
+deps=(g++-mingw-w64-x86-64-posix desktop-file-utils appstream)
+# What the Windows stages need, installed now so that nothing calls apt while Qt for Windows builds
+# beside the Linux stages.
+[ $quick -eq 1 ] || deps+=(dpkg-dev qt6-base-dev-tools wine wine64 binutils-mingw-w64-x86-64 nsis xvfb xauth
+    x11-utils icoutils qt6-translations-l10n)
+"$root/scripts/install-deps.sh" "${deps[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
+
+# Qt for Windows is built once and cached (scripts/build-qt-windows.sh). On a machine that has no
+# cache yet, the build starts now, at a lower priority, and fills the cores that the Linux tests
+# leave idle while they wait on the disk, on strace and on one another; the Windows stages wait for it.
+qt_pid=""
+if [ $quick -eq 0 ]; then
+    mkdir -p "$root/build"
+    setsid nice -n 10 "$root/scripts/build-qt-windows.sh" >"$root/build/qt-windows.log" 2>&1 &
+    qt_pid=$!
+    # A stage that fails ends the run: the build beside it goes too (it resumes next time).
+    trap 'kill -- "-$qt_pid" 2>/dev/null || true' EXIT
+fi
 
 # What the crash-point test covered, or why it could not run (no root, no FUSE, no strace): so a
 # log shows the crash tests ran instead of passing by skipping.
@@ -42,6 +59,12 @@ JOBS=$jobs "$root/scripts/check-windows.sh" "$root/build/test"
 
 [ $quick -eq 1 ] && exit 0
 
+echo "== Qt for Windows"
+if ! wait "$qt_pid"; then
+    tail -n 40 "$root/build/qt-windows.log" >&2
+    echo "test: Qt for Windows could not be built (the whole log: build/qt-windows.log)" >&2
+    exit 1
+fi
 echo "== Windows build, every test under wine"
 "$root/scripts/test-windows.sh"
 echo "== Windows package, installed, run and uninstalled under wine"
@@ -58,5 +81,8 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON \
     -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$root/build/asan" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+# The crash-point and power-loss tests kill an instrumented program at every call there: on one kind
+# of file system here (the one with the most steps to a move), on every kind in the plain build.
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 VELMORA_CRASH_KINDS=placeholder \
     ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
+crash_summary "$root/build/asan"

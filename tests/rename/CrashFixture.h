@@ -143,7 +143,17 @@ public:
         m_kinds.insert(QStringLiteral("exfat"), {m_exfat.path(), {}, exfatWhyNot});
     }
 
-    Kind kind(const QString &name) const { return m_kinds.value(name); }
+    // A run may ask for some kinds only (VELMORA_CRASH_KINDS, separated by commas): the sanitizer
+    // build kills at every call on one kind, where each kill costs a traced start of an instrumented
+    // program, and leaves the others to the plain build, which covers every kind.
+    Kind kind(const QString &name) const
+    {
+        Kind k = m_kinds.value(name);
+        const QString wanted = qEnvironmentVariable("VELMORA_CRASH_KINDS");
+        if (k.whyNot.isEmpty() && !wanted.isEmpty() && !wanted.split(u',').contains(name))
+            k.whyNot = QStringLiteral("VELMORA_CRASH_KINDS=%1 leaves %2 to another build").arg(wanted, name);
+        return k;
+    }
 
     // A new folder holding the batch's files under their old names, and a new journal store.
     bool fresh(const Kind &kind, Setup &setup)
