@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/FolderTree.h"
 
+#include "window/FolderRights.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -52,12 +54,8 @@ bool FolderTree::setPath(const QString &folder)
     const QFileInfo info(folder);
     if (folder.isEmpty() || !info.isDir())
         return false;
-#ifndef Q_OS_WIN
-    // A folder that cannot be searched cannot be listed either. (Windows has no such right, and
-    // reports folders as not executable.)
-    if (!info.isExecutable())
+    if (!FolderRights::canSearch(info))
         return false;
-#endif
     const QDir dir(info.absoluteFilePath());
     if (!dir.isReadable())
         return false;
