@@ -9,8 +9,9 @@
 #include <QHeaderView>
 
 FolderTree::FolderTree(QWidget *parent)
-    : QTreeView(parent), m_model(new QFileSystemModel(this)), m_path(QDir::currentPath())
+    : QTreeView(parent), m_icons(*style()), m_model(new QFileSystemModel(this)), m_path(QDir::currentPath())
 {
+    m_model->setIconProvider(&m_icons);
     m_model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
     m_model->setReadOnly(true);
     m_model->setRootPath(QString());
@@ -34,6 +35,12 @@ FolderTree::FolderTree(QWidget *parent)
         if (currentIndex().isValid())
             scrollTo(currentIndex(), QAbstractItemView::PositionAtCenter);
     });
+}
+
+// The model keeps a pointer to the icons: it goes first.
+FolderTree::~FolderTree()
+{
+    delete m_model;
 }
 
 void FolderTree::showEvent(QShowEvent *event)
