@@ -96,6 +96,21 @@ void appendEscaped(QByteArray &out, const QByteArray &utf8, bool quoting)
     }
 }
 
+// Appends `readable` with each hidden character as a visible marker.
+void appendMarked(QString &out, const QString &readable)
+{
+    for (const QChar c : readable) {
+        // Every hidden character is a single UTF-16 unit; the halves of a pair are none of them.
+        if (!isHidden(c.unicode())) {
+            out.append(c);
+            continue;
+        }
+        out.append(u'\u27E8'); // angle brackets set the marker apart from the letters around it
+        out.append(QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper());
+        out.append(u'\u27E9');
+    }
+}
+
 } // namespace
 
 QByteArray shellQuoted(const QByteArray &utf8)
@@ -125,17 +140,17 @@ QString forWindow(const QString &name)
     QString out;
     out.reserve(readable.size() + 2);
     out.append(QChar(0x2068)); // FIRST STRONG ISOLATE
-    for (const QChar c : readable) {
-        // Every hidden character is a single UTF-16 unit; the halves of a pair are none of them.
-        if (!isHidden(c.unicode())) {
-            out.append(c);
-            continue;
-        }
-        out.append(u'\u27E8'); // angle brackets set the marker apart from the letters around it
-        out.append(QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper());
-        out.append(u'\u27E9');
-    }
+    appendMarked(out, readable);
     out.append(QChar(0x2069)); // POP DIRECTIONAL ISOLATE
+    return out;
+}
+
+QString forScreenReader(const QString &name)
+{
+    const QString readable = FileName::display(name);
+    QString out;
+    out.reserve(readable.size());
+    appendMarked(out, readable);
     return out;
 }
 

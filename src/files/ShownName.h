@@ -31,4 +31,9 @@ QByteArray escaped(const QByteArray &utf8);
 // row it stands in. With the controls shown as markers, nothing inside can end the isolate early.
 QString forWindow(const QString &name);
 
+// The window's form without the isolates, for a screen reader or a braille display: it gets the
+// name alone, not set in a line of text, and would read the isolates out or show them as cells.
+// The markers stay, so it learns of the hidden characters as a sighted user does.
+QString forScreenReader(const QString &name);
+
 } // namespace ShownName

@@ -134,6 +134,8 @@ QVariant FolderModel::previewData(qsizetype entry, int role) const
     case Qt::DisplayRole:
         // Shown for checking: hidden characters as markers, the name isolated from the row.
         return ShownName::forWindow(m_preview.at(entry));
+    case Qt::AccessibleTextRole: // the same, but a name alone needs no isolating
+        return ShownName::forScreenReader(m_preview.at(entry));
     case PlainNameRole:
         return FileName::display(m_preview.at(entry));
     case Qt::ToolTipRole:
@@ -178,6 +180,8 @@ QVariant FolderModel::data(const QModelIndex &index, int role) const
         // The same form as in Names, markers included: a name that hides characters is a name to
         // look at twice before ticking it, and a row reads the same in both lists.
         return ShownName::forWindow(entry.name());
+    case Qt::AccessibleTextRole: // the same, but a name alone needs no isolating
+        return ShownName::forScreenReader(entry.name());
     case PlainNameRole:
         return FileName::display(entry.name());
     case Qt::CheckStateRole:

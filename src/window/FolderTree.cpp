@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/FolderTree.h"
 
+#include "window/FolderRights.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 
 FolderTree::FolderTree(QWidget *parent)
-    : QTreeView(parent), m_model(new QFileSystemModel(this)), m_path(QDir::currentPath())
+    : QTreeView(parent), m_icons(*style()), m_model(new QFileSystemModel(this)), m_path(QDir::currentPath())
 {
+    m_model->setIconProvider(&m_icons);
     m_model->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
     m_model->setReadOnly(true);
     m_model->setRootPath(QString());
@@ -34,6 +37,12 @@ FolderTree::FolderTree(QWidget *parent)
     });
 }
 
+// The model keeps a pointer to the icons: it goes first.
+FolderTree::~FolderTree()
+{
+    delete m_model;
+}
+
 void FolderTree::showEvent(QShowEvent *event)
 {
     QTreeView::showEvent(event);
@@ -52,12 +61,8 @@ bool FolderTree::setPath(const QString &folder)
     const QFileInfo info(folder);
     if (folder.isEmpty() || !info.isDir())
         return false;
-#ifndef Q_OS_WIN
-    // A folder that cannot be searched cannot be listed either. (Windows has no such right, and
-    // reports folders as not executable.)
-    if (!info.isExecutable())
+    if (!FolderRights::canSearch(info))
         return false;
-#endif
     const QDir dir(info.absoluteFilePath());
     if (!dir.isReadable())
         return false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "window/FolderIcons.h"
+
 #include <QTreeView>
 
 class QFileSystemModel;
@@ -14,6 +16,7 @@ class FolderTree final : public QTreeView
 
 public:
     explicit FolderTree(QWidget *parent = nullptr);
+    ~FolderTree() override;
 
     QString path() const { return m_path; }
 
@@ -36,6 +39,7 @@ private:
     void onActivated(const QModelIndex &current);
     void showPath();
 
+    FolderIcons m_icons;
     QFileSystemModel *m_model = nullptr;
     QString m_path;
 };

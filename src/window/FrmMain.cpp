@@ -10,6 +10,7 @@
 #include "window/FolderModel.h"
 #include "window/FolderTree.h"
 #include "window/FrmMenu.h"
+#include "window/ListRows.h"
 #include "window/NamesRows.h"
 #include "window/Places.h"
 #include "window/RulesPanel.h"
@@ -110,8 +111,7 @@ void FrmMain::createControls()
     cmdConvert = place(new QPushButton(text(Text::cmdConvert), this), Places::cmdConvert);
 
     List = place(new QListView(this), Places::List);
-    List->setModel(m_folderModel);
-    List->setModelColumn(FolderModel::ListColumn);
+    List->setModel(new ListRows(m_folderModel, this));
     List->setItemDelegate(new CheckRowDelegate(List));
     List->setUniformItemSizes(true);
     List->setSelectionMode(QAbstractItemView::SingleSelection);

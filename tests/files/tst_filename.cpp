@@ -118,6 +118,8 @@ void TestFileName::shownForms()
     QCOMPARE(ShownName::shellQuoted(text), shell);
     QCOMPARE(ShownName::escaped(text), inSentence);
     QCOMPARE(ShownName::forWindow(name), window);
+    // A screen reader gets the same markers, without the isolates around the name.
+    QCOMPARE(ShownName::forScreenReader(name), window.mid(1, window.size() - 2));
 }
 
 QTEST_APPLESS_MAIN(TestFileName)

@@ -3,6 +3,7 @@
 // marks and the listing change under them; and what List and Names show of it.
 
 #include "window/FolderModel.h"
+#include "window/ListRows.h"
 #include "window/NamesRows.h"
 
 #include <QAbstractItemModelTester>
@@ -52,14 +53,21 @@ void TstFolderModel::previewPairsWithTheRowsCheckedWhenMade()
 {
     FolderModel model;
     NamesRows names(&model);
-    // Both keep the model contract through every change below.
+    ListRows list(&model);
+    // All three keep the model contract through every change below.
     const QAbstractItemModelTester modelChecks(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     const QAbstractItemModelTester namesChecks(&names, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QAbstractItemModelTester listChecks(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setFiles(filesOf({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")},
                            {true, false, true, true}));
+    QCOMPARE(list.columnCount(), 1);
+    QCOMPARE(shownIn(list, 0),
+             (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
     QSignalSpy namesReset(&names, &QAbstractItemModel::modelReset);
+    QSignalSpy listChanged(&list, &QAbstractItemModel::dataChanged);
     model.setPreview({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")});
     QCOMPARE(namesReset.count(), 1);
+    QCOMPARE(listChanged.count(), 0); // a preview changes nothing List shows
     QCOMPARE(model.previewRows(), (QList<qsizetype>{0, 2, 3}));
     QCOMPARE(shownIn(names, 0), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
     // Row b has no new name; each other row its own.
@@ -72,6 +80,10 @@ void TstFolderModel::previewPairsWithTheRowsCheckedWhenMade()
     // Ticking b afterwards changes the list, not the preview made before it.
     model.setChecked(1, true);
     QCOMPARE(model.previewRows(), (QList<qsizetype>{0, 2, 3}));
+    // List shows the tick.
+    QCOMPARE(listChanged.count(), 1);
+    QCOMPARE(listChanged.at(0).at(0).value<QModelIndex>(), list.index(1, 0));
+    QCOMPARE(list.data(list.index(1, 0), Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
     QCOMPARE(shownIn(names, 0), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
 
     // A new listing (after a Convert) keeps the names shown, paired with no row any more.

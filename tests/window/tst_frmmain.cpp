@@ -3,6 +3,7 @@
 // a temporary folder of their own and every dialog answered in advance.
 
 #include "PresetDialogs.h"
+#include "WindowFixture.h"
 
 #include "window/ClickableLabel.h"
 #include "window/CommandLine.h"
@@ -63,14 +64,6 @@
 
 namespace {
 
-void touch(const QString &folder, const QStringList &names)
-{
-    for (const QString &name : names) {
-        QFile file(QDir(folder).filePath(name));
-        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(name));
-    }
-}
-
 // The user opens the drive box and takes an entry with Enter, as with the mouse.
 void pickDrive(DriveBox *drive, int row)
 {
@@ -86,87 +79,6 @@ QStringList filesOnDisk(const QString &folder)
     QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     return names;
 }
-
-// The window with its own settings file and journal folder, and the dialogs preset.
-struct Window
-{
-    explicit Window(const QString &storedLanguage = QString())
-    {
-        settings = std::make_unique<QSettings>(home.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        if (!storedLanguage.isNull())
-            settings->setValue(QStringLiteral("Options/Lang"), storedLanguage);
-        open();
-    }
-
-    void open()
-    {
-        frm = std::make_unique<FrmMain>(*settings, JournalStore{home.filePath(QStringLiteral("journals"))});
-        frm->setDialogs(&dialogs);
-        frm->setUrlOpener([this](const QUrl &url) {
-            opened.append(url);
-            return false;
-        });
-    }
-
-    QString stored() const { return settings->value(QStringLiteral("Options/Lang")).toString(); }
-
-    // A rule's check box or field in the rules frame, by its name on the form.
-    QCheckBox *box(const char *name) const { return frm->Frame2->findChild<QCheckBox *>(QLatin1StringView(name)); }
-    QLineEdit *field(const char *name) const { return frm->Frame2->findChild<QLineEdit *>(QLatin1StringView(name)); }
-
-    // Startup, until the folder is listed and its journal looked at: both happen beside the window.
-    void load(const QString &commandLine)
-    {
-        frm->Form_Load(commandLine);
-        settle();
-    }
-
-    // Waits until the window is done listing the folder or looking at its journal.
-    void settle() const
-    {
-        QVERIFY(QTest::qWaitFor([this] { return !frm->isLooking(); }, 10000));
-    }
-
-    // The list as shown once the window has listed the folder.
-    QStringList listed() const
-    {
-        settle();
-        QStringList names;
-        for (const FileEntry &entry : frm->folderModel()->files())
-            names.append(entry.name());
-        return names;
-    }
-
-    QList<bool> checks() const
-    {
-        settle();
-        QList<bool> marks;
-        for (const FileEntry &entry : frm->folderModel()->files())
-            marks.append(entry.checked);
-        return marks;
-    }
-
-    void uncheck(const QString &name)
-    {
-        const qsizetype row = listed().indexOf(name);
-        QVERIFY2(row >= 0, qPrintable(name));
-        FolderModel *model = frm->folderModel();
-        model->setData(model->index(static_cast<int>(row), FolderModel::ListColumn), Qt::Unchecked, Qt::CheckStateRole);
-    }
-
-    bool convertAndWait(QAbstractButton *button)
-    {
-        QSignalSpy finished(frm.get(), &FrmMain::batchFinished);
-        QTest::mouseClick(button, Qt::LeftButton);
-        return !finished.isEmpty() || finished.wait(10000);
-    }
-
-    QTemporaryDir home;
-    std::unique_ptr<QSettings> settings;
-    PresetDialogs dialogs;
-    QList<QUrl> opened;
-    std::unique_ptr<FrmMain> frm;
-};
 
 } // namespace
 
