@@ -24,6 +24,12 @@
 
 #include <memory>
 
+// The plain files in a folder, sorted by name.
+inline QStringList filesOnDisk(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
 inline void touch(const QString &folder, const QStringList &names)
 {
     for (const QString &name : names) {
