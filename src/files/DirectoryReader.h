@@ -11,9 +11,3 @@
 // plain file counts as a file. Returns false with a reason readable by a person when the folder
 // cannot be read.
 bool ReadPlainFileNames(const QString &folder, QList<QByteArray> &names, QString &error);
-
-#ifdef Q_OS_WIN
-// True when a folder entry with these attributes and this name (in the engine's byte form) is a
-// file a listing shows.
-bool IsListedWindowsFile(unsigned long attributes, const QByteArray &name);
-#endif

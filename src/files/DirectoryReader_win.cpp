@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/DirectoryReader_win.h"
 #include "files/DirectoryReader.h"
 
 #include "files/WindowsNames.h"

@@ -14,7 +14,7 @@ target_sources(velmora_core PRIVATE
     files/Selection.h files/Selection.cpp
 )
 if(WIN32)
-    target_sources(velmora_core PRIVATE files/DirectoryReader_win.cpp)
+    target_sources(velmora_core PRIVATE files/DirectoryReader_win.h files/DirectoryReader_win.cpp)
 else()
     target_sources(velmora_core PRIVATE files/DirectoryEntries_posix.h files/DirectoryReader_posix.cpp)
 endif()

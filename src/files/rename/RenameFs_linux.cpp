@@ -359,4 +359,9 @@ QString canonicalFolder(const QString &path)
     return result;
 }
 
+QString journalKeyPath(const QString &canonicalFolder)
+{
+    return canonicalFolder; // "Music" and "music" are two folders
+}
+
 } // namespace RenameFs

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/rename/RenameFs.h"
 
-#include "files/DirectoryReader.h"
+#include "files/DirectoryReader_win.h"
 #include "files/WindowsNames.h"
 #include "files/rename/CrashSeam.h"
 
@@ -282,8 +282,13 @@ bool Folder::sync(QString &error)
 
 QString canonicalFolder(const QString &path)
 {
-    // As the system spells it: messages show it. Journal names fold its case (see Journal::pathFor).
+    // As the system spells it: messages show it. Journal names fold its case (journalKeyPath).
     return QFileInfo(path).canonicalFilePath();
+}
+
+QString journalKeyPath(const QString &canonicalFolder)
+{
+    return canonicalFolder.toCaseFolded();
 }
 
 } // namespace RenameFs
