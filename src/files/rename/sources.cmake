@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(velmora_core PRIVATE
-    files/rename/BatchRename.h files/rename/BatchRename.cpp files/rename/ReasonDetail.cpp files/rename/Undo.cpp files/rename/Recovery.cpp
+    files/rename/BatchRename.h files/rename/BatchReasons.h files/rename/BatchRename.cpp files/rename/ReasonDetail.cpp files/rename/Undo.cpp files/rename/Recovery.cpp
     files/rename/RenameEngine.h files/rename/PlanRename.cpp files/rename/ItemChecks.h files/rename/ItemChecks.cpp files/rename/CheckMoves.cpp files/rename/OrderMoves.cpp files/rename/FolderReadAhead.h files/rename/FolderReadAhead.cpp files/rename/ExecuteMoves.cpp
     files/rename/Journal.h files/rename/JournalFormat.h files/rename/Journal.cpp files/rename/JournalReader.cpp
     files/rename/RenameFs.h files/rename/FolderEntries.h files/rename/NameTable.h files/rename/NameBlock.h
