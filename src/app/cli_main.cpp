@@ -278,34 +278,42 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
     for (const QString &piece : std::as_const(refusedPieces))
         printError(QStringLiteral("ignoring pattern \"%1\": a pattern may not name another folder").arg(piece));
 
-    if (unfinished) {
+    if (unfinished)
         printError(recoverHint(folder, *unfinished));
-        if (options.action == CliAction::Rename)
-            return exitUsage;
-    }
 
     // Every listed file takes part, as after a fresh listing.
-    RenamePlan plan = job.plan(listed, options.rules);
-    listed = {};
-    // The items keep their names; the read's lists and table are no longer needed.
-    job.keepOnlyNames();
-
+    const auto makePlan = [&listed, &options](FolderJob &planner) {
+        RenamePlan plan = planner.plan(listed, options.rules);
+        listed = {};
+        // The items keep their names; the read's lists and table are no longer needed.
+        planner.keepOnlyNames();
+        return plan;
+    };
     // Without an unfinished batch to account for them, files under our temporary names are strays
     // (a journal deleted by hand, a batch of another machine): the person should know of them.
-    if (!unfinished && !plan.temporaries.isEmpty())
-        printError(QStringLiteral("the folder holds %1 file(s) under a temporary name that an interrupted batch may "
-                                  "have left: %2; give each its name back by hand")
-                       .arg(plan.temporaries.size())
-                       .arg(shownNames(plan.temporaries)));
+    const auto warnOfStrays = [&unfinished](const RenamePlan &plan) {
+        if (!unfinished && !plan.temporaries.isEmpty())
+            printError(QStringLiteral("the folder holds %1 file(s) under a temporary name that an interrupted batch "
+                                      "may have left: %2; give each its name back by hand")
+                           .arg(plan.temporaries.size())
+                           .arg(shownNames(plan.temporaries)));
+    };
 
     if (options.action == CliAction::Preview) {
+        const RenamePlan plan = makePlan(job);
+        warnOfStrays(plan);
         printItems(options, folder, plan.items);
         return quickExit(exitFor(plan.items));
     }
-    catchInterruptions();
-    const BatchResult result = job.run(std::move(plan), store, terminalProgress());
+    const BatchResult result =
+        job.convert(unfinished, makePlan, store, terminalProgress(), [&warnOfStrays](const RenamePlan &plan) {
+            warnOfStrays(plan);
+            catchInterruptions();
+        });
     if (!result.ok) {
-        printError(BatchErrorText(Language::En, shownFailure(result.failure)));
+        // A batch cut short was named above: it is the reason, and says how to go on.
+        if (!unfinished)
+            printError(BatchErrorText(Language::En, shownFailure(result.failure)));
         return exitUsage;
     }
     printItems(options, folder, result.items);

@@ -347,7 +347,7 @@ void TestRecovery::damagedJournalRefusesEverything()
     }
 
     // The engine itself refuses too, whoever calls it.
-    const BatchResult renamed = RunRename(PlanRename(dir, checkedList({"a"}), list({"renamed"})), store());
+    const BatchResult renamed = RunRename(planFor(dir, checkedList({"a"}), list({"renamed"})), store());
     QVERIFY(!renamed.ok && errorText(renamed).contains(shownJournal));
     QVERIFY(!UndoLastBatch(dir, store()).ok);
     for (const RecoverMode mode : {RecoverMode::Finish, RecoverMode::Rollback}) {

@@ -75,7 +75,7 @@ void TestUndo::undo()
     for (const char *name : {"a", "b", "c", "e", "x"})
         QVERIFY(makeFile(m_dir->path(), name));
     const RenamePlan plan =
-        PlanRename(m_dir->path(), checkedList({"a", "b", "c", "e", "x"}), list({"b", "a", "d", "f", "y"}));
+        planFor(m_dir->path(), checkedList({"a", "b", "c", "e", "x"}), list({"b", "a", "d", "f", "y"}));
     QVERIFY(RunRename(plan, store()).ok);
     QVERIFY(HasUndo(m_dir->path(), store()));
 
@@ -112,10 +112,10 @@ void TestUndo::undo()
 void TestUndo::onlyTheLastBatchAndOnlyOnce()
 {
     QVERIFY(makeFile(m_dir->path(), "a"));
-    QVERIFY(RunRename(PlanRename(m_dir->path(), checkedList({"a"}), list({"b"})), store()).ok);
-    QVERIFY(RunRename(PlanRename(m_dir->path(), checkedList({"b"}), list({"c"})), store()).ok);
+    QVERIFY(RunRename(planFor(m_dir->path(), checkedList({"a"}), list({"b"})), store()).ok);
+    QVERIFY(RunRename(planFor(m_dir->path(), checkedList({"b"}), list({"c"})), store()).ok);
     // A batch with nothing to rename leaves the last real one to undo.
-    QVERIFY(RunRename(PlanRename(m_dir->path(), checkedList({"c"}), list({"c"})), store()).ok);
+    QVERIFY(RunRename(planFor(m_dir->path(), checkedList({"c"}), list({"c"})), store()).ok);
 
     const BatchResult undone = UndoLastBatch(m_dir->path(), store());
     QVERIFY(undone.ok);

@@ -85,16 +85,14 @@ struct JournalStore
 enum class BatchStage : quint8 { Moving, Syncing, Synced };
 using RenameProgress = std::function<void(qsizetype done, qsizetype total, BatchStage stage)>;
 
-// Pairs entry k of `preview` with the k-th checked row of `files` and checks every item before
-// anything touches the disk.
-RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview);
-
-// The checks read the whole folder (every entry, not only the listed files). A caller that lists
-// and previews a large folder first can start that read beforehand, on another thread, and hand
-// it to PlanRename, which then waits for it instead of reading the folder itself.
+// The checks read the whole folder (every entry, not only the listed files), on a thread of its
+// own, started as soon as the folder is known: the same read gives the listing (ReadListing.h) and
+// the plans of one user action (FolderJob). PlanRename waits for it.
 class FolderReadAhead;
 // `indexAhead` false: the names are made searchable only if the checks need it (some file moves).
 std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder, bool indexAhead = true);
+// Pairs entry k of `preview` with the k-th checked row of `files` and checks every item before
+// anything touches the disk.
 RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview,
                       const std::shared_ptr<FolderReadAhead> &readAhead);
 // The same with the preview made on the way, straight into the items, letting go of the file
@@ -102,18 +100,14 @@ RenamePlan PlanRename(const QString &folder, const FileList &files, const Previe
 // but the plan's.
 RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSettings &rules,
                       const std::shared_ptr<FolderReadAhead> &readAhead);
-// ListFiles from that same read, so the folder is read once for the listing and the checks. The
-// listing starts as soon as the names are in, while the read's other thread makes them searchable.
-struct ListResult;
-ListResult ListFiles(FolderReadAhead &readAhead, const QString &filterText);
-// The same listing, as the folder's entries listed (their indices in the read, in listing order),
-// with no copy of any name: false, with the system's reason, when the folder could not be read.
-bool ListEntries(FolderReadAhead &readAhead, const QString &filterText, QList<qint32> &listed,
-                 QStringList &refusedPieces, QString &error);
-// PlanRename for every entry listed so, with the new names made on the way. The items' old names
-// refer to the read's own block of names: `readAhead` must outlast the plan and the batch's result.
+// PlanRename for every entry listed by ListEntries (ReadListing.h), with the new names made on the
+// way. The items' old names refer to the read's own block of names: `readAhead` must outlast the
+// plan and the batch's result.
 RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const RuleSettings &rules,
                       const std::shared_ptr<FolderReadAhead> &readAhead);
+
+// True when any of `items` is to be renamed: a plan without one leaves a batch nothing to do.
+bool AnyToRename(const QList<RenameItem> &items);
 
 struct BatchResult
 {

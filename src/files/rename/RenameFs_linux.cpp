@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/rename/RenameFs.h"
 
-#include "files/DirectoryEntries_posix.h"
 #include "files/FileName.h"
 #include "files/rename/BatchRename.h"
+#include "files/rename/DirectoryEntries_posix.h"
 
 #include <QFile>
 

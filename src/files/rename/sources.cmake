@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(velmora_core PRIVATE
     files/rename/BatchRename.h files/rename/BatchReasons.h files/rename/BatchRename.cpp files/rename/ReasonDetail.cpp files/rename/Undo.cpp files/rename/Recovery.cpp
-    files/rename/RenameEngine.h files/rename/PlanRename.cpp files/rename/ItemChecks.h files/rename/ItemChecks.cpp files/rename/CheckMoves.cpp files/rename/OrderMoves.cpp files/rename/FolderReadAhead.h files/rename/FolderReadAhead.cpp files/rename/ExecuteMoves.cpp
+    files/rename/RenameEngine.h files/rename/PlanRename.cpp files/rename/ItemChecks.h files/rename/ItemChecks.cpp files/rename/CheckMoves.cpp files/rename/OrderMoves.cpp files/rename/FolderReadAhead.h files/rename/FolderReadAhead.cpp files/rename/ReadListing.h files/rename/ReadListing.cpp files/rename/ExecuteMoves.cpp
     files/rename/Journal.h files/rename/JournalFormat.h files/rename/Journal.cpp files/rename/JournalReader.cpp
     files/rename/RenameFs.h files/rename/FolderEntries.h files/rename/NameTable.h files/rename/NameBlock.h
 )
@@ -11,7 +11,7 @@ if(WIN32)
     target_sources(velmora_core PRIVATE files/rename/RenameFs_win.cpp files/rename/NameChecks_win.cpp
                                         files/rename/JournalFs_win.cpp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    target_sources(velmora_core PRIVATE files/rename/RenameFs_linux.cpp files/rename/FallbackMoves_linux.cpp files/rename/NameChecks_linux.cpp
+    target_sources(velmora_core PRIVATE files/rename/DirectoryEntries_posix.h files/rename/RenameFs_linux.cpp files/rename/FallbackMoves_linux.cpp files/rename/NameChecks_linux.cpp
                                         files/rename/JournalFs_linux.cpp)
 else()
     message(FATAL_ERROR "Velmora renames files through Linux or Windows system calls "
