@@ -198,7 +198,7 @@ void TestJournal::olderJournalKeptByPathIsStillRead()
     QVERIFY2(result.ok, qPrintable(errorText(result)));
     QCOMPARE(contentLines(m_dir->path()), list({"b.mp3=a.mp3"}));
     QVERIFY(!QFile::exists(legacy)); // replaced by the journal of the recovery
-    QVERIFY(HasUndo(m_dir->path(), store()));
+    QVERIFY(BatchStateOf(m_dir->path(), store()).hasUndo);
 }
 
 // A batch in which every rename fails (the folder became read-only) leaves the batch before it
@@ -223,7 +223,7 @@ void TestJournal::batchThatMovesNothingKeepsTheUndo()
         QVERIFY(second.ok);
         QCOMPARE(statusTexts(second.items), list({"failed:SystemError", "failed:SystemError"}));
     }
-    QVERIFY(HasUndo(m_dir->path(), store()));
+    QVERIFY(BatchStateOf(m_dir->path(), store()).hasUndo);
     const BatchResult undo = UndoLastBatch(m_dir->path(), store());
     QVERIFY2(undo.ok, qPrintable(errorText(undo)));
     QCOMPARE(contentLines(m_dir->path()), list({"a.mp3=a.mp3", "b.mp3=b.mp3"}));

@@ -247,7 +247,7 @@ void TestRenamePlan::changesNothingOnDisk()
     const RenamePlan plan =
         planFor(dir.path(), checkedList({"a.mp3", "b.mp3"}), {QStringLiteral("b.mp3"), QStringLiteral("a.mp3")});
     QCOMPARE(namesIn(dir.path()), (QSet<QByteArray>{"a.mp3", "b.mp3"}));
-    QVERIFY(!HasUndo(dir.path(), JournalStore{store.path()}));
+    QVERIFY(!BatchStateOf(dir.path(), JournalStore{store.path()}).hasUndo);
     QVERIFY(namesIn(store.path()).isEmpty());
 }
 

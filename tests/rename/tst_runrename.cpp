@@ -245,7 +245,7 @@ void TestRunRename::unfinishedBatchBlocksTheNext()
     // through the test hook in the crash test; here the engine only has to refuse politely.
     QVERIFY(makeFile(m_dir->path(), "a"));
     QVERIFY(RunRename(plan({"a"}, list({"b"})), store()).ok);
-    QVERIFY(HasUndo(m_dir->path(), store()));
+    QVERIFY(BatchStateOf(m_dir->path(), store()).hasUndo);
     QVERIFY(!FindUnfinished(m_dir->path(), store()));
     const BatchResult nothing = Recover(m_dir->path(), store(), RecoverMode::Finish);
     QVERIFY(!nothing.ok);

@@ -77,7 +77,7 @@ void TestUndo::undo()
     const RenamePlan plan =
         planFor(m_dir->path(), checkedList({"a", "b", "c", "e", "x"}), list({"b", "a", "d", "f", "y"}));
     QVERIFY(RunRename(plan, store()).ok);
-    QVERIFY(HasUndo(m_dir->path(), store()));
+    QVERIFY(BatchStateOf(m_dir->path(), store()).hasUndo);
 
     if (meddle == QLatin1StringView("rename d"))
         QVERIFY(QFile::rename(path("d"), path("d2")));
@@ -105,7 +105,7 @@ void TestUndo::undo()
     QVERIFY2(result.ok, qPrintable(errorText(result)));
     QCOMPARE(statusTexts(result.items), statuses);
     QCOMPARE(contentLines(m_dir->path()), after);
-    QVERIFY(!HasUndo(m_dir->path(), store()));
+    QVERIFY(!BatchStateOf(m_dir->path(), store()).hasUndo);
     QVERIFY(!FindUnfinished(m_dir->path(), store()));
 }
 
@@ -128,7 +128,7 @@ void TestUndo::onlyTheLastBatchAndOnlyOnce()
 
 void TestUndo::nothingToUndo()
 {
-    QVERIFY(!HasUndo(m_dir->path(), store()));
+    QVERIFY(!BatchStateOf(m_dir->path(), store()).hasUndo);
     const BatchResult result = UndoLastBatch(m_dir->path(), store());
     QVERIFY(!result.ok);
     QVERIFY(result.failure.error == BatchError::NothingToUndo);

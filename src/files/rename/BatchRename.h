@@ -134,8 +134,7 @@ BatchResult RunRename(const RenamePlan &plan, const JournalStore &store, const R
 // The same, taking over the plan's items instead of copying them (for large batches).
 BatchResult RunRename(RenamePlan &&plan, const JournalStore &store, const RenameProgress &progress = {});
 
-// Undo of the last completed batch in `folder`.
-bool HasUndo(const QString &folder, const JournalStore &store);
+// Undo of the last completed batch in `folder` (whether there is one: BatchStateOf).
 BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, const RenameProgress &progress = {});
 
 // A batch cut short (a crash, a kill) leaves an unfinished journal.
@@ -156,7 +155,7 @@ struct UnfinishedBatch
 std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const JournalStore &store);
 
 // What a folder's journal says, from one look at it: the batch cut short there (FindUnfinished),
-// and whether the last batch can be undone (HasUndo).
+// and whether the last batch can be undone (UndoLastBatch).
 struct FolderBatchState
 {
     std::optional<UnfinishedBatch> unfinished;
