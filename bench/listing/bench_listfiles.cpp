@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// ListFiles with the default filter, timed in-process: prints the best of REPEATS runs in
+// A folder listed with the default filter, as the window lists it, timed in-process: prints the best of REPEATS runs in
 // microseconds and the number of matches, in the same form as the C baseline.
 // Usage: bench_listfiles FOLDER REPEATS
 
-#include "files/ListFiles.h"
+#include "files/FolderJob.h"
 
 #include <QElapsedTimer>
 
@@ -21,7 +21,7 @@ int main(int argc, char **argv)
     for (int r = 0; r < repeats; ++r) {
         QElapsedTimer timer;
         timer.start();
-        const ListResult result = ListFiles(folder, DefaultFilter());
+        const ListResult result = FolderJob(folder, false).list(DefaultFilter()).listing;
         const double us = static_cast<double>(timer.nsecsElapsed()) / 1e3;
         if (!result.ok)
             return 1;

@@ -10,7 +10,6 @@
 
 #include "files/FolderJob.h"
 #include "files/PreviewNames.h"
-#include "files/Relist.h"
 #include "files/rename/BatchRename.h"
 #include "window/Dialogs.h"
 #include "window/FrmMain.h"
@@ -126,7 +125,7 @@ int main(int argc, char *argv[])
 
     // The core on its own.
     FileList files;
-    const double listMs = medianMs(repeats, [&] { files = Relist(folder, QString()).listing.files; });
+    const double listMs = medianMs(repeats, [&] { files = FolderJob(folder, false).list(QString()).listing.files; });
     const RuleSettings rules = allRules();
     PreviewList preview;
     const double previewMs = medianMs(repeats, [&] { preview = PreviewNames(files, rules); });
@@ -200,12 +199,13 @@ int main(int argc, char *argv[])
         // Convert, once on each of two identical folders: the core's own steps, then the window's.
         const QString coreCopy = QString::fromLocal8Bit(argv[3]);
         const QString windowCopy = QString::fromLocal8Bit(argv[4]);
-        const FileList copyFiles = Relist(coreCopy, QString()).listing.files;
+        const FileList copyFiles = FolderJob(coreCopy, false).list(QString()).listing.files;
         const PreviewList copyPreview = PreviewNames(copyFiles, rules);
         // The core's own steps for a Convert: one read, the plan, the batch, the listing after it.
         const double coreConvertMs = medianMs(1, [&] {
             FolderJob job(coreCopy);
-            const BatchResult result = job.run(job.plan(copyFiles, copyPreview), journals);
+            const BatchResult result = job.convert(
+                std::nullopt, [&](FolderJob &planner) { return planner.plan(copyFiles, copyPreview); }, journals);
             (void)job.relistAfter(result, QString());
         });
         FrmMain c(settings, journals);

@@ -3,6 +3,7 @@
 
 #include "app/CliOptions.h"
 #include "app/CliOutput.h"
+#include "app/CliSystem.h"
 #include "files/FileName.h"
 #include "files/FolderJob.h"
 #include "files/ListFiles.h"
@@ -15,22 +16,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#define velmora_isatty _isatty
-#define velmora_fileno _fileno
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#define velmora_isatty isatty
-#define velmora_fileno fileno
-#endif
 
 namespace {
 
@@ -89,23 +78,6 @@ BatchFailure shownFailure(BatchFailure failure)
     return failure;
 }
 
-// Arguments as the system gave them: names that are not valid UTF-8 must survive unchanged. On
-// Windows the 8-bit argv is in the ANSI code page, which cannot hold every name; Qt's own list
-// comes from the wide command line.
-QStringList rawArguments(int argc, char **argv)
-{
-#ifdef Q_OS_WIN
-    Q_UNUSED(argc);
-    Q_UNUSED(argv);
-    return QCoreApplication::arguments().mid(1);
-#else
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args.append(FileName::decode(QByteArray(argv[i])));
-    return args;
-#endif
-}
-
 void printItems(const CliOptions &options, const QString &folder, const QList<RenameItem> &items)
 {
     qsizetype counts[std::size(AllStatuses)] = {};
@@ -138,7 +110,7 @@ int exitFor(const QList<RenameItem> &items)
 // A progress line on stderr, only for a person watching a terminal and only for long batches.
 RenameProgress terminalProgress()
 {
-    if (!velmora_isatty(velmora_fileno(stderr)))
+    if (!CliSystem::stderrIsTerminal())
         return {};
     return [](qsizetype done, qsizetype total, BatchStage stage) {
         if (total < 2000)
@@ -216,33 +188,7 @@ extern "C" void onInterrupt(int signal)
 
 void catchInterruptions()
 {
-#ifdef Q_OS_WIN
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
-#else
-    struct sigaction action = {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(signal, &action, nullptr);
-#endif
-}
-
-const char *signalName(int signal)
-{
-    switch (signal) {
-    case SIGINT:
-        return "SIGINT";
-    case SIGTERM:
-        return "SIGTERM";
-#ifndef Q_OS_WIN
-    case SIGHUP:
-        return "SIGHUP";
-#endif
-    default:
-        return "a signal";
-    }
+    CliSystem::catchInterruptions(onInterrupt);
 }
 
 // After a batch that a signal stopped: what was done, and the two ways on.
@@ -250,29 +196,18 @@ int reportInterruption(const QString &folder, const BatchResult &result, const c
 {
     if (result.stopped && !result.journaled)
         printError(QStringLiteral("interrupted by %1 before any file was renamed")
-                       .arg(QLatin1StringView(signalName(interruption))));
+                       .arg(QLatin1StringView(CliSystem::signalName(interruption))));
     else if (result.stopped)
         printError(QStringLiteral("interrupted by %1: the %2 stopped after %3 file(s) were moved, and is unfinished. "
                                   "velmora-cli --recover finish %4 completes it; velmora-cli --recover rollback %4 "
                                   "reverses it")
-                       .arg(QLatin1StringView(signalName(interruption)), QLatin1StringView(what))
+                       .arg(QLatin1StringView(CliSystem::signalName(interruption)), QLatin1StringView(what))
                        .arg(result.moved)
                        .arg(shellWord(folder)));
     else
         printError(QStringLiteral("interrupted by %1 after the %2 had finished")
-                       .arg(QLatin1StringView(signalName(interruption)), QLatin1StringView(what)));
+                       .arg(QLatin1StringView(CliSystem::signalName(interruption)), QLatin1StringView(what)));
     return 128 + interruption;
-}
-
-// The folder is there: checked by its exact bytes, which need not be valid UTF-8.
-bool folderExists(const QString &folder)
-{
-#ifdef Q_OS_WIN
-    return QFileInfo(folder).isDir();
-#else
-    struct stat st;
-    return ::stat(FileName::encode(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-#endif
 }
 
 } // namespace
@@ -290,7 +225,7 @@ namespace {
 int replay(const CliOptions &options, const QString &folder, const JournalStore &store,
            const std::optional<UnfinishedBatch> &unfinished)
 {
-    if (!folderExists(options.folder)) {
+    if (!CliSystem::folderExists(options.folder)) {
         printError(QStringLiteral("the folder %1 does not exist").arg(shownFolder(folder)));
         return exitUsage;
     }
@@ -343,34 +278,42 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
     for (const QString &piece : std::as_const(refusedPieces))
         printError(QStringLiteral("ignoring pattern \"%1\": a pattern may not name another folder").arg(piece));
 
-    if (unfinished) {
+    if (unfinished)
         printError(recoverHint(folder, *unfinished));
-        if (options.action == CliAction::Rename)
-            return exitUsage;
-    }
 
     // Every listed file takes part, as after a fresh listing.
-    RenamePlan plan = job.plan(listed, options.rules);
-    listed = {};
-    // The items keep their names; the read's lists and table are no longer needed.
-    job.keepOnlyNames();
-
+    const auto makePlan = [&listed, &options](FolderJob &planner) {
+        RenamePlan plan = planner.plan(listed, options.rules);
+        listed = {};
+        // The items keep their names; the read's lists and table are no longer needed.
+        planner.keepOnlyNames();
+        return plan;
+    };
     // Without an unfinished batch to account for them, files under our temporary names are strays
     // (a journal deleted by hand, a batch of another machine): the person should know of them.
-    if (!unfinished && !plan.temporaries.isEmpty())
-        printError(QStringLiteral("the folder holds %1 file(s) under a temporary name that an interrupted batch may "
-                                  "have left: %2; give each its name back by hand")
-                       .arg(plan.temporaries.size())
-                       .arg(shownNames(plan.temporaries)));
+    const auto warnOfStrays = [&unfinished](const RenamePlan &plan) {
+        if (!unfinished && !plan.temporaries.isEmpty())
+            printError(QStringLiteral("the folder holds %1 file(s) under a temporary name that an interrupted batch "
+                                      "may have left: %2; give each its name back by hand")
+                           .arg(plan.temporaries.size())
+                           .arg(shownNames(plan.temporaries)));
+    };
 
     if (options.action == CliAction::Preview) {
+        const RenamePlan plan = makePlan(job);
+        warnOfStrays(plan);
         printItems(options, folder, plan.items);
         return quickExit(exitFor(plan.items));
     }
-    catchInterruptions();
-    const BatchResult result = job.run(std::move(plan), store, terminalProgress());
+    const BatchResult result =
+        job.convert(unfinished, makePlan, store, terminalProgress(), [&warnOfStrays](const RenamePlan &plan) {
+            warnOfStrays(plan);
+            catchInterruptions();
+        });
     if (!result.ok) {
-        printError(BatchErrorText(Language::En, shownFailure(result.failure)));
+        // A batch cut short was named above: it is the reason, and says how to go on.
+        if (!unfinished)
+            printError(BatchErrorText(Language::En, shownFailure(result.failure)));
         return exitUsage;
     }
     printItems(options, folder, result.items);
@@ -389,7 +332,7 @@ int run(int argc, char **argv)
 
     CliOptions options;
     QString error;
-    if (!ParseCliOptions(rawArguments(argc, argv), options, error)) {
+    if (!ParseCliOptions(CliSystem::arguments(argc, argv), options, error)) {
         printError(error);
         std::fprintf(stderr, "Try 'velmora-cli --help'.\n");
         return exitUsage;

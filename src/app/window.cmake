@@ -1,6 +1,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window program.
-qt_add_executable(velmora WIN32 window_main.cpp)
+qt_add_executable(velmora WIN32 window_main.cpp WindowSystem.h)
+if(WIN32)
+    target_sources(velmora PRIVATE WindowSystem_win.cpp)
+else()
+    target_sources(velmora PRIVATE WindowSystem_posix.cpp)
+endif()
 target_link_libraries(velmora PRIVATE velmora_window)
 set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 

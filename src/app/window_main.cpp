@@ -2,6 +2,7 @@
 // The window program: takes the folder from the command line, opens FrmMain; or prints its help
 // or version and ends, without a window (and so without needing a display).
 
+#include "app/WindowSystem.h"
 #include "lang/StoredLanguage.h"
 #include "window/CommandLine.h"
 #include "window/FrmMain.h"
@@ -11,27 +12,6 @@
 #include <QSettings>
 
 #include <cstdio>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
-namespace {
-
-// A program of the windows subsystem starts without a console: its help and version go to the
-// console it was started from. Output sent to a pipe or a file stays there.
-void useStartingConsole()
-{
-#ifdef Q_OS_WIN
-    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (out != nullptr && out != INVALID_HANDLE_VALUE && GetFileType(out) != FILE_TYPE_UNKNOWN)
-        return;
-    if (AttachConsole(ATTACH_PARENT_PROCESS))
-        std::freopen("CONOUT$", "w", stdout);
-#endif
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -43,11 +23,11 @@ int main(int argc, char *argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
     switch (CommandLineRequestOf(arguments)) {
     case CommandLineRequest::Help:
-        useStartingConsole();
+        WindowSystem::useStartingConsole();
         std::fputs(CommandLineUsage().toLocal8Bit().constData(), stdout);
         return 0;
     case CommandLineRequest::Version:
-        useStartingConsole();
+        WindowSystem::useStartingConsole();
         std::printf("velmora %s\n", VELMORA_VERSION_STRING);
         return 0;
     case CommandLineRequest::OpenWindow:
@@ -55,9 +35,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
-#ifdef Q_OS_WIN
-    arguments = QCoreApplication::arguments();
-#endif
+    arguments = WindowSystem::arguments(arguments);
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION_STRING));
     // Ties the window to its installed .desktop file, so a desktop shows the right name and icon.

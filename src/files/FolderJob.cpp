@@ -1,16 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/FolderJob.h"
 
+#include "files/FileName.h"
 #include "files/rename/FolderReadAhead.h"
+#include "files/rename/ReadListing.h"
+
+#include <QDir>
+
+namespace {
+
+// The listing as the window shows it: the filter it used, every row checked.
+FolderListing shown(const QString &filterText, ListResult &&listing)
+{
+    FolderListing result{filterText, std::move(listing)};
+    for (FileEntry &entry : result.listing.files)
+        entry.checked = true;
+    return result;
+}
+
+QString filterOrDefault(const QString &filterText)
+{
+    return filterText.isEmpty() ? DefaultFilter() : filterText;
+}
+
+} // namespace
 
 FolderJob::FolderJob(const QString &folder, bool indexAhead)
     : m_folder(folder), m_read(ReadFolderAhead(folder, indexAhead))
 {
 }
 
-ListResult FolderJob::list(const QString &filterText)
+FolderListing FolderJob::list(const QString &filterText)
 {
-    return ListFiles(*m_read, filterText);
+    const QString filter = filterOrDefault(filterText);
+    return shown(filter, ListFiles(*m_read, filter));
 }
 
 bool FolderJob::listEntries(const QString &filterText, QList<qint32> &listed, QStringList &refusedPieces,
@@ -34,20 +57,36 @@ void FolderJob::keepOnlyNames()
     m_read->entries().keepOnlyNames();
 }
 
-BatchResult FolderJob::run(RenamePlan &&plan, const JournalStore &store, const RenameProgress &progress)
+BatchResult FolderJob::convert(const std::optional<UnfinishedBatch> &unfinished, const MakePlan &makePlan,
+                               const JournalStore &store, const RenameProgress &progress, const Planned &planned)
 {
+    BatchResult result;
+    if (unfinished) {
+        result.failure =
+            unfinished->damaged
+                ? unfinished->failure
+                : BatchFailure{
+                      BatchError::Unfinished, QDir::toNativeSeparators(FileName::display(unfinished->folder)), {}, {}};
+        return result;
+    }
+    RenamePlan plan = makePlan(*this);
+    if (planned)
+        planned(plan);
+    if (!AnyToRename(plan.items)) {
+        result.ok = true; // nothing to do, and the last batch stays the one to undo
+        result.items = std::move(plan.items);
+        result.names = std::move(plan.names);
+        return result;
+    }
     return RunRename(std::move(plan), store, progress);
 }
 
-RelistResult FolderJob::relistAfter(const BatchResult &result, const QString &filterText)
+FolderListing FolderJob::relistAfter(const BatchResult &result, const QString &filterText)
 {
-    RelistResult relisted;
-    relisted.filterText = filterText.isEmpty() ? DefaultFilter() : filterText;
+    const QString filter = filterOrDefault(filterText);
     QString error;
-    if (!m_read->wait(error)) {
-        relisted.listing = ListingFailed(error);
-        return relisted;
-    }
+    if (!m_read->wait(error))
+        return shown(filter, ListingFailed(error));
     const FolderEntries &entries = m_read->entries();
     QList<QByteArray> names(entries.size());
     for (const qint32 i : m_read->plainFiles())
@@ -59,8 +98,5 @@ RelistResult FolderJob::relistAfter(const BatchResult &result, const QString &fi
             names[item.entry] = QByteArray(item.to.constData(), item.to.size()); // its own copy: the job goes
     }
     names.removeIf([](const QByteArray &name) { return name.isNull(); });
-    relisted.listing = ListNames(names, relisted.filterText);
-    for (FileEntry &entry : relisted.listing.files)
-        entry.checked = true;
-    return relisted;
+    return shown(filter, ListNames(names, filter));
 }

@@ -3,17 +3,19 @@
 
 #include "files/ListFiles.h"
 #include "files/PreviewNames.h"
-#include "files/Relist.h"
 #include "files/rename/BatchRename.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 // The work of one user action on one folder, all from one read of it: the listing, the plan of new
-// names and its checks, the batch, and the listing as the batch left the folder. velmora-cli and
-// the window both work through it. The read starts on a thread of its own as soon as the job is
-// made, while the caller gets the rest ready.
+// names and its checks, the batch, and the listing as the batch left the folder. Every listing of
+// velmora-cli and the window goes through it, so there is one directory reader and one rule for
+// which entries are files. The read starts on a thread of its own as soon as the job is made, while
+// the caller gets the rest ready.
 class FolderJob
 {
 public:
@@ -23,8 +25,8 @@ public:
 
     const QString &folder() const { return m_folder; }
 
-    // The listing as the window shows it: a row per file listed, every row unchecked.
-    ListResult list(const QString &filterText);
+    // The listing as the window shows it (see FolderListing).
+    FolderListing list(const QString &filterText);
     // The same listing as the entries listed, with no copy of a name (see ListEntries).
     bool listEntries(const QString &filterText, QList<qint32> &listed, QStringList &refusedPieces, QString &error);
 
@@ -38,13 +40,22 @@ public:
     // made its last plan and will not relist.
     void keepOnlyNames();
 
-    // Journals the plan and runs it (see RunRename).
-    BatchResult run(RenamePlan &&plan, const JournalStore &store, const RenameProgress &progress = {});
+    // A Convert, as velmora-cli and the window both make one. A batch cut short in the folder comes
+    // first: while `unfinished` (what the caller's look at the journal found, and has shown the
+    // person) says there is one, nothing is planned and the result is its failure (Unfinished, or
+    // what is wrong with a journal that cannot be read). Then the plan, from `makePlan`, which
+    // `planned` sees before anything moves. A plan with nothing to rename touches nothing and leaves
+    // no batch behind to undo: the result is its items, as planned. Otherwise the plan is journaled
+    // and run (see RunRename).
+    using MakePlan = std::function<RenamePlan(FolderJob &job)>;
+    using Planned = std::function<void(const RenamePlan &plan)>;
+    BatchResult convert(const std::optional<UnfinishedBatch> &unfinished, const MakePlan &makePlan,
+                        const JournalStore &store, const RenameProgress &progress = {}, const Planned &planned = {});
 
     // The listing of the folder as the batch left it, every row checked, without reading the folder
     // again: the files of the read, each one the batch renamed under its new name. A file another
     // program added or removed meanwhile shows at the next listing.
-    RelistResult relistAfter(const BatchResult &result, const QString &filterText);
+    FolderListing relistAfter(const BatchResult &result, const QString &filterText);
 
 private:
     QString m_folder;

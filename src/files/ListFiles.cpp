@@ -2,7 +2,6 @@
 #include "files/ListFiles.h"
 
 #include "common/InTwoHalves.h"
-#include "files/DirectoryReader.h"
 #include "files/FileName.h"
 #include "files/Wildcard.h"
 
@@ -25,15 +24,6 @@ QStringList FilterPieces(const QString &filterText)
 bool IsUnsafePiece(const QString &piece)
 {
     return piece.contains(u'/') || piece.contains(u'\\') || piece.contains(QLatin1StringView(".."));
-}
-
-ListResult ListFiles(const QString &folder, const QString &filterText)
-{
-    QList<QByteArray> raw;
-    QString reason;
-    if (!ReadPlainFileNames(folder, raw, reason))
-        return ListingFailed(reason);
-    return ListNames(raw, filterText);
 }
 
 ListResult ListingFailed(const QString &reason)

@@ -25,18 +25,24 @@ struct ListResult
     QStringList refusedPieces; // pieces that were ignored because they name another folder
 };
 
-// Lists the plain, non-hidden files of `folder` that match the pieces of `filterText`: pieces in
-// filter order; within a piece, matches sorted by name without regard to case (ties by exact
-// name). A file that matches two pieces appears twice. Changes nothing.
-ListResult ListFiles(const QString &folder, const QString &filterText);
+// A folder's listing as the window shows it: the filter actually used (an empty one is replaced by
+// the default, which the caller shows in its field) and the listing, every file in it checked.
+// FolderJob makes it, from the folder's one read.
+struct FolderListing
+{
+    QString filterText;
+    ListResult listing;
+};
 
-// The same, for the names of the folder's plain, visible files read beforehand.
+// Lists the names of a folder's plain, visible files (`raw`, read beforehand) that match the
+// pieces of `filterText`: pieces in filter order; within a piece, matches sorted by name without
+// regard to case (ties by exact name). A file that matches two pieces appears twice.
 ListResult ListNames(const QList<QByteArray> &raw, const QString &filterText);
 // The listing itself, of `count` names given by `nameAt` (exact bytes): the index of each name
 // listed, in listing order (an index twice for a name that matches two pieces). The pieces that name
 // another folder are added to `refusedPieces`.
 QList<qint32> ListIndices(qsizetype count, const std::function<QByteArrayView(qsizetype)> &nameAt,
                           const QString &filterText, QStringList &refusedPieces);
-// What ListFiles gives for a folder that cannot be read, with the system's reason (the words
+// The listing of a folder that cannot be read, with the system's reason (the words
 // around it are the caller's, in its language).
 ListResult ListingFailed(const QString &reason);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "files/rename/BatchRename.h"
+#include "files/rename/BatchReasons.h"
 #include "lang/Texts.h"
 
 // Why a batch could not start or end as it should, as a sentence in `language`; empty for no

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "files/rename/BatchRename.h"
+#include "files/rename/BatchReasons.h"
 #include "lang/Texts.h"
 
 // Why a file is not renamed, as a sentence in `language`, with what the reason refers to (its

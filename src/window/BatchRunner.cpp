@@ -66,7 +66,7 @@ void BatchRunner::lookAt(const QString &folder, const std::optional<QString> &fi
     QtConcurrent::run(&m_pool, [this, generation, folder, filter, store] {
         FolderLook look;
         if (filter && generation == m_lookGeneration)
-            look.listing = Relist(folder, *filter);
+            look.listing = FolderJob(folder, false).list(*filter);
         if (generation == m_lookGeneration)
             look.state = BatchStateOf(folder, store);
         return look;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "files/Relist.h"
+#include "files/ListFiles.h"
 #include "files/rename/BatchRename.h"
 
 #include <QObject>
@@ -14,7 +14,7 @@
 // One look at a folder: its listing, when one was asked for, and what its journal says.
 struct FolderLook
 {
-    std::optional<RelistResult> listing;
+    std::optional<FolderListing> listing;
     FolderBatchState state;
 };
 

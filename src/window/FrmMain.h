@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "files/Relist.h"
+#include "files/ListFiles.h"
 #include "files/rename/BatchRename.h"
 #include "lang/StoredLanguage.h"
 #include "lang/Texts.h"
@@ -155,7 +155,7 @@ private:
     void mnuTaal_Click(int Index);
     enum class Offer { Recovery, Nothing };
     void relist(Offer offer);
-    void showListing(const RelistResult &result);
+    void showListing(const FolderListing &result);
     QString droppedFolder(const QMimeData *mime) const;
     bool dragEvent(QEvent *event);
     void updateMinimumSize();

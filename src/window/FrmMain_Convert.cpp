@@ -9,7 +9,6 @@
 #include "window/FrmMain.h"
 
 #include "files/FolderJob.h"
-#include "files/Relist.h"
 #include "files/ShownName.h"
 #include "lang/BatchErrorText.h"
 #include "lang/ReasonText.h"
@@ -104,24 +103,15 @@ void FrmMain::convertChecked()
     const QString filter = Filter->text();
     const JournalStore store = m_journals;
     // The plan, the renames and the listing afterwards run beside the window, from one read of the
-    // folder; a plan with nothing to rename touches nothing and leaves no batch behind to undo. The
-    // plan is made afresh rather than taken from the preview's check: the folder may have changed
-    // since, and running a plan only notices a change file by file (a name taken meanwhile fails,
-    // a name freed meanwhile stays refused).
+    // folder. The plan is made afresh rather than taken from the preview's check: the folder may
+    // have changed since, and running a plan only notices a change file by file (a name taken
+    // meanwhile fails, a name freed meanwhile stays refused). The look RenameSelected made found no
+    // batch cut short in the folder.
     startBatch(
         [folder, files, preview, filter, store](const RenameProgress &progress, FolderLook &after) {
             FolderJob job(folder);
-            RenamePlan plan = job.plan(files, preview);
-            const bool anyRename = std::any_of(plan.items.cbegin(), plan.items.cend(), [](const RenameItem &item) {
-                return item.status == RenameStatus::Rename;
-            });
-            BatchResult result;
-            if (anyRename) {
-                result = job.run(std::move(plan), store, progress);
-            } else {
-                result.ok = true;
-                result.items = std::move(plan.items);
-            }
+            const BatchResult result = job.convert(
+                std::nullopt, [&](FolderJob &planner) { return planner.plan(files, preview); }, store, progress);
             after.listing = job.relistAfter(result, filter);
             return result;
         },
@@ -207,7 +197,7 @@ void FrmMain::startBatch(BatchWork work, BatchKind kind, qsizetype total)
         [work = std::move(work), after, folder, filter, store](const RenameProgress &progress) {
             BatchResult result = work(progress, *after);
             if (!after->listing)
-                after->listing = Relist(folder, filter);
+                after->listing = FolderJob(folder, false).list(filter);
             after->state = BatchStateOf(folder, store);
             return result;
         },

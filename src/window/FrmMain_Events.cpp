@@ -15,7 +15,6 @@
 
 #include "files/FileName.h"
 #include "files/PreviewNames.h"
-#include "files/Relist.h"
 #include "files/ShownName.h"
 
 #include <QApplication>
@@ -91,7 +90,7 @@ bool FrmMain::isLooking() const
     return m_runner->isLooking();
 }
 
-void FrmMain::showListing(const RelistResult &result)
+void FrmMain::showListing(const FolderListing &result)
 {
     setBusy(true);
     if (Filter->text() != result.filterText)

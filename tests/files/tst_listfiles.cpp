@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../UnderWine.h"
 #include "files/FileName.h"
+#include "files/FolderJob.h"
 #include "files/ListFiles.h"
-#include "files/Relist.h"
-#include "files/rename/BatchRename.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -47,13 +46,12 @@ QStringList names(const ListResult &r)
     return out;
 }
 
-// The two ways a folder is listed: read for the listing alone (the window), or taken from the read
-// the rename checks make anyway (velmora-cli). Both must list the same files.
-ListResult listBy(bool withTheChecks, const QString &folder, const QString &filter)
+// The folder's listing, from a read that makes the names searchable meanwhile (for the checks of
+// Example and Convert) or not (opening the folder). The listing goes over the names while the other
+// thread may be indexing them: both must list the same files.
+ListResult listBy(bool indexAhead, const QString &folder, const QString &filter)
 {
-    if (!withTheChecks)
-        return ListFiles(folder, filter);
-    return ListFiles(*ReadFolderAhead(folder), filter);
+    return FolderJob(folder, indexAhead).list(filter).listing;
 }
 
 } // namespace
@@ -115,7 +113,7 @@ void TestListFiles::filters()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     touch(dir, "sub/inner.mp3");
 
-    const ListResult result = ListFiles(dir.path(), filter);
+    const ListResult result = listBy(false, dir.path(), filter);
     QVERIFY(result.ok);
     QCOMPARE(names(result), expected);
     QCOMPARE(result.refusedPieces, refused);
@@ -145,8 +143,8 @@ void TestListFiles::onlyPlainVisibleFiles()
     }
     ::close(sock);
 
-    for (const bool withTheChecks : {false, true}) {
-        const ListResult result = listBy(withTheChecks, dir.path(), QStringLiteral("*"));
+    for (const bool indexAhead : {false, true}) {
+        const ListResult result = listBy(indexAhead, dir.path(), QStringLiteral("*"));
         QVERIFY(result.ok);
         // Sorted without regard to case; two names equal but for case keep a stable order.
         QCOMPARE(names(result),
@@ -165,7 +163,7 @@ void TestListFiles::orderIgnoresCase()
     QTemporaryDir dir;
     for (const char *name : {"a_b.mp3", "ab.mp3", "aZ.mp3", "a[1].mp3", "ab\xe9.mp3", "AB\xe8.mp3", "ab\xe8.mp3"})
         touch(dir, name);
-    const ListResult result = ListFiles(dir.path(), QStringLiteral("*"));
+    const ListResult result = listBy(false, dir.path(), QStringLiteral("*"));
     QVERIFY(result.ok);
     QList<QByteArray> raw;
     for (const FileEntry &e : result.files)
@@ -188,8 +186,8 @@ void TestListFiles::namesThatAreNotUtf8()
 #endif
     touch(dir, raw);
 
-    for (const bool withTheChecks : {false, true}) {
-        const ListResult result = listBy(withTheChecks, dir.path(), DefaultFilter());
+    for (const bool indexAhead : {false, true}) {
+        const ListResult result = listBy(indexAhead, dir.path(), DefaultFilter());
         QVERIFY(result.ok);
         QCOMPARE(result.files.size(), 1);
         QCOMPARE(result.files.at(0).rawName, raw);
@@ -203,21 +201,21 @@ void TestListFiles::namesThatAreNotUtf8()
 void TestListFiles::folderThatCannotBeListed_data()
 {
     QTest::addColumn<QString>("relative");
-    QTest::addColumn<bool>("withTheChecks");
-    for (const bool withTheChecks : {false, true}) {
-        const char *way = withTheChecks ? ", listed with the checks" : "";
-        QTest::addRow("missing folder%s", way) << QStringLiteral("does-not-exist") << withTheChecks;
-        QTest::addRow("a file, not a folder%s", way) << QStringLiteral("file.mp3") << withTheChecks;
+    QTest::addColumn<bool>("indexAhead");
+    for (const bool indexAhead : {false, true}) {
+        const char *way = indexAhead ? ", indexed ahead" : "";
+        QTest::addRow("missing folder%s", way) << QStringLiteral("does-not-exist") << indexAhead;
+        QTest::addRow("a file, not a folder%s", way) << QStringLiteral("file.mp3") << indexAhead;
     }
 }
 
 void TestListFiles::folderThatCannotBeListed()
 {
     QFETCH(QString, relative);
-    QFETCH(bool, withTheChecks);
+    QFETCH(bool, indexAhead);
     QTemporaryDir dir;
     touch(dir, "file.mp3");
-    const ListResult result = listBy(withTheChecks, dir.filePath(relative), DefaultFilter());
+    const ListResult result = listBy(indexAhead, dir.filePath(relative), DefaultFilter());
     QVERIFY(!result.ok);
     QVERIFY(!result.reason.isEmpty());
     QVERIFY(result.files.isEmpty());
@@ -228,7 +226,7 @@ void TestListFiles::relistRestoresDefaultAndChecksAll()
     QTemporaryDir dir;
     for (const char *name : {"a.mp3", "b.ogg", "c.wma"})
         touch(dir, name);
-    const RelistResult result = Relist(dir.path(), QString());
+    const FolderListing result = FolderJob(dir.path(), false).list(QString());
     QCOMPARE(result.filterText, DefaultFilter());
     QCOMPARE(result.listing.files.size(), 3);
     for (const FileEntry &e : result.listing.files)
@@ -244,7 +242,7 @@ void TestListFiles::beyondSixteenBitRowCounts()
     const int count = 40000;
     for (int i = 0; i < count; ++i)
         touch(dir, QByteArray::number(i).rightJustified(6, '0') + ".mp3");
-    const RelistResult result = Relist(dir.path(), DefaultFilter());
+    const FolderListing result = FolderJob(dir.path(), false).list(DefaultFilter());
     QCOMPARE(result.listing.files.size(), count);
     // Sorted in two halves on two threads, then merged: every row in its place.
     for (int i = 0; i < count; ++i) {

@@ -2,7 +2,7 @@
 // Windows names as the engine keeps them (pure, tested everywhere), and on Windows itself: what a
 // listing shows, a name Windows holds but UTF-8 cannot, and a folder name outside the ANSI code page.
 #include "../UnderWine.h"
-#include "files/ListFiles.h"
+#include "files/FolderJob.h"
 #include "files/WindowsNames.h"
 #include "files/rename/BatchRename.h"
 #include "rules/RuleSettings.h"
@@ -176,13 +176,8 @@ void TstWindowsNames::listingLeavesOut()
     makeFile(dir.filePath(QStringLiteral(".dot.mp3")));
     makeFile(dir.filePath(QStringLiteral(".velmora-tmp-0123456789abcdef-0")));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.mp3")));
-    for (const bool withTheChecks : {false, true}) {
-        ListResult result;
-        if (withTheChecks) {
-            result = ListFiles(*ReadFolderAhead(dir.path()), QStringLiteral("*"));
-        } else {
-            result = ListFiles(dir.path(), QStringLiteral("*"));
-        }
+    for (const bool indexAhead : {false, true}) {
+        const ListResult result = FolderJob(dir.path(), indexAhead).list(QStringLiteral("*")).listing;
         QVERIFY2(result.ok, qPrintable(result.reason));
         QStringList names;
         for (const FileEntry &e : result.files)
@@ -207,10 +202,9 @@ void TstWindowsNames::unpairedSurrogateRenamedIntact()
     QTemporaryDir home;
     const QString odd = QString::fromUtf16(u"caf\xD800_song.mp3");
     makeFile(dir.filePath(odd));
-    ListResult listed = ListFiles(dir.path(), QStringLiteral("*.mp3"));
+    ListResult listed = FolderJob(dir.path(), false).list(QStringLiteral("*.mp3")).listing;
     QVERIFY(listed.ok);
     QCOMPARE(listed.files.size(), 1);
-    listed.files[0].checked = true;
     RuleSettings rules;
     rules.set(u"underscores", true);
     RenamePlan plan = PlanRename(dir.path(), std::move(listed.files), rules, ReadFolderAhead(dir.path()));

@@ -69,8 +69,7 @@ inline QString takesNextBatch(const Setup &setup)
 {
     if (!makeFile(setup.folder, "next"))
         return QStringLiteral("cannot make a file for the next batch");
-    const BatchResult next =
-        RunRename(PlanRename(setup.folder, checkedList({"next"}), list({"next.mp3"})), setup.store());
+    const BatchResult next = RunRename(planFor(setup.folder, checkedList({"next"}), list({"next.mp3"})), setup.store());
     if (!next.ok)
         return QStringLiteral("the next batch is refused: ") + errorText(next);
     if (next.items.size() != 1 || next.items.at(0).status != RenameStatus::Renamed)

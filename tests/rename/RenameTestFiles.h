@@ -12,6 +12,7 @@
 
 #include "files/FileList.h"
 #include "files/FileName.h"
+#include "files/FolderJob.h"
 #include "files/WindowsNames.h"
 #include "files/rename/BatchRename.h"
 #include "lang/BatchErrorText.h"
@@ -217,6 +218,13 @@ inline FileList checkedList(const QList<QByteArray> &names)
     for (const QByteArray &name : names)
         files.append({name, true});
     return files;
+}
+
+// The plan Example and Convert make of a preview: entry k of `preview` for the k-th checked row of
+// `files`, checked against the folder as it is read now.
+inline RenamePlan planFor(const QString &folder, const FileList &files, const PreviewList &preview)
+{
+    return FolderJob(folder).plan(files, preview);
 }
 
 // One of the programs the build puts beside the tests (velmora-cli, rename_helper).

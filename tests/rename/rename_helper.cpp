@@ -7,6 +7,7 @@
 // right after a chosen system call (runTraced in RenameTestUtil.h), where they can.
 
 #include "files/FileName.h"
+#include "files/FolderJob.h"
 #include "files/rename/BatchRename.h"
 #include "lang/BatchErrorText.h"
 
@@ -39,7 +40,8 @@ int main(int argc, char **argv)
         preview.append(FileName::decode(line.mid(tab + 1)));
     }
     const QString folder = args.at(1);
-    const BatchResult result = RunRename(PlanRename(folder, files, preview), JournalStore::standard());
+    RenamePlan plan = FolderJob(folder).plan(files, preview);
+    const BatchResult result = RunRename(std::move(plan), JournalStore::standard());
     if (!result.ok) {
         std::fprintf(stderr, "rename_helper: %s\n",
                      BatchErrorText(Language::En, result.failure).toLocal8Bit().constData());

@@ -122,7 +122,7 @@ void TestJournal::namesOutsideTheFolderAreRefused()
         QVERIFY(!result.ok);
         QVERIFY2(result.failure.error == BatchError::JournalDamaged, qPrintable(errorText(result)));
     }
-    const BatchResult batch = RunRename(PlanRename(music, checkedList({"a.mp3"}), {QStringLiteral("z.mp3")}), store());
+    const BatchResult batch = RunRename(planFor(music, checkedList({"a.mp3"}), {QStringLiteral("z.mp3")}), store());
     QVERIFY(!batch.ok);
     QCOMPARE(contentLines(music), list({"a.mp3=a.mp3", "sub="}));
     QCOMPARE(contentLines(m_dir->path() + QStringLiteral("/elsewhere")), QStringList());
@@ -144,8 +144,7 @@ void TestJournal::followsTheFolderWhenItMoves()
     QVERIFY(QDir().rename(album, moved));
 
     QVERIFY(FindUnfinished(moved, store()).has_value());
-    const BatchResult refused =
-        RunRename(PlanRename(moved, checkedList({"a.mp3"}), {QStringLiteral("x.mp3")}), store());
+    const BatchResult refused = RunRename(planFor(moved, checkedList({"a.mp3"}), {QStringLiteral("x.mp3")}), store());
     QVERIFY(!refused.ok);
     QVERIFY2(refused.failure.error == BatchError::Unfinished, qPrintable(errorText(refused)));
 
@@ -153,7 +152,7 @@ void TestJournal::followsTheFolderWhenItMoves()
     QVERIFY(QDir().mkpath(album));
     QVERIFY(makeFile(album, "c.mp3"));
     QVERIFY(!FindUnfinished(album, store()).has_value());
-    const BatchResult fresh = RunRename(PlanRename(album, checkedList({"c.mp3"}), {QStringLiteral("C.mp3")}), store());
+    const BatchResult fresh = RunRename(planFor(album, checkedList({"c.mp3"}), {QStringLiteral("C.mp3")}), store());
     QVERIFY2(fresh.ok, qPrintable(errorText(fresh)));
     QCOMPARE(contentLines(album), list({"C.mp3=c.mp3"}));
 
@@ -199,7 +198,7 @@ void TestJournal::olderJournalKeptByPathIsStillRead()
     QVERIFY2(result.ok, qPrintable(errorText(result)));
     QCOMPARE(contentLines(m_dir->path()), list({"b.mp3=a.mp3"}));
     QVERIFY(!QFile::exists(legacy)); // replaced by the journal of the recovery
-    QVERIFY(HasUndo(m_dir->path(), store()));
+    QVERIFY(BatchStateOf(m_dir->path(), store()).hasUndo);
 }
 
 // A batch in which every rename fails (the folder became read-only) leaves the batch before it
@@ -211,20 +210,20 @@ void TestJournal::batchThatMovesNothingKeepsTheUndo()
 #else
     QVERIFY(makeFile(m_dir->path(), "a.mp3") && makeFile(m_dir->path(), "b.mp3"));
     const BatchResult first = RunRename(
-        PlanRename(m_dir->path(), checkedList({"a.mp3", "b.mp3"}), {QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}),
+        planFor(m_dir->path(), checkedList({"a.mp3", "b.mp3"}), {QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}),
         store());
     QVERIFY(first.ok);
     {
         ImmutableGuard frozen(m_dir->path());
         if (!frozen.isOn())
             QSKIP("this file system cannot make a folder unchangeable");
-        const BatchResult second = RunRename(PlanRename(m_dir->path(), checkedList({"A.mp3", "B.mp3"}),
-                                                        {QStringLiteral("x.mp3"), QStringLiteral("y.mp3")}),
-                                             store());
+        const BatchResult second = RunRename(
+            planFor(m_dir->path(), checkedList({"A.mp3", "B.mp3"}), {QStringLiteral("x.mp3"), QStringLiteral("y.mp3")}),
+            store());
         QVERIFY(second.ok);
         QCOMPARE(statusTexts(second.items), list({"failed:SystemError", "failed:SystemError"}));
     }
-    QVERIFY(HasUndo(m_dir->path(), store()));
+    QVERIFY(BatchStateOf(m_dir->path(), store()).hasUndo);
     const BatchResult undo = UndoLastBatch(m_dir->path(), store());
     QVERIFY2(undo.ok, qPrintable(errorText(undo)));
     QCOMPARE(contentLines(m_dir->path()), list({"a.mp3=a.mp3", "b.mp3=b.mp3"}));
@@ -287,7 +286,7 @@ void TestJournal::lockAndJournalSayTheSystemsReason()
     QSKIP("a journal folder that refuses changes, or is full, is made with Linux's immutable attribute and a tmpfs");
 #else
     QVERIFY(makeFile(m_dir->path(), "a.mp3"));
-    const RenamePlan plan = PlanRename(m_dir->path(), checkedList({"a.mp3"}), {QStringLiteral("b.mp3")});
+    const RenamePlan plan = planFor(m_dir->path(), checkedList({"a.mp3"}), {QStringLiteral("b.mp3")});
     {
         ImmutableGuard frozen(m_store->path());
         if (!frozen.isOn())

@@ -347,14 +347,14 @@ void TestRecovery::damagedJournalRefusesEverything()
     }
 
     // The engine itself refuses too, whoever calls it.
-    const BatchResult renamed = RunRename(PlanRename(dir, checkedList({"a"}), list({"renamed"})), store());
+    const BatchResult renamed = RunRename(planFor(dir, checkedList({"a"}), list({"renamed"})), store());
     QVERIFY(!renamed.ok && errorText(renamed).contains(shownJournal));
     QVERIFY(!UndoLastBatch(dir, store()).ok);
     for (const RecoverMode mode : {RecoverMode::Finish, RecoverMode::Rollback}) {
         const BatchResult recovered = Recover(dir, store(), mode);
         QVERIFY(!recovered.ok && errorText(recovered).contains(shownJournal));
     }
-    QVERIFY(!HasUndo(dir, store()));
+    QVERIFY(!BatchStateOf(dir, store()).hasUndo);
     QCOMPARE(state(), before);
     QCOMPARE(QFile(journal).size(), text.size()); // left for a person to look at
 }
@@ -444,13 +444,13 @@ void TestRecovery::interruptedUndo()
     QVERIFY(!FindUnfinished(dir, store()));
     if (mode == QLatin1StringView("finish")) {
         QCOMPARE(state(), before);
-        QVERIFY(!HasUndo(dir, store()));
+        QVERIFY(!BatchStateOf(dir, store()).hasUndo);
         const Run again = cli({QStringLiteral("--undo"), dir});
         QCOMPARE(again.exitCode, 2);
         QCOMPARE(state(), before);
     } else {
         QCOMPARE(state(), renamed);
-        QVERIFY(HasUndo(dir, store()));
+        QVERIFY(BatchStateOf(dir, store()).hasUndo);
         const Run undone = cli({QStringLiteral("--undo"), dir});
         QVERIFY2(undone.exitCode == 0, QByteArray(undone.out + undone.err).constData());
         QCOMPARE(state(), before);

@@ -99,7 +99,7 @@ void TestRenameExfat::plansWithTheFileSystemsRules()
     QList<QByteArray> names;
     for (const QString &name : from)
         names.append(FileName::encode(name));
-    const RenamePlan plan = PlanRename(m_mount, checkedList(names), to);
+    const RenamePlan plan = planFor(m_mount, checkedList(names), to);
     QCOMPARE(statusTexts(plan.items), expected);
 
     // What the plan allows, the file system takes.
@@ -120,7 +120,7 @@ void TestRenameExfat::plansWithTheFileSystemsRules()
 void TestRenameExfat::swapThatDiffersInCaseRuns()
 {
     QVERIFY(makeFile(m_mount, "a.mp3") && makeFile(m_mount, "b.mp3"));
-    const RenamePlan plan = PlanRename(m_mount, checkedList({"a.mp3", "b.mp3"}), list({"B.mp3", "A.mp3"}));
+    const RenamePlan plan = planFor(m_mount, checkedList({"a.mp3", "b.mp3"}), list({"B.mp3", "A.mp3"}));
     QCOMPARE(statusTexts(plan.items), list({"rename", "rename"}));
     const BatchResult result = RunRename(plan, store());
     QVERIFY(result.ok);
@@ -133,8 +133,8 @@ void TestRenameExfat::renamesWithoutOverwriting()
     for (const char *name : {"a.mp3", "b.mp3", "plain.mp3", "k.mp3", "keep.mp3"})
         QVERIFY(makeFile(m_mount, name));
     // "KEEP.mp3" is "keep.mp3" to this file system: the rename must fail, not replace it.
-    const RenamePlan plan = PlanRename(m_mount, checkedList({"a.mp3", "b.mp3", "plain.mp3", "k.mp3"}),
-                                       list({"b.mp3", "a.mp3", "new.mp3", "KEEP.mp3"}));
+    const RenamePlan plan = planFor(m_mount, checkedList({"a.mp3", "b.mp3", "plain.mp3", "k.mp3"}),
+                                    list({"b.mp3", "a.mp3", "new.mp3", "KEEP.mp3"}));
     const BatchResult result = RunRename(plan, store());
     QVERIFY(result.ok);
     QCOMPARE(result.items.at(0).status, RenameStatus::Renamed);
@@ -151,7 +151,7 @@ void TestRenameExfat::renamesWithoutOverwriting()
 void TestRenameExfat::caseOnlyRenameAndUndo()
 {
     QVERIFY(makeFile(m_mount, "song title.mp3"));
-    const RenamePlan plan = PlanRename(m_mount, checkedList({"song title.mp3"}), list({"Song Title.mp3"}));
+    const RenamePlan plan = planFor(m_mount, checkedList({"song title.mp3"}), list({"Song Title.mp3"}));
     QCOMPARE(statusTexts(plan.items), list({"rename"}));
     QVERIFY(plan.items.at(0).viaTemporary); // the same file answers to both names here
 
@@ -196,7 +196,7 @@ void TestRenameExfat::undoLeavesAnotherFileAlone()
     QVERIFY(makeFile(m_mount, "a.mp3"));
     const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
     QVERIFY(::utimensat(AT_FDCWD, pathOf(m_mount, "a.mp3").constData(), old, 0) == 0);
-    QVERIFY(RunRename(PlanRename(m_mount, checkedList({"a.mp3"}), list({"b.mp3"})), store()).ok);
+    QVERIFY(RunRename(planFor(m_mount, checkedList({"a.mp3"}), list({"b.mp3"})), store()).ok);
     if (!content.isNull()) {
         QCOMPARE(::rename(pathOf(m_mount, "b.mp3").constData(), pathOf(m_mount, "keep.mp3").constData()), 0);
         QVERIFY(makeFile(m_mount, "b.mp3", content));

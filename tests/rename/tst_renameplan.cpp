@@ -137,7 +137,7 @@ void TestRenamePlan::checks()
     }
     const QSet<QByteArray> before = namesIn(dir.path());
 
-    const RenamePlan plan = PlanRename(dir.path(), files, preview);
+    const RenamePlan plan = planFor(dir.path(), files, preview);
     QCOMPARE(statusTexts(plan.items), expected);
     for (const RenameItem &item : plan.items) {
         if (item.status == RenameStatus::Refused)
@@ -153,7 +153,7 @@ void TestRenamePlan::pairsWithCheckedRowsOnly()
         QVERIFY(makeFile(dir.path(), name));
     FileList files = checkedList({"a.mp3", "b.mp3", "c.mp3"});
     files[1].checked = false;
-    const RenamePlan plan = PlanRename(dir.path(), files, {QStringLiteral("A.mp3"), QStringLiteral("C.mp3")});
+    const RenamePlan plan = planFor(dir.path(), files, {QStringLiteral("A.mp3"), QStringLiteral("C.mp3")});
     QCOMPARE(plan.items.size(), 2);
     QCOMPARE(plan.items.at(0).row, 0);
     QCOMPARE(plan.items.at(0).to, QByteArray("A.mp3"));
@@ -175,7 +175,7 @@ void TestRenamePlan::longListPairsEveryCheckedRow()
         if (row % 3 != 1)
             preview.append(QStringLiteral("g%1.mp3").arg(row));
     }
-    const RenamePlan plan = PlanRename(dir.path(), files, preview);
+    const RenamePlan plan = planFor(dir.path(), files, preview);
     QCOMPARE(plan.items.size(), preview.size());
     for (qsizetype k = 0; k < plan.items.size(); ++k) {
         const RenameItem &item = plan.items.at(k);
@@ -219,7 +219,7 @@ void TestRenamePlan::rulesOnTheWayPlanAsAPreviewFirst()
     rules.set(u"underscores", true);
     rules.set(u"collapse-spaces", true);
 
-    const RenamePlan expected = PlanRename(dir.path(), files, PreviewNames(files, rules));
+    const RenamePlan expected = planFor(dir.path(), files, PreviewNames(files, rules));
     const RenamePlan plan = PlanRename(dir.path(), FileList(files), rules, ReadFolderAhead(dir.path()));
     QCOMPARE(plan.items.size(), expected.items.size());
     QVERIFY(statusTexts(expected.items).contains(QStringLiteral("refused:DuplicateTarget")));
@@ -243,16 +243,16 @@ void TestRenamePlan::changesNothingOnDisk()
     for (const char *name : {"a.mp3", "b.mp3"})
         QVERIFY(makeFile(dir.path(), name));
     const RenamePlan plan =
-        PlanRename(dir.path(), checkedList({"a.mp3", "b.mp3"}), {QStringLiteral("b.mp3"), QStringLiteral("a.mp3")});
+        planFor(dir.path(), checkedList({"a.mp3", "b.mp3"}), {QStringLiteral("b.mp3"), QStringLiteral("a.mp3")});
     QCOMPARE(namesIn(dir.path()), (QSet<QByteArray>{"a.mp3", "b.mp3"}));
-    QVERIFY(!HasUndo(dir.path(), JournalStore{store.path()}));
+    QVERIFY(!BatchStateOf(dir.path(), JournalStore{store.path()}).hasUndo);
     QVERIFY(namesIn(store.path()).isEmpty());
 }
 
 void TestRenamePlan::unreadableFolderRefusesEveryRename()
 {
-    const RenamePlan plan = PlanRename(QStringLiteral("/no/such/folder"), checkedList({"a.mp3", "b.mp3"}),
-                                       {QStringLiteral("x.mp3"), QStringLiteral("b.mp3")});
+    const RenamePlan plan = planFor(QStringLiteral("/no/such/folder"), checkedList({"a.mp3", "b.mp3"}),
+                                    {QStringLiteral("x.mp3"), QStringLiteral("b.mp3")});
     QCOMPARE(statusTexts(plan.items), list({"refused:SystemError", "unchanged"}));
     QVERIFY(!plan.items.at(0).detail.isEmpty());
 }

@@ -44,7 +44,7 @@ private slots:
 private:
     RenamePlan plan(const QList<QByteArray> &from, const QStringList &to) const
     {
-        return PlanRename(m_dir->path(), checkedList(from), to);
+        return planFor(m_dir->path(), checkedList(from), to);
     }
     JournalStore store() const { return {m_store->path()}; }
 
@@ -245,7 +245,7 @@ void TestRunRename::unfinishedBatchBlocksTheNext()
     // through the test hook in the crash test; here the engine only has to refuse politely.
     QVERIFY(makeFile(m_dir->path(), "a"));
     QVERIFY(RunRename(plan({"a"}, list({"b"})), store()).ok);
-    QVERIFY(HasUndo(m_dir->path(), store()));
+    QVERIFY(BatchStateOf(m_dir->path(), store()).hasUndo);
     QVERIFY(!FindUnfinished(m_dir->path(), store()));
     const BatchResult nothing = Recover(m_dir->path(), store(), RecoverMode::Finish);
     QVERIFY(!nothing.ok);
@@ -301,7 +301,7 @@ void TestRunRename::folderRenamedMidBatchIsFollowed()
         QVERIFY(makeFile(album, from.last()));
     }
     bool renamed = false;
-    const BatchResult result = RunRename(PlanRename(album, checkedList(from), to), store(),
+    const BatchResult result = RunRename(planFor(album, checkedList(from), to), store(),
                                          [&](qsizetype done, qsizetype total, BatchStage stage) {
                                              if (!renamed && stage == BatchStage::Moving && done < total)
                                                  renamed = QDir().rename(album, moved);

@@ -75,9 +75,9 @@ void TestUndo::undo()
     for (const char *name : {"a", "b", "c", "e", "x"})
         QVERIFY(makeFile(m_dir->path(), name));
     const RenamePlan plan =
-        PlanRename(m_dir->path(), checkedList({"a", "b", "c", "e", "x"}), list({"b", "a", "d", "f", "y"}));
+        planFor(m_dir->path(), checkedList({"a", "b", "c", "e", "x"}), list({"b", "a", "d", "f", "y"}));
     QVERIFY(RunRename(plan, store()).ok);
-    QVERIFY(HasUndo(m_dir->path(), store()));
+    QVERIFY(BatchStateOf(m_dir->path(), store()).hasUndo);
 
     if (meddle == QLatin1StringView("rename d"))
         QVERIFY(QFile::rename(path("d"), path("d2")));
@@ -105,17 +105,17 @@ void TestUndo::undo()
     QVERIFY2(result.ok, qPrintable(errorText(result)));
     QCOMPARE(statusTexts(result.items), statuses);
     QCOMPARE(contentLines(m_dir->path()), after);
-    QVERIFY(!HasUndo(m_dir->path(), store()));
+    QVERIFY(!BatchStateOf(m_dir->path(), store()).hasUndo);
     QVERIFY(!FindUnfinished(m_dir->path(), store()));
 }
 
 void TestUndo::onlyTheLastBatchAndOnlyOnce()
 {
     QVERIFY(makeFile(m_dir->path(), "a"));
-    QVERIFY(RunRename(PlanRename(m_dir->path(), checkedList({"a"}), list({"b"})), store()).ok);
-    QVERIFY(RunRename(PlanRename(m_dir->path(), checkedList({"b"}), list({"c"})), store()).ok);
+    QVERIFY(RunRename(planFor(m_dir->path(), checkedList({"a"}), list({"b"})), store()).ok);
+    QVERIFY(RunRename(planFor(m_dir->path(), checkedList({"b"}), list({"c"})), store()).ok);
     // A batch with nothing to rename leaves the last real one to undo.
-    QVERIFY(RunRename(PlanRename(m_dir->path(), checkedList({"c"}), list({"c"})), store()).ok);
+    QVERIFY(RunRename(planFor(m_dir->path(), checkedList({"c"}), list({"c"})), store()).ok);
 
     const BatchResult undone = UndoLastBatch(m_dir->path(), store());
     QVERIFY(undone.ok);
@@ -128,7 +128,7 @@ void TestUndo::onlyTheLastBatchAndOnlyOnce()
 
 void TestUndo::nothingToUndo()
 {
-    QVERIFY(!HasUndo(m_dir->path(), store()));
+    QVERIFY(!BatchStateOf(m_dir->path(), store()).hasUndo);
     const BatchResult result = UndoLastBatch(m_dir->path(), store());
     QVERIFY(!result.ok);
     QVERIFY(result.failure.error == BatchError::NothingToUndo);

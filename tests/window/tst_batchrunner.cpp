@@ -4,7 +4,7 @@
 
 #include "window/BatchRunner.h"
 
-#include "files/ListFiles.h"
+#include "files/FolderJob.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,10 +24,7 @@ FileList listed(const QTemporaryDir &folder, const QStringList &names)
         if (!file.open(QIODevice::WriteOnly))
             return {};
     }
-    FileList files = ListFiles(folder.path(), QStringLiteral("*.mp3")).files;
-    for (FileEntry &entry : files)
-        entry.checked = true;
-    return files;
+    return FolderJob(folder.path(), false).list(QStringLiteral("*.mp3")).listing.files;
 }
 
 QStringList newNames(const QVariant &plan)

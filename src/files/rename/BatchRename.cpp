@@ -348,9 +348,7 @@ BatchResult RunRename(RenamePlan &&plan, const JournalStore &store, const Rename
     BatchResult result;
     result.items = std::move(plan.items);
     result.names = std::move(plan.names);
-    const bool anything = std::any_of(result.items.cbegin(), result.items.cend(),
-                                      [](const RenameItem &item) { return item.status == RenameStatus::Rename; });
-    if (!anything) {
+    if (!AnyToRename(result.items)) {
         result.ok = true; // nothing to do, and the last batch stays the one to undo
         return result;
     }
@@ -362,6 +360,12 @@ BatchResult RunRename(RenamePlan &&plan, const JournalStore &store, const Rename
         return result;
     result.ok = runUnderJournal(session, result.items, JournalRun{}, progress, result);
     return result;
+}
+
+bool AnyToRename(const QList<RenameItem> &items)
+{
+    return std::any_of(items.cbegin(), items.cend(),
+                       [](const RenameItem &item) { return item.status == RenameStatus::Rename; });
 }
 
 QString JournalPathOf(const QString &folder, const JournalStore &store)

@@ -9,6 +9,7 @@
 
 #include "files/FileList.h"
 #include "files/PreviewNames.h"
+#include "files/rename/BatchReasons.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,103 +20,12 @@
 #include <memory>
 #include <optional>
 
-// The prefix of every temporary name a batch gives.
-inline constexpr char TempPrefix[] = ".velmora-tmp-";
-
 enum class RenameStatus : quint8 {
     Rename,    // planned: will be renamed
     Unchanged, // planned: the new name equals the old one; nothing happens
     Refused,   // planned: will not be renamed, see reason
     Renamed,   // done
     Failed,    // tried and failed at run time, see reason
-};
-
-// Why an item was refused or failed, with its detail; ReasonText (src/lang) puts them into words.
-enum class RenameReason : quint8 {
-    None,
-    EmptyName,       // the new name is empty
-    DotName,         // the new name is "." or ".."
-    PathSeparator,   // the new name holds "/" (or "\" and the other characters Windows forbids)
-    TooLong,         // longer than the file system allows; detail: the length and the limit
-    DuplicateTarget, // an earlier file of the batch gets the same new name; detail: that file
-    TargetExists,    // a file outside the batch already has the new name
-    ListedTwice,     // the same file was listed twice; its first row renames it
-    SourceMissing,   // at run time: the file is gone
-    TargetAppeared,  // at run time: another process created the target meanwhile
-    SystemError,     // at run time: the system refused; detail: its message, and what became of the
-                     // file when that is not plain (Aftermath)
-    ChangedSince,    // undo: the file under the name the batch gave it may not be the one it moved; detail:
-                     // what made it unsure (ChangedSince), or none when the name is gone
-    NotFound,        // recovery: the file is under none of the names the batch could have given it
-    FailedBeforeCut, // recovery: its move had failed before the batch was cut short; it keeps its name
-    CycleNotClosed,  // another file of its cycle could not move, so it went back to its old name
-    Unstorable,      // a character the folder's file system cannot store (FAT, exFAT, NTFS); detail: it
-    BadEnding,       // ends in a dot or a space, which Windows cannot open (FAT, exFAT, NTFS); detail: it
-    DeviceName,      // a name Windows keeps for a device (CON, NUL, COM1, ...), with or without an
-                     // extension (FAT, exFAT, NTFS); detail: the name
-};
-
-// When a move that takes two system calls fails halfway, the names in the folder are not what a
-// plain refusal leaves; the detail of its SystemError says how, beside the system's message.
-enum class Aftermath : quint8 {
-    None,
-    LeftAs,     // the file is under the name given (a temporary one)
-    BothNames,  // the file is under its old and its new name (two links to it)
-    LeftAlone,  // something under the new name was left as it is; name: the new name
-    MaybeEmpty, // the file may be the empty one under the new name; name: the new name
-};
-// How the system refused a move: its message, and what became of the file when that is not plain.
-struct SystemErrorParts
-{
-    QString message;
-    Aftermath aftermath = Aftermath::None;
-    QString name;
-};
-
-// What made undo unsure of a file it leaves alone (the detail of ChangedSince).
-enum class ChangedSince : quint8 {
-    Gone,        // nothing is under the name the batch gave it
-    Replaced,    // made after the rename, in its place
-    Altered,     // another size or modification time
-    Unconfirmed, // no way to tell on this file system
-};
-
-// What a reason refers to, each part in a field of its own; ReasonText (src/lang) puts it into
-// words. Most items have none, so an item holds a pointer's worth and the parts live apart.
-class ReasonDetail
-{
-public:
-    ReasonDetail() = default;
-    // A name (the other file's, a device name), a character, a row: what the reason quotes.
-    static ReasonDetail text(const QString &text);
-    static ReasonDetail systemError(const SystemErrorParts &parts);
-    // The new name's length and the file system's limit, counted in bytes or in UTF-16 units.
-    static ReasonDetail tooLong(qint64 length, qint64 limit, bool inUnits);
-    static ReasonDetail changedSince(ChangedSince why);
-
-    bool isEmpty() const { return !m_parts; }
-    const QString &text() const { return parts().text; }
-    SystemErrorParts systemError() const { return {parts().text, parts().aftermath, parts().name}; }
-    qint64 length() const { return parts().length; }
-    qint64 limit() const { return parts().limit; }
-    bool inUnits() const { return parts().inUnits; }
-    ChangedSince changed() const { return parts().changed; }
-    friend bool operator==(const ReasonDetail &a, const ReasonDetail &b);
-
-private:
-    struct Parts
-    {
-        QString text; // also the system's message
-        Aftermath aftermath = Aftermath::None;
-        QString name;
-        qint64 length = 0;
-        qint64 limit = 0;
-        bool inUnits = false;
-        ChangedSince changed = ChangedSince::Gone;
-        friend bool operator==(const Parts &, const Parts &) = default;
-    };
-    const Parts &parts() const;
-    std::shared_ptr<const Parts> m_parts;
 };
 
 // A file's size and modification time, which a rename keeps: where the file system gives no
@@ -175,16 +85,14 @@ struct JournalStore
 enum class BatchStage : quint8 { Moving, Syncing, Synced };
 using RenameProgress = std::function<void(qsizetype done, qsizetype total, BatchStage stage)>;
 
-// Pairs entry k of `preview` with the k-th checked row of `files` and checks every item before
-// anything touches the disk.
-RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview);
-
-// The checks read the whole folder (every entry, not only the listed files). A caller that lists
-// and previews a large folder first can start that read beforehand, on another thread, and hand
-// it to PlanRename, which then waits for it instead of reading the folder itself.
+// The checks read the whole folder (every entry, not only the listed files), on a thread of its
+// own, started as soon as the folder is known: the same read gives the listing (ReadListing.h) and
+// the plans of one user action (FolderJob). PlanRename waits for it.
 class FolderReadAhead;
 // `indexAhead` false: the names are made searchable only if the checks need it (some file moves).
 std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder, bool indexAhead = true);
+// Pairs entry k of `preview` with the k-th checked row of `files` and checks every item before
+// anything touches the disk.
 RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview,
                       const std::shared_ptr<FolderReadAhead> &readAhead);
 // The same with the preview made on the way, straight into the items, letting go of the file
@@ -192,48 +100,14 @@ RenamePlan PlanRename(const QString &folder, const FileList &files, const Previe
 // but the plan's.
 RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSettings &rules,
                       const std::shared_ptr<FolderReadAhead> &readAhead);
-// ListFiles from that same read, so the folder is read once for the listing and the checks. The
-// listing starts as soon as the names are in, while the read's other thread makes them searchable.
-struct ListResult;
-ListResult ListFiles(FolderReadAhead &readAhead, const QString &filterText);
-// The same listing, as the folder's entries listed (their indices in the read, in listing order),
-// with no copy of any name: false, with the system's reason, when the folder could not be read.
-bool ListEntries(FolderReadAhead &readAhead, const QString &filterText, QList<qint32> &listed,
-                 QStringList &refusedPieces, QString &error);
-// PlanRename for every entry listed so, with the new names made on the way. The items' old names
-// refer to the read's own block of names: `readAhead` must outlast the plan and the batch's result.
+// PlanRename for every entry listed by ListEntries (ReadListing.h), with the new names made on the
+// way. The items' old names refer to the read's own block of names: `readAhead` must outlast the
+// plan and the batch's result.
 RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const RuleSettings &rules,
                       const std::shared_ptr<FolderReadAhead> &readAhead);
 
-// Why a batch (a rename, an undo, a recovery) could not start, or could not record its end. The
-// core says what happened and to what; BatchErrorText (src/lang) puts it into words.
-enum class BatchError : quint8 {
-    None,
-    FolderNotOpened,   // detail: the system's reason, when it gave one
-    FolderNotRead,     // detail: the system's reason
-    NoJournalFolder,   // path: the folder for journals, which cannot be made; detail: the system's reason
-    LockNotMade,       // path: the lock file; detail: the system's reason
-    Locked,            // another process runs a batch in this folder; detail: its process number, when known
-    Unfinished,        // a batch cut short must be finished or rolled back first
-    JournalDamaged,    // path: the journal; detail: what is wrong with it (in English, for whoever opens it)
-    JournalForeign,    // path: the journal; detail: the folder it was written for
-    JournalNotWritten, // path: the journal; detail: the system's reason, when it gave one
-    JournalNotDurable, // path: the journal, whose last state could not be made durable; detail: the
-                       // system's reason, when it gave one
-    FolderNotDurable,  // the files were moved, but the system could not put the folder's changes on the
-                       // disk for certain; detail: its reason. The batch stays unfinished, so that it is
-                       // offered for finishing, which checks every file, next time.
-    NothingToUndo,
-    NothingToRecover,
-};
-
-struct BatchFailure
-{
-    BatchError error = BatchError::None;
-    QString folder; // the folder of the batch
-    QString path;
-    QString detail;
-};
+// True when any of `items` is to be renamed: a plan without one leaves a batch nothing to do.
+bool AnyToRename(const QList<RenameItem> &items);
 
 struct BatchResult
 {
@@ -260,8 +134,7 @@ BatchResult RunRename(const RenamePlan &plan, const JournalStore &store, const R
 // The same, taking over the plan's items instead of copying them (for large batches).
 BatchResult RunRename(RenamePlan &&plan, const JournalStore &store, const RenameProgress &progress = {});
 
-// Undo of the last completed batch in `folder`.
-bool HasUndo(const QString &folder, const JournalStore &store);
+// Undo of the last completed batch in `folder` (whether there is one: BatchStateOf).
 BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, const RenameProgress &progress = {});
 
 // A batch cut short (a crash, a kill) leaves an unfinished journal.
@@ -282,7 +155,7 @@ struct UnfinishedBatch
 std::optional<UnfinishedBatch> FindUnfinished(const QString &folder, const JournalStore &store);
 
 // What a folder's journal says, from one look at it: the batch cut short there (FindUnfinished),
-// and whether the last batch can be undone (HasUndo).
+// and whether the last batch can be undone (UndoLastBatch).
 struct FolderBatchState
 {
     std::optional<UnfinishedBatch> unfinished;

@@ -11,12 +11,6 @@
 #include <atomic>
 #include <cstdio>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <csignal>
-#endif
-
 namespace CrashSeam {
 
 void before(const char *call)
@@ -31,14 +25,8 @@ void before(const char *call)
             std::fclose(out);
         }
     }
-    if (number != stopAt)
-        return;
-        // No unwinding, no flushing, no destructors: what a kill leaves.
-#ifdef Q_OS_WIN
-    TerminateProcess(GetCurrentProcess(), exitCode);
-#else
-    std::raise(SIGKILL);
-#endif
+    if (number == stopAt)
+        endAsKilled();
 }
 
 } // namespace CrashSeam

@@ -11,6 +11,9 @@ namespace CrashSeam {
 
 #ifdef VELMORA_CRASH_SEAM
 void before(const char *call);
+// Ends the process at once, with no unwinding, no flushing and no destructors: what a kill leaves
+// (CrashSeam_posix.cpp, CrashSeam_win.cpp).
+void endAsKilled();
 #else
 inline void before(const char *) {}
 #endif

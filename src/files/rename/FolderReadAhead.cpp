@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A folder read once, on a thread of its own, for the listing and the checks alike.
+// A folder read once, on a thread of its own, for the listing and the checks alike: which of its
+// entries are files a listing shows.
 #include "files/rename/FolderReadAhead.h"
 
-#include "files/ListFiles.h"
 #include "files/rename/BatchRename.h"
 
 QList<qint32> FolderReadAhead::plainFiles()
@@ -18,32 +18,6 @@ QList<qint32> FolderReadAhead::plainFiles()
         plain.append(qint32(i));
     }
     return plain;
-}
-
-ListResult ListFiles(FolderReadAhead &readAhead, const QString &filterText)
-{
-    QString error;
-    if (!readAhead.waitForNames(error))
-        return ListingFailed(error);
-    const FolderEntries &entries = readAhead.entries();
-    QList<QByteArray> names;
-    for (const qint32 i : readAhead.plainFiles())
-        names.append(entries.name(i).toByteArray());
-    return ListNames(names, filterText);
-}
-
-bool ListEntries(FolderReadAhead &readAhead, const QString &filterText, QList<qint32> &listed,
-                 QStringList &refusedPieces, QString &error)
-{
-    if (!readAhead.waitForNames(error))
-        return false;
-    const FolderEntries &entries = readAhead.entries();
-    const QList<qint32> plain = readAhead.plainFiles();
-    listed = ListIndices(
-        plain.size(), [&](qsizetype k) { return entries.name(plain.at(k)); }, filterText, refusedPieces);
-    for (qint32 &row : listed)
-        row = plain.at(row);
-    return true;
 }
 
 std::shared_ptr<FolderReadAhead> ReadFolderAhead(const QString &folder, bool indexAhead)

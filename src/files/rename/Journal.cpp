@@ -66,14 +66,8 @@ private:
 
 QString folderKey(const QString &canonicalFolder, const QByteArray &identity)
 {
-#ifdef Q_OS_WIN
-    // Letter case does not tell folders apart on Windows: one folder gets one journal, however
-    // its path is typed.
     const QByteArray what =
-        identity.isEmpty() ? FileName::encode(canonicalFolder.toCaseFolded()) : "identity " + identity;
-#else
-    const QByteArray what = identity.isEmpty() ? FileName::encode(canonicalFolder) : "identity " + identity;
-#endif
+        identity.isEmpty() ? FileName::encode(RenameFs::journalKeyPath(canonicalFolder)) : "identity " + identity;
     return QString::fromLatin1(QCryptographicHash::hash(what, QCryptographicHash::Sha256).toHex().left(32));
 }
 

@@ -254,8 +254,8 @@ public:
     std::optional<JournalClaim> claim() const;
     bool claiming(const QByteArray &from, const QByteArray &to, QString &error) override;
 
-    // True when `name` may be used as a name within the folder: not empty, not "." or "..", and
-    // without "/" or NUL. A journal naming anything else is damaged, since it could reach outside.
+    // True when `name` may be used as a name within the folder (RenameFs::isPlainName). A journal
+    // naming anything else is damaged, since it could reach outside.
     static bool isPlainName(QByteArrayView name);
 
     // The temporary name of entry i: hidden, in the same folder, and recognisable as ours.

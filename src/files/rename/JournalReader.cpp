@@ -4,8 +4,8 @@
 #include "files/rename/Journal.h"
 
 #include "files/FileName.h"
-#include "files/WindowsNames.h"
 #include "files/rename/JournalFormat.h"
+#include "files/rename/RenameFs.h"
 
 #include <QFile>
 
@@ -269,13 +269,7 @@ Journal::Health Journal::inspectText(const QByteArray &text, JournalKind &kind, 
 
 bool Journal::isPlainName(QByteArrayView name)
 {
-#ifdef Q_OS_WIN
-    // Windows reads more into a name: "\\" and ":" reach elsewhere, a device name opens the device,
-    // and a dot or a space at the end is dropped, so the name would be another file's.
-    return WindowsNames::isPlainName(name);
-#else
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
-#endif
+    return RenameFs::isPlainName(name);
 }
 
 bool Journal::load(const QString &path, bool writable, QString &error)

@@ -18,6 +18,11 @@ QString forbiddenCharacter(const QString &name)
     return {};
 }
 
+bool isPlainName(QByteArrayView name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
+}
+
 QString unstorableCharacter(const QString &name, const NameRules &rules)
 {
     if (!rules.windowsNames)

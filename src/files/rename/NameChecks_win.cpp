@@ -19,6 +19,11 @@ QString forbiddenCharacter(const QString &name)
     return {};
 }
 
+bool isPlainName(QByteArrayView name)
+{
+    return WindowsNames::isPlainName(name);
+}
+
 QString unstorableCharacter(const QString &, const NameRules &)
 {
     return {}; // forbiddenCharacter already refuses what no Windows volume holds

@@ -13,12 +13,6 @@
 
 using namespace ItemChecks;
 
-RenamePlan PlanRename(const QString &folder, const FileList &files, const PreviewList &preview)
-{
-    // The folder is read on a thread of its own while the items are put together.
-    return PlanRename(folder, files, preview, ReadFolderAhead(folder));
-}
-
 namespace {
 
 // One item per checked row, in list order, holding the row and its old name (shared with the
@@ -83,8 +77,7 @@ RenamePlan checked(const QString &folder, QList<RenameItem> &&items, const std::
     plan.folder = folder;
     plan.items = std::move(items);
     // Names are looked up only for files that move: a plain listing needs them read, not searchable.
-    const bool moves = std::any_of(plan.items.cbegin(), plan.items.cend(),
-                                   [](const RenameItem &item) { return item.status == RenameStatus::Rename; });
+    const bool moves = AnyToRename(plan.items);
     QString error;
     if (!readAhead || !(moves ? readAhead->wait(error) : readAhead->waitForNames(error))) {
         for (RenameItem &item : plan.items) {

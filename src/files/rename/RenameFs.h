@@ -175,9 +175,18 @@ private:
 
 // The folder's path with links resolved, for naming its journal; empty when it cannot be resolved.
 QString canonicalFolder(const QString &path);
+// The canonical path as the name of the folder's journal is made from it. Letter case does not tell
+// folders apart on Windows: there it is in one case, so one folder gets one journal however its path
+// is typed.
+QString journalKeyPath(const QString &canonicalFolder);
 
 // Empty when `name` may be a file name here; otherwise the character that may not be in one.
 QString forbiddenCharacter(const QString &name);
+// True when `name` (a journal's bytes) names a file within the folder and nothing else: not empty,
+// not "." or "..", without "/" or NUL. Windows reads more into a name: there "\\" and ":" reach
+// elsewhere, a device name opens the device, and a dot or a space at the end is dropped, so the
+// name would be another file's.
+bool isPlainName(QByteArrayView name);
 
 // Empty when a file system with `rules` can hold `name`; otherwise the character it cannot hold
 // (as typed, or "U+001B" for a control character).

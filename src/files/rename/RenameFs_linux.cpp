@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/rename/RenameFs.h"
 
-#include "files/DirectoryEntries_posix.h"
 #include "files/FileName.h"
 #include "files/rename/BatchRename.h"
+#include "files/rename/DirectoryEntries_posix.h"
 
 #include <QFile>
 
@@ -357,6 +357,11 @@ QString canonicalFolder(const QString &path)
     const QString result = FileName::decode(QByteArray(resolved));
     std::free(resolved);
     return result;
+}
+
+QString journalKeyPath(const QString &canonicalFolder)
+{
+    return canonicalFolder; // "Music" and "music" are two folders
 }
 
 } // namespace RenameFs

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/rename/RenameFs.h"
 
-#include "files/DirectoryReader.h"
 #include "files/WindowsNames.h"
 #include "files/rename/CrashSeam.h"
 
@@ -51,6 +50,17 @@ QString here(qintptr handle, const QString &openedAs)
     return openedAs;
 }
 
+// The one rule for which entries a listing shows and the checks take for files. Hidden and system
+// files are left out, as the platform's own search leaves them out, and so are names that begin
+// with a dot, as on other systems: the engine's temporary names among them. A name Windows' own
+// programs cannot open (a dot or a space at the end, a device name) is not offered either: a
+// journal naming it would read as damaged.
+bool isListedFile(DWORD attributes, const QByteArray &name)
+{
+    const DWORD notListed = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    return (attributes & notListed) == 0 && !name.startsWith('.') && WindowsNames::isPlainName(name);
+}
+
 } // namespace
 
 QString systemMessage(int error)
@@ -93,7 +103,12 @@ bool Folder::read(FolderEntries &entries, QString &error) const
     HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                    FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
-        error = systemMessage(static_cast<int>(GetLastError()));
+        const DWORD why = GetLastError();
+        if (why == ERROR_FILE_NOT_FOUND) { // an empty folder on a drive's root, which has no "." or ".."
+            entries.endReading();
+            return true;
+        }
+        error = systemMessage(static_cast<int>(why));
         return false;
     }
     do {
@@ -102,13 +117,19 @@ bool Folder::read(FolderEntries &entries, QString &error) const
         if (name == "." || name == "..")
             continue;
         FolderEntries::Kind kind = FolderEntries::Kind::PlainFile;
-        if (!IsListedWindowsFile(data.dwFileAttributes, name))
+        if (!isListedFile(data.dwFileAttributes, name))
             kind = FolderEntries::Kind::Other;
         else if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
             kind = FolderEntries::Kind::Unsure;
         entries.add(name, 0, kind); // the listing gives no file identity
     } while (FindNextFileW(find, &data));
+    const DWORD why = GetLastError();
     FindClose(find);
+    // A folder that cannot be read to its end must not pass for a shorter one.
+    if (why != ERROR_NO_MORE_FILES) {
+        error = systemMessage(static_cast<int>(why));
+        return false;
+    }
     entries.endReading();
     return true;
 }
@@ -282,8 +303,13 @@ bool Folder::sync(QString &error)
 
 QString canonicalFolder(const QString &path)
 {
-    // As the system spells it: messages show it. Journal names fold its case (see Journal::pathFor).
+    // As the system spells it: messages show it. Journal names fold its case (journalKeyPath).
     return QFileInfo(path).canonicalFilePath();
+}
+
+QString journalKeyPath(const QString &canonicalFolder)
+{
+    return canonicalFolder.toCaseFolded();
 }
 
 } // namespace RenameFs

@@ -46,19 +46,6 @@ RenameItem undoItem(const JournalEntry &e, const FolderEntries &entries, const R
 
 } // namespace
 
-bool HasUndo(const QString &folder, const JournalStore &store)
-{
-    Session session;
-    BatchFailure failure;
-    if (!session.open(folder, store, failure, false))
-        return false;
-    JournalKind kind;
-    char state = 0;
-    QString problem;
-    const Journal::Health health = Journal::inspect(session.readPath, kind, state, problem);
-    return OffersUndo(health, kind, state);
-}
-
 BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, const RenameProgress &progress)
 {
     BatchResult result;
