@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/FrmMain.h"
 
+#include "window/AboutPanel.h"
 #include "window/BatchRunner.h"
 #include "window/CheckRowDelegate.h"
-#include "window/ClickableLabel.h"
 #include "window/Contrast.h"
 #include "window/Dialogs.h"
 #include "window/DriveBox.h"
@@ -90,7 +90,7 @@ void FrmMain::createControls()
     cmdTaal = place(new QPushButton(text(Text::MenuTaal), this), Places::cmdTaal);
     cmdSelectie = place(new QPushButton(text(Text::cmdSelectie), this), Places::cmdSelectie);
 
-    createFrame1();
+    Frame1 = place(new AboutPanel(this), Places::Frame1);
 
     cmdConvertFiles = place(new QPushButton(text(Text::cmdConvertFiles), this), Places::cmdConvertFiles);
 
@@ -161,8 +161,7 @@ void FrmMain::setFocusOrder()
     order.append(cmdUndo);
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
-    for (QLabel *label : {lblFileType, Label2, Label3, lblVersion, Label4})
-        label->setFocusPolicy(Qt::NoFocus);
+    lblFileType->setFocusPolicy(Qt::NoFocus);
     Drive->setFocus();
 }
 
@@ -205,9 +204,7 @@ void FrmMain::applyPaletteColours()
     m_folderModel->setMarkColour(Contrast::Readable(QColor(0xb0, 0x00, 0x00), colours.color(QPalette::Base)));
 
     // The logo's red text is drawn straight on the about panel.
-    QPalette logo; // only the text colour is its own; the rest follows the window
-    logo.setColor(QPalette::WindowText, Contrast::Readable(QColor(0xff, 0x00, 0x00), colours.color(QPalette::Window)));
-    Label3->setPalette(logo);
+    Frame1->setLogoColour(Contrast::Readable(QColor(0xff, 0x00, 0x00), colours.color(QPalette::Window)));
 
     cmdUndo->setIcon(QPixmap::fromImage(
         Contrast::ReadablePicture(QImage(QStringLiteral(":/icons/undo-16.png")), colours.color(QPalette::Button))));
@@ -223,9 +220,9 @@ void FrmMain::connectHandlers()
     connect(cmdConvertFiles, &QPushButton::clicked, this, &FrmMain::cmdConvertFiles_Click);
     connect(cmdSelectie, &QPushButton::clicked, this, &FrmMain::cmdSelectie_Click);
     connect(cmdTaal, &QPushButton::clicked, this, &FrmMain::cmdTaal_Click);
-    connect(imgLogo, &ClickableLabel::clicked, this, &FrmMain::imgLogo_Click);
-    connect(lblWebsite, &ClickableLabel::clicked, this, &FrmMain::lblWebsite_Click);
-    connect(lblEmail, &ClickableLabel::clicked, this, &FrmMain::lblEmail_Click);
+    connect(Frame1, &AboutPanel::imgLogoClicked, this, &FrmMain::imgLogo_Click);
+    connect(Frame1, &AboutPanel::lblWebsiteClicked, this, &FrmMain::lblWebsite_Click);
+    connect(Frame1, &AboutPanel::lblEmailClicked, this, &FrmMain::lblEmail_Click);
     connect(cmdUndo, &QToolButton::clicked, this, &FrmMain::cmdUndo_Click);
     auto *undoShortcut = new QShortcut(QKeySequence::Undo, this);
     connect(undoShortcut, &QShortcut::activated, this, &FrmMain::cmdUndo_Click);
@@ -303,12 +300,7 @@ void FrmMain::Taal(const QString &TaalCode)
 
     m_folderModel->refreshMarks(); // a mark reads in the window's language
 
-    lblVersion->setText(
-        VersionLabel(m_language, VELMORA_VERSION_MAJOR, VELMORA_VERSION_MINOR, VELMORA_VERSION_REVISION));
-    // The label is transparent over an empty part of the panel: let it grow rather than cut
-    // the revision off where the font runs wider than the form was drawn for.
-    lblVersion->resize(std::max(Twips::toPixels(Places::lblVersion.width), lblVersion->sizeHint().width()),
-                       lblVersion->height());
+    Frame1->setLanguage(m_language);
 
     cmdUndo->setText(text(Text::UndoButton));
     cmdUndo->setToolTip(text(Text::UndoTip));
@@ -336,4 +328,23 @@ void FrmMain::setBusy(bool busy)
 RuleSettings FrmMain::ruleSettings() const
 {
     return Frame2->settings();
+}
+
+void FrmMain::imgLogo_Click()
+{
+    lblWebsite_Click();
+}
+
+void FrmMain::lblWebsite_Click()
+{
+    // The address as shown, with a "/" after it; a bare host name gets a web scheme. The result
+    // is not acted on: a click with no browser set up does nothing visible.
+    if (m_openUrl)
+        m_openUrl(QUrl::fromUserInput(Frame1->website() + QLatin1Char('/')));
+}
+
+void FrmMain::lblEmail_Click()
+{
+    if (m_openUrl)
+        m_openUrl(QUrl(QStringLiteral("mailto:") + Frame1->email()));
 }

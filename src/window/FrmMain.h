@@ -18,7 +18,7 @@ struct FolderLook;
 namespace ResizeLayout {
 struct Result;
 }
-class ClickableLabel;
+class AboutPanel;
 class Dialogs;
 class DriveBox;
 class FolderModel;
@@ -85,14 +85,8 @@ public:
     QPushButton *cmdTaal = nullptr;
     QPushButton *cmdClose = nullptr;
 
-    QGroupBox *Frame1 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLabel *lblVersion = nullptr;
-    ClickableLabel *imgLogo = nullptr;
-    ClickableLabel *lblWebsite = nullptr;
-    ClickableLabel *lblEmail = nullptr;
-    QLabel *Label4 = nullptr;
+    // The about panel: its labels carry their drawn names (lblVersion, imgLogo, lblWebsite, ...).
+    AboutPanel *Frame1 = nullptr;
 
     // The rules frame: its check boxes and fields carry their drawn names (ChkVerwijderPre, ...).
     RulesPanel *Frame2 = nullptr;
@@ -121,9 +115,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    // The form (FrmMain.cpp, AboutPanel.cpp).
+    // The form (FrmMain.cpp).
     void createControls();
-    void createFrame1();
     void createFrame2();
     void setFocusOrder();
     void setAccessibleTexts();
@@ -161,7 +154,7 @@ private:
     void updateMinimumSize();
     RuleSettings ruleSettings() const;
 
-    // The about panel's links (AboutPanel.cpp).
+    // The about panel's links.
     void imgLogo_Click();
     void lblWebsite_Click();
     void lblEmail_Click();

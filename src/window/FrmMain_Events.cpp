@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // FrmMain's event handlers: startup, the folder and filter, Preview, the menus, resizing, closing.
 
+#include "window/AboutPanel.h"
 #include "window/BatchRunner.h"
 #include "window/Dialogs.h"
 #include "window/DriveBox.h"

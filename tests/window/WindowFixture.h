@@ -7,6 +7,7 @@
 
 #include "files/FileList.h"
 #include "files/rename/Journal.h"
+#include "window/AboutPanel.h"
 #include "window/FolderModel.h"
 #include "window/FrmMain.h"
 #include "window/RulesPanel.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QSignalSpy>
@@ -61,6 +63,11 @@ struct Window
 
     QString stored() const { return settings->value(QStringLiteral("Options/Lang")).toString(); }
 
+    // A control of the form, by its name.
+    template <typename W = QWidget> W *control(const char *name) const
+    {
+        return frm->findChild<W *>(QLatin1StringView(name));
+    }
     // A rule's check box or field in the rules frame, by its name on the form.
     QCheckBox *box(const char *name) const { return frm->Frame2->findChild<QCheckBox *>(QLatin1StringView(name)); }
     QLineEdit *field(const char *name) const { return frm->Frame2->findChild<QLineEdit *>(QLatin1StringView(name)); }

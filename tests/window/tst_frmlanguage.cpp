@@ -99,7 +99,7 @@ void TstFrmLanguage::languageMenuSwitchesAndStores()
     QCOMPARE(w.frm->cmdConvertFiles->text(), QStringLiteral("Converteer"));
     QCOMPARE(w.frm->lblFileType->text(), QStringLiteral("Extentie(s):"));
     QCOMPARE(w.frm->frmMenu()->mnuSelectie.at(2)->text(), QStringLiteral("Omdraaien"));
-    QCOMPARE(w.frm->lblVersion->text(), QStringLiteral("versie 1.1 rev 0002"));
+    QCOMPARE(w.control<QLabel>("lblVersion")->text(), QStringLiteral("versie 1.1 rev 0002"));
     QCOMPARE(w.stored(), QStringLiteral("nl"));
     // Neither the caption nor the filter's tooltip changes with the language.
     QCOMPARE(w.frm->windowTitle(), QStringLiteral("Velmora"));
@@ -272,7 +272,7 @@ void TstFrmLanguage::storedLanguage()
     QCOMPARE(w.box("ChkVerwijderPre")->text(), removeAtStart);
     QCOMPARE(w.frm->cmdConvert->text(), preview);
     QCOMPARE(w.frm->frmMenu()->mnuSelectie.at(0)->text(), menuAll);
-    QCOMPARE(w.frm->lblVersion->text(), version);
+    QCOMPARE(w.control<QLabel>("lblVersion")->text(), version);
     QCOMPARE(w.stored(), storedAfter);
 }
 
@@ -466,12 +466,12 @@ void TstFrmLanguage::coloursReadOnThePalette()
     QCOMPARE(listBase, colours.color(QPalette::Base));
     QVERIFY2(contrast(refused, listBase) >= 4.5, qPrintable(refused.name() + u" on "_qs + listBase.name()));
 
-    const QColor logo = w.frm->Label3->palette().color(QPalette::WindowText);
+    const QColor logo = w.control<QLabel>("Label3")->palette().color(QPalette::WindowText);
     const QColor panel = w.frm->Frame1->palette().color(QPalette::Window);
     QCOMPARE(panel, colours.color(QPalette::Window));
     QVERIFY2(contrast(logo, panel) >= 4.5, qPrintable(logo.name() + u" on "_qs + panel.name()));
     QVERIFY2(logo.hslHue() <= 10 || logo.hslHue() >= 350, qPrintable(logo.name())); // still red
-    QCOMPARE(w.frm->Label2->palette().color(QPalette::WindowText), colours.color(QPalette::WindowText));
+    QCOMPARE(w.control<QLabel>("Label2")->palette().color(QPalette::WindowText), colours.color(QPalette::WindowText));
 
     const QColor button = w.frm->cmdUndo->palette().color(QPalette::Button);
     const QImage arrow = w.frm->cmdUndo->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);

@@ -144,7 +144,7 @@ void TstFrmLayout::designPlaces()
     }
     // Before startup the design-time texts are Dutch, and the version is a placeholder.
     QCOMPARE(w.frm->cmdConvert->text(), QStringLiteral("Voorbeeld"));
-    QCOMPARE(w.frm->lblVersion->text(), QStringLiteral("versie #.# rev ####"));
+    QCOMPARE(w.control<QLabel>("lblVersion")->text(), QStringLiteral("versie #.# rev ####"));
     QCOMPARE(w.frm->Filter->text(), QStringLiteral("*.mp3;*.ogg;*.wma"));
 }
 
@@ -238,7 +238,7 @@ void TstFrmLayout::startWithQuotedFolder()
     QCOMPARE(w.checks(), (QList<bool>{true, true, true}));
     // Nothing stored: English, and English is now stored.
     QCOMPARE(w.frm->cmdConvert->text(), QStringLiteral("Example"));
-    QCOMPARE(w.frm->lblVersion->text(), QStringLiteral("version 1.1 rev 0002"));
+    QCOMPARE(w.control<QLabel>("lblVersion")->text(), QStringLiteral("version 1.1 rev 0002"));
     QCOMPARE(w.stored(), QStringLiteral("en"));
     QVERIFY(w.dialogs.informs.isEmpty());
 }
@@ -623,22 +623,23 @@ void TstFrmLayout::aboutLinks()
     w.frm->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
 
-    QTest::mouseClick(w.frm->lblWebsite, Qt::LeftButton);
-    QTest::mouseClick(w.frm->imgLogo, Qt::LeftButton);
-    QTest::mouseClick(w.frm->lblEmail, Qt::LeftButton);
-    QTest::mouseClick(w.frm->lblWebsite, Qt::RightButton);
-    const QUrl web = QUrl::fromUserInput(w.frm->lblWebsite->text() + u'/');
-    QCOMPARE(w.opened, (QList<QUrl>{web, web, QUrl(u"mailto:"_qs + w.frm->lblEmail->text())}));
+    QTest::mouseClick(w.control<QLabel>("lblWebsite"), Qt::LeftButton);
+    QTest::mouseClick(w.control<QLabel>("imgLogo"), Qt::LeftButton);
+    QTest::mouseClick(w.control<QLabel>("lblEmail"), Qt::LeftButton);
+    QTest::mouseClick(w.control<QLabel>("lblWebsite"), Qt::RightButton);
+    const QUrl web = QUrl::fromUserInput(w.control<QLabel>("lblWebsite")->text() + u'/');
+    QCOMPARE(w.opened, (QList<QUrl>{web, web, QUrl(u"mailto:"_qs + w.control<QLabel>("lblEmail")->text())}));
     QVERIFY(web.toString().endsWith(u'/'));
     // A failed open shows nothing.
     QVERIFY(w.dialogs.informs.isEmpty());
 
-    for (QWidget *link : std::initializer_list<QWidget *>{w.frm->lblWebsite, w.frm->lblEmail, w.frm->imgLogo}) {
+    for (QWidget *link : std::initializer_list<QWidget *>{
+             w.control<QLabel>("lblWebsite"), w.control<QLabel>("lblEmail"), w.control<QLabel>("imgLogo")}) {
         QCOMPARE(link->cursor().shape(), Qt::BitmapCursor);
         QCOMPARE(link->cursor().hotSpot(), QPoint(11, 5));
     }
-    QCOMPARE(w.frm->Label4->cursor().shape(), Qt::ArrowCursor);
-    QCOMPARE(w.frm->imgLogo->pixmap().size(), QSize(96, 96));
+    QCOMPARE(w.control<QLabel>("Label4")->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(w.control<QLabel>("imgLogo")->pixmap().size(), QSize(96, 96));
 }
 
 void TstFrmLayout::closeEndsTheProgram()
