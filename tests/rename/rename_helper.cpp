@@ -10,6 +10,7 @@
 #include "files/FolderJob.h"
 #include "files/rename/BatchRename.h"
 #include "lang/BatchErrorText.h"
+#include "lang/ReasonText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -48,8 +49,11 @@ int main(int argc, char **argv)
         return 2;
     }
     for (const RenameItem &item : result.items) {
-        if (item.status != RenameStatus::Renamed && item.status != RenameStatus::Unchanged)
+        if (item.status != RenameStatus::Renamed && item.status != RenameStatus::Unchanged) {
+            std::fprintf(stderr, "rename_helper: %s -> %s: %s\n", item.from.constData(), item.to.constData(),
+                         ReasonText(Language::En, item.reason, item.detail).toLocal8Bit().constData());
             return 1;
+        }
     }
     return 0;
 }

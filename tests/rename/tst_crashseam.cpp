@@ -38,9 +38,13 @@ Ran run(const QString &program, const QStringList &args, const QString &stopAt =
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(qEnvironmentVariable("VELMORA_BIN_DIR") + u'/' + program, args);
+    // A run that did not start or end says so, since its exit code alone says nothing.
     if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitCode(), p.readAllStandardError()};
+        return {-1, QByteArray(program.toUtf8() + ": " + p.errorString().toUtf8())};
+    QByteArray err = p.readAllStandardError();
+    if (p.exitCode() != 0 && p.exitCode() != CrashSeam::exitCode)
+        err += QByteArray(program.toUtf8() + " ended with " + QByteArray::number(p.exitCode()));
+    return {p.exitCode(), err};
 }
 
 // Name -> content, of every file in the folder.
