@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/QuitSignals.h"
 
-#ifdef Q_OS_UNIX
-
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -53,13 +51,3 @@ QuitSignals::~QuitSignals()
     ::close(pipeEnds[1]);
     pipeEnds[0] = pipeEnds[1] = -1;
 }
-
-#else
-
-QuitSignals::QuitSignals(std::function<void()> onQuit, QObject *parent) : QObject(parent), m_onQuit(std::move(onQuit))
-{
-}
-
-QuitSignals::~QuitSignals() = default;
-
-#endif
