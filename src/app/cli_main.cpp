@@ -12,7 +12,6 @@
 #include "files/rename/BatchRename.h"
 #include "lang/BatchErrorText.h"
 #include "lang/Texts.h"
-#include "rules/RuleList.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -267,7 +266,7 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
     // The checks read the whole folder, for a preview as for a rename; the listing comes from
     // that same read, and goes on while the read's thread makes the names searchable.
     // Without a rule no file moves, and nothing is looked up in the folder: its names are only listed.
-    FolderJob job(options.folder, !RuleList(options.rules).isEmpty());
+    FolderJob job(options.folder, options.rules.anyOn());
     QList<qint32> listed;
     QStringList refusedPieces;
     QString reason;
