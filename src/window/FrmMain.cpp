@@ -2,11 +2,11 @@
 #include "window/FrmMain.h"
 
 #include "window/AboutPanel.h"
-#include "window/BatchRunner.h"
 #include "window/CheckRowDelegate.h"
 #include "window/Contrast.h"
 #include "window/Dialogs.h"
 #include "window/DriveBox.h"
+#include "window/FolderController.h"
 #include "window/FolderModel.h"
 #include "window/FolderTree.h"
 #include "window/FrmMenu.h"
@@ -45,10 +45,8 @@ static void initResources()
 }
 
 FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
-    : QWidget(parent), m_storedLanguage(settings), m_journals(std::move(journals)),
-      m_ownDialogs(std::make_unique<MessageBoxDialogs>()), m_dialogs(m_ownDialogs.get()),
-      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
-      m_runner(std::make_unique<BatchRunner>())
+    : QWidget(parent), m_storedLanguage(settings), m_ownDialogs(std::make_unique<MessageBoxDialogs>()),
+      m_dialogs(m_ownDialogs.get()), m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     initResources();
     setObjectName(QStringLiteral("FrmMain"));
@@ -70,6 +68,10 @@ FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
     resize(Twips::toPixels(Places::FormWidth), Twips::toPixels(Places::FormHeight));
 
     createControls();
+    m_controller = std::make_unique<FolderController>(std::move(journals), *m_folderModel);
+    m_controller->setDialogs(*m_dialogs, this);
+    m_controller->setLanguage(m_language);
+    m_controller->setFolder(Dir1->path());
     setFocusOrder();
     setAccessibleTexts();
     // Qt's own texts start in the design-time language too, so they match the window's texts
@@ -77,10 +79,10 @@ FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
     m_qtTranslation.use(m_language);
     applyPaletteColours();
     connectHandlers();
-    updateCommands();
+    showState();
 }
 
-// The runner waits for a batch in flight, and for a check, before the window goes.
+// The controller waits for a batch in flight, and for a check, before the window goes.
 FrmMain::~FrmMain() = default;
 
 void FrmMain::createControls()
@@ -98,7 +100,7 @@ void FrmMain::createControls()
     m_folderModel = new FolderModel(this);
     m_folderModel->setMarkIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     m_folderModel->setMarkText([this](RenameReason reason, const ReasonDetail &detail) {
-        return text(Text::RefusedMark).arg(reasonText(reason, detail));
+        return text(Text::RefusedMark).arg(m_controller->reasonText(reason, detail));
     });
 
     Names = place(new QListView(this), Places::Names);
@@ -226,13 +228,19 @@ void FrmMain::connectHandlers()
     connect(cmdUndo, &QToolButton::clicked, this, &FrmMain::cmdUndo_Click);
     auto *undoShortcut = new QShortcut(QKeySequence::Undo, this);
     connect(undoShortcut, &QShortcut::activated, this, &FrmMain::cmdUndo_Click);
-    // Work on the folder beside the window: the check of a preview, and the batches.
-    connect(m_runner.get(), &BatchRunner::planChecked, this, [this](const RenamePlan &plan) {
-        m_folderModel->setItems(plan.items);
-        emit previewChecked();
+    // The work on the folder, done beside the window: what the window shows of it.
+    FolderController *controller = m_controller.get();
+    connect(controller, &FolderController::stateChanged, this, &FrmMain::showState);
+    connect(controller, &FolderController::filterListed, this, [this](const QString &filterText) {
+        if (Filter->text() != filterText)
+            Filter->setText(filterText);
     });
-    connect(m_runner.get(), &BatchRunner::batchProgress, this, &FrmMain::showProgress);
-    connect(m_runner.get(), &BatchRunner::batchFinished, this, &FrmMain::finishBatch);
+    connect(controller, &FolderController::folderListed, this, &FrmMain::folderListed);
+    connect(controller, &FolderController::previewChecked, this, &FrmMain::previewChecked);
+    connect(controller, &FolderController::batchStarted, this, &FrmMain::showBatchStart);
+    connect(controller, &FolderController::batchProgress, this, &FrmMain::showProgress);
+    connect(controller, &FolderController::batchEnded, this, &FrmMain::showBatchEnd);
+    connect(controller, &FolderController::batchFinished, this, &FrmMain::batchDone);
     // MouseUp of List: the release of a button over its rows.
     List->viewport()->installEventFilter(this);
     // A folder or file dropped anywhere on the window opens its folder. The text fields take
@@ -259,6 +267,7 @@ FrmMenu *FrmMain::frmMenu()
 void FrmMain::setDialogs(Dialogs *dialogs)
 {
     m_dialogs = dialogs ? dialogs : m_ownDialogs.get();
+    m_controller->setDialogs(*m_dialogs, this);
 }
 
 void FrmMain::setUrlOpener(std::function<bool(const QUrl &)> opener)
@@ -269,6 +278,16 @@ void FrmMain::setUrlOpener(std::function<bool(const QUrl &)> opener)
 QString FrmMain::folder() const
 {
     return Dir1->path();
+}
+
+bool FrmMain::isBatchRunning() const
+{
+    return m_controller->isBatchRunning();
+}
+
+bool FrmMain::isLooking() const
+{
+    return m_controller->isLooking();
 }
 
 QString FrmMain::text(Text key) const
@@ -282,6 +301,7 @@ void FrmMain::Taal(const QString &TaalCode)
     if (!language)
         return;
     m_language = *language;
+    m_controller->setLanguage(m_language);
     // Qt's own buttons and menus follow; without its translation installed they stay English.
     m_qtTranslation.use(m_language);
 
@@ -317,12 +337,26 @@ void FrmMain::SetInputsEnabled(bool enabled)
     Frame2->setInputsEnabled(enabled);
 }
 
-void FrmMain::setBusy(bool busy)
+void FrmMain::showState()
 {
-    if (busy)
+    if (m_controller->isBusy())
         setCursor(Qt::WaitCursor);
     else
         unsetCursor();
+    SetInputsEnabled(m_controller->inputsEnabled());
+    // Read-only rather than disabled while the folder is listed: the field keeps the focus, and
+    // what it shows is the filter being listed.
+    Filter->setReadOnly(m_controller->isLooking());
+    updateCommands();
+}
+
+void FrmMain::updateCommands()
+{
+    // The commands on the list wait for a batch to end and for the folder's listing to arrive.
+    const bool idle = m_controller->isIdle();
+    for (QWidget *button : std::initializer_list<QWidget *>{cmdConvert, cmdConvertFiles, cmdSelectie})
+        button->setEnabled(idle);
+    cmdUndo->setEnabled(m_controller->canUndo());
 }
 
 RuleSettings FrmMain::ruleSettings() const

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "files/ListFiles.h"
 #include "files/rename/BatchRename.h"
 #include "lang/StoredLanguage.h"
 #include "lang/Texts.h"
@@ -13,14 +12,13 @@
 #include <memory>
 #include <optional>
 
-class BatchRunner;
-struct FolderLook;
 namespace ResizeLayout {
 struct Result;
 }
 class AboutPanel;
 class Dialogs;
 class DriveBox;
+class FolderController;
 class FolderModel;
 class FolderTree;
 class FrmMenu;
@@ -71,6 +69,8 @@ public:
 
     // The folder's list: the files List shows and the new names Names shows.
     FolderModel *folderModel() const { return m_folderModel; }
+    // The work on the folder: listing, preview, Convert, undo and recovery.
+    FolderController *controller() const { return m_controller.get(); }
 
     // The controls, named as in the design.
     DriveBox *Drive = nullptr;
@@ -123,12 +123,9 @@ private:
     void applyPaletteColours();
     void connectHandlers();
     void SetInputsEnabled(bool enabled);
-    // Lists the folder (with a filter) and looks at its journal beside the window; `done` follows
-    // on the GUI thread unless a later look overtakes this one.
-    void lookAtFolder(const std::optional<QString> &filter, std::function<void(const FolderLook &)> done);
-    void setLooking(bool looking);
+    // Shows the controller's state: the busy cursor, the inputs and the commands.
+    void showState();
     void updateCommands();
-    void setBusy(bool busy);
     QString text(Text key) const;
 
     // Events (FrmMain_Events.cpp).
@@ -140,15 +137,11 @@ private:
     void Dir1_Change();
     void Filter_KeyPress(int KeyAscii);
     void cmdConvert_Click();
-    PreviewList showPreview();
     void cmdSelectie_Click();
     void List_MouseUp(Qt::MouseButton Button);
     void mnuSelectie_Click(int Index);
     void cmdTaal_Click();
     void mnuTaal_Click(int Index);
-    enum class Offer { Recovery, Nothing };
-    void relist(Offer offer);
-    void showListing(const FolderListing &result);
     QString droppedFolder(const QMimeData *mime) const;
     bool dragEvent(QEvent *event);
     void updateMinimumSize();
@@ -159,27 +152,22 @@ private:
     void lblWebsite_Click();
     void lblEmail_Click();
 
-    // Renaming (FrmMain_Convert.cpp).
+    // Renaming, and how a batch's progress shows.
     void cmdConvertFiles_Click();
     void RenameSelected();
-    void convertChecked();
     void cmdUndo_Click();
-    bool offerRecovery(const std::optional<UnfinishedBatch> &unfinished);
-    enum class BatchKind { Convert, Undo, Recover };
-    // A batch's work; it may leave in `after` the listing it made of the folder as it left it.
-    using BatchWork = std::function<BatchResult(const RenameProgress &, FolderLook &after)>;
-    void startBatch(BatchWork work, BatchKind kind, qsizetype total);
+    void showBatchStart(qsizetype total);
     void showProgress(qsizetype done, qsizetype total, BatchStage stage);
-    void finishBatch(const BatchResult &result);
-    void reportBatch(const BatchResult &result, bool isUndo);
-    QString reasonText(RenameReason reason, const ReasonDetail &detail) const;
+    void showBatchEnd(const BatchResult &result);
+    void batchDone();
 
     StoredLanguage m_storedLanguage;
-    JournalStore m_journals;
     Language m_language = Language::Nl; // the design-time texts are Dutch
     QtTranslation m_qtTranslation;
     FrmMenu *m_frmMenu = nullptr;
     FolderModel *m_folderModel = nullptr;
+    // Goes before the model it works on; waits for a batch in flight, and a check, on closing.
+    std::unique_ptr<FolderController> m_controller;
     std::unique_ptr<Dialogs> m_ownDialogs;
     Dialogs *m_dialogs = nullptr;
     std::function<bool(const QUrl &)> m_openUrl;
@@ -189,10 +177,4 @@ private:
     // Hides the progress bar a while after it said that the files are safely on the disk.
     QTimer *m_safeShown = nullptr;
     static constexpr int safeShownMs = 4000;
-    BatchKind m_batchKind = BatchKind::Convert; // of the running batch, or the last one
-    // The check of a preview and the batches run beside the window; it waits for them on closing.
-    std::unique_ptr<BatchRunner> m_runner;
-    // What a running batch leaves of the folder once it has run: the listing, and the journal.
-    std::shared_ptr<FolderLook> m_afterBatch;
-    bool m_hasUndo = false; // as the folder's journal said at the last look
 };

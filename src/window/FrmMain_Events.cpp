@@ -2,9 +2,9 @@
 // FrmMain's event handlers: startup, the folder and filter, Preview, the menus, resizing, closing.
 
 #include "window/AboutPanel.h"
-#include "window/BatchRunner.h"
 #include "window/Dialogs.h"
 #include "window/DriveBox.h"
+#include "window/FolderController.h"
 #include "window/FolderModel.h"
 #include "window/FolderTree.h"
 #include "window/FrmMain.h"
@@ -51,63 +51,8 @@ void FrmMain::Form_Load(const QString &commandLine)
         code = QStringLiteral("en");
     Taal(code);
 
-    relist(Offer::Recovery);
-}
-
-void FrmMain::relist(Offer offer)
-{
-    // The folder is read, and its journal looked at, beside the window: a big folder on a slow
-    // drive leaves the window responsive meanwhile. The commands that work on the list wait for it.
-    lookAtFolder(Filter->text(), [this, offer](const FolderLook &look) {
-        showListing(*look.listing);
-        m_hasUndo = look.state.hasUndo;
-        updateCommands();
-        if (offer == Offer::Recovery)
-            offerRecovery(look.state.unfinished);
-        emit folderListed();
-    });
-}
-
-void FrmMain::lookAtFolder(const std::optional<QString> &filter, std::function<void(const FolderLook &)> done)
-{
-    m_runner->lookAt(Dir1->path(), filter, m_journals, [this, done = std::move(done)](const FolderLook &look) {
-        setLooking(false);
-        done(look);
-    });
-    setLooking(true);
-}
-
-void FrmMain::setLooking(bool looking)
-{
-    setBusy(looking);
-    // Read-only rather than disabled: the field keeps the focus, and what it shows is the filter
-    // being listed.
-    Filter->setReadOnly(looking);
-    updateCommands();
-}
-
-bool FrmMain::isLooking() const
-{
-    return m_runner->isLooking();
-}
-
-void FrmMain::showListing(const FolderListing &result)
-{
-    setBusy(true);
-    if (Filter->text() != result.filterText)
-        Filter->setText(result.filterText);
-    m_folderModel->setFiles(result.listing.files);
-    setBusy(false);
-    if (!result.listing.ok) {
-        // The list is left empty; say why rather than pass an empty folder off as the truth.
-        m_dialogs->inform(this, text(Text::FolderErrorTitle),
-                          text(Text::FolderErrorText)
-                              .arg(ShownName::forWindow(QDir::toNativeSeparators(Dir1->path())), result.listing.reason),
-                          {});
-    } else if (!result.listing.refusedPieces.isEmpty()) {
-        m_dialogs->inform(this, text(Text::PatternTitle),
-                          text(Text::PatternRefused).arg(result.listing.refusedPieces.join(QLatin1Char(';'))), {});
-    }
+    m_controller->setFolder(Dir1->path());
+    m_controller->relist(Filter->text(), FolderController::Offer::Recovery);
 }
 
 void FrmMain::Drive_Change()
@@ -121,37 +66,19 @@ void FrmMain::Dir1_Change()
     Drive->showDriveOf(Dir1->path());
     if (m_loading)
         return;
-    relist(Offer::Recovery);
+    m_controller->setFolder(Dir1->path());
+    m_controller->relist(Filter->text(), FolderController::Offer::Recovery);
 }
 
 void FrmMain::Filter_KeyPress(int KeyAscii)
 {
-    if (KeyAscii == 13 && !isBatchRunning() && !isLooking())
-        relist(Offer::Nothing);
+    if (KeyAscii == 13 && m_controller->isIdle())
+        m_controller->relist(Filter->text(), FolderController::Offer::Nothing);
 }
 
 void FrmMain::cmdConvert_Click()
 {
-    if (isBatchRunning() || isLooking())
-        return;
-    const PreviewList preview = showPreview();
-    // The same plan Convert runs shows which rows would be refused, and why. Planning looks at
-    // the folder, which on a big folder takes longer than the preview itself, so the marks follow
-    // the names a moment later.
-    m_runner->checkPlan(Dir1->path(), m_folderModel->files(), preview);
-}
-
-PreviewList FrmMain::showPreview()
-{
-    setBusy(true);
-    m_runner->dropChecks(); // marks of an earlier preview no longer apply
-    m_folderModel->clearPreview();
-    SetInputsEnabled(false);
-    PreviewList preview = PreviewNames(m_folderModel->files(), ruleSettings(), folder());
-    m_folderModel->setPreview(preview);
-    SetInputsEnabled(true);
-    setBusy(false);
-    return preview;
+    m_controller->preview(ruleSettings());
 }
 
 void FrmMain::cmdSelectie_Click()
@@ -168,7 +95,7 @@ void FrmMain::List_MouseUp(Qt::MouseButton Button)
 void FrmMain::mnuSelectie_Click(int Index)
 {
     // The whole list changes in one step, so no other event can run in the middle of it.
-    if (isBatchRunning() || isLooking())
+    if (!m_controller->isIdle())
         return;
     m_folderModel->applySelection(Index);
 }

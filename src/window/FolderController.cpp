@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Convert, undo and the recovery of a batch cut short. Batches run beside the window (BatchRunner)
-// so it stays responsive and shows progress; while one runs, nothing can start another.
+// The listing, the preview, Convert, undo and the recovery of a batch cut short. The work on the
+// folder runs beside the window (BatchRunner), so it stays responsive and shows progress; while a
+// batch runs, nothing can start another.
+
+#include "window/FolderController.h"
 
 #include "window/BatchRunner.h"
 #include "window/Dialogs.h"
 #include "window/FolderModel.h"
-#include "window/FolderTree.h"
-#include "window/FrmMain.h"
 
 #include "files/FolderJob.h"
 #include "files/ShownName.h"
@@ -14,11 +15,6 @@
 #include "lang/ReasonText.h"
 
 #include <QDir>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTimer>
-#include <QToolButton>
 
 namespace {
 
@@ -76,79 +72,176 @@ BatchFailure shownFailure(BatchFailure failure)
 
 } // namespace
 
-void FrmMain::cmdConvertFiles_Click()
+FolderController::FolderController(JournalStore journals, FolderModel &model, QObject *parent)
+    : QObject(parent), m_journals(std::move(journals)), m_model(model), m_runner(std::make_unique<BatchRunner>())
 {
-    RenameSelected();
+    connect(m_runner.get(), &BatchRunner::planChecked, this, [this](const RenamePlan &plan) {
+        m_model.setItems(plan.items);
+        emit previewChecked();
+    });
+    connect(m_runner.get(), &BatchRunner::batchProgress, this, &FolderController::batchProgress);
+    connect(m_runner.get(), &BatchRunner::batchFinished, this, &FolderController::finishBatch);
 }
 
-void FrmMain::RenameSelected()
+// The runner waits for a batch in flight, and for a check.
+FolderController::~FolderController() = default;
+
+void FolderController::setDialogs(Dialogs &dialogs, QWidget *parent)
 {
-    if (isBatchRunning() || isLooking())
+    m_dialogs = &dialogs;
+    m_dialogParent = parent;
+}
+
+void FolderController::setLanguage(Language language)
+{
+    m_language = language;
+}
+
+bool FolderController::isLooking() const
+{
+    return m_runner->isLooking();
+}
+
+bool FolderController::isBatchRunning() const
+{
+    return m_runner->isBatchRunning();
+}
+
+bool FolderController::isBusy() const
+{
+    return isLooking() || isBatchRunning() || m_previewing;
+}
+
+bool FolderController::inputsEnabled() const
+{
+    return !isBatchRunning() && !m_previewing;
+}
+
+void FolderController::relist(const QString &filter, Offer offer)
+{
+    // The folder is read, and its journal looked at, beside the window: a big folder on a slow
+    // drive leaves the window responsive meanwhile. The commands that work on the list wait for it.
+    lookAtFolder(filter, [this, offer, filter](const FolderLook &look) {
+        showListing(*look.listing);
+        m_hasUndo = look.state.hasUndo;
+        emit stateChanged();
+        if (offer == Offer::Recovery)
+            offerRecovery(look.state.unfinished, filter);
+        emit folderListed();
+    });
+}
+
+void FolderController::lookAtFolder(const std::optional<QString> &filter, std::function<void(const FolderLook &)> done)
+{
+    m_runner->lookAt(m_folder, filter, m_journals, [this, done = std::move(done)](const FolderLook &look) {
+        emit stateChanged();
+        done(look);
+    });
+    emit stateChanged();
+}
+
+void FolderController::showListing(const FolderListing &result)
+{
+    emit filterListed(result.filterText);
+    m_model.setFiles(result.listing.files);
+    if (!result.listing.ok) {
+        // The list is left empty; say why rather than pass an empty folder off as the truth.
+        inform(text(Text::FolderErrorTitle),
+               text(Text::FolderErrorText).arg(shownPath(m_folder), result.listing.reason));
+    } else if (!result.listing.refusedPieces.isEmpty()) {
+        inform(text(Text::PatternTitle),
+               text(Text::PatternRefused).arg(result.listing.refusedPieces.join(QLatin1Char(';'))));
+    }
+}
+
+void FolderController::preview(const RuleSettings &rules)
+{
+    if (!isIdle())
+        return;
+    const PreviewList names = showPreview(rules);
+    // The same plan Convert runs shows which rows would be refused, and why. Planning looks at
+    // the folder, which on a big folder takes longer than the preview itself, so the marks follow
+    // the names a moment later.
+    m_runner->checkPlan(m_folder, m_model.files(), names);
+}
+
+PreviewList FolderController::showPreview(const RuleSettings &rules)
+{
+    m_previewing = true;
+    emit stateChanged();
+    m_runner->dropChecks(); // marks of an earlier preview no longer apply
+    m_model.clearPreview();
+    PreviewList names = PreviewNames(m_model.files(), rules, m_folder);
+    m_model.setPreview(names);
+    m_previewing = false;
+    emit stateChanged();
+    return names;
+}
+
+void FolderController::convert(const QString &filter, std::function<RuleSettings()> rules)
+{
+    if (!isIdle())
         return;
     // A batch cut short in this folder is dealt with before a new one starts. The journal is
     // looked at beside the window; a change of folder meanwhile overtakes the look, and the
     // Convert with it.
-    lookAtFolder(std::nullopt, [this](const FolderLook &look) {
-        if (offerRecovery(look.state.unfinished))
-            convertChecked();
+    lookAtFolder(std::nullopt, [this, filter, rules = std::move(rules)](const FolderLook &look) {
+        if (offerRecovery(look.state.unfinished, filter))
+            convertChecked(filter, rules());
     });
 }
 
-void FrmMain::convertChecked()
+void FolderController::convertChecked(const QString &filter, const RuleSettings &rules)
 {
     // Preview first: the names used are exactly those shown, from the check marks as they stand.
-    const PreviewList preview = showPreview();
-    const FileList files = m_folderModel->files();
-    const QString folder = Dir1->path();
-    const QString filter = Filter->text();
-    const JournalStore store = m_journals;
+    const PreviewList preview = showPreview(rules);
+    const FileList files = m_model.files();
+    const QString folder = m_folder;
     // The plan, the renames and the listing afterwards run beside the window, from one read of the
     // folder. The plan is made afresh rather than taken from the preview's check: the folder may
     // have changed since, and running a plan only notices a change file by file (a name taken
-    // meanwhile fails, a name freed meanwhile stays refused). The look RenameSelected made found no
-    // batch cut short in the folder.
+    // meanwhile fails, a name freed meanwhile stays refused). The look convert made found no batch
+    // cut short in the folder.
     startBatch(
-        [folder, files, preview, filter, store](const RenameProgress &progress, FolderLook &after) {
+        [folder, files, preview, filter, store = m_journals](const RenameProgress &progress, FolderLook &after) {
             FolderJob job(folder);
             const BatchResult result = job.convert(
                 std::nullopt, [&](FolderJob &planner) { return planner.plan(files, preview); }, store, progress);
             after.listing = job.relistAfter(result, filter);
             return result;
         },
-        BatchKind::Convert, preview.size());
+        BatchKind::Convert, preview.size(), filter);
 }
 
-void FrmMain::cmdUndo_Click()
+void FolderController::undo(const QString &filter)
 {
-    if (isBatchRunning() || isLooking())
+    if (!isIdle())
         return;
-    const QString folder = Dir1->path();
-    lookAtFolder(std::nullopt, [this, folder](const FolderLook &look) {
-        if (!offerRecovery(look.state.unfinished))
+    const QString folder = m_folder;
+    lookAtFolder(std::nullopt, [this, folder, filter](const FolderLook &look) {
+        if (!offerRecovery(look.state.unfinished, filter))
             return;
         m_hasUndo = look.state.hasUndo;
         if (!m_hasUndo) {
-            m_dialogs->inform(this, text(Text::UndoTitle), text(Text::UndoNothing), {});
-            updateCommands();
+            inform(text(Text::UndoTitle), text(Text::UndoNothing));
+            emit stateChanged();
             return;
         }
-        const JournalStore store = m_journals;
-        startBatch([folder, store](const RenameProgress &progress,
-                                   FolderLook &) { return UndoLastBatch(folder, store, progress); },
-                   BatchKind::Undo, 0);
+        startBatch([folder, store = m_journals](const RenameProgress &progress,
+                                                FolderLook &) { return UndoLastBatch(folder, store, progress); },
+                   BatchKind::Undo, 0, filter);
     });
 }
 
-bool FrmMain::offerRecovery(const std::optional<UnfinishedBatch> &unfinished)
+bool FolderController::offerRecovery(const std::optional<UnfinishedBatch> &unfinished, const QString &filter)
 {
-    const QString folder = Dir1->path();
     if (!unfinished)
         return true;
+    const QString folder = m_folder;
     if (unfinished->running) {
         // Not cut short: another window or velmora-cli is running it now.
-        m_dialogs->inform(
-            this, text(Text::RecoverTitle),
-            text(Text::RecoverBusyText).arg(shownPath(folder)).arg(unfinished->done).arg(unfinished->total), {});
+        inform(text(Text::RecoverTitle),
+               text(Text::RecoverBusyText).arg(shownPath(folder)).arg(unfinished->done).arg(unfinished->total));
         return false;
     }
     if (unfinished->damaged) {
@@ -156,8 +249,7 @@ bool FrmMain::offerRecovery(const std::optional<UnfinishedBatch> &unfinished)
         QStringList temporaries;
         for (const QString &name : unfinished->temporaries)
             temporaries.append(ShownName::forWindow(name));
-        m_dialogs->inform(this, text(Text::RecoverTitle), BatchErrorText(m_language, shownFailure(unfinished->failure)),
-                          temporaries);
+        inform(text(Text::RecoverTitle), BatchErrorText(m_language, shownFailure(unfinished->failure)), temporaries);
         return false;
     }
     // How far it got is not shown: the journal records progress cheaply, and after a crash its
@@ -165,36 +257,28 @@ bool FrmMain::offerRecovery(const std::optional<UnfinishedBatch> &unfinished)
     const QString message = text(unfinished->isUndo ? Text::RecoverUndoText : Text::RecoverText)
                                 .arg(shownPath(folder))
                                 .arg(unfinished->total);
+    Q_ASSERT(m_dialogs);
     const int choice =
-        m_dialogs->choose(this, text(Text::RecoverTitle), message,
+        m_dialogs->choose(m_dialogParent, text(Text::RecoverTitle), message,
                           {text(Text::RecoverFinish), text(Text::RecoverRollback), text(Text::RecoverLater)});
     if (choice != 0 && choice != 1)
         return false; // later: the journal stays, and the offer comes back
     const RecoverMode mode = choice == 0 ? RecoverMode::Finish : RecoverMode::Rollback;
-    const JournalStore store = m_journals;
-    startBatch([folder, store, mode](const RenameProgress &progress,
-                                     FolderLook &) { return Recover(folder, store, mode, progress); },
-               unfinished->isUndo ? BatchKind::Undo : BatchKind::Recover, unfinished->total);
+    startBatch([folder, store = m_journals, mode](const RenameProgress &progress,
+                                                  FolderLook &) { return Recover(folder, store, mode, progress); },
+               unfinished->isUndo ? BatchKind::Undo : BatchKind::Recover, unfinished->total, filter);
     return false;
 }
 
-bool FrmMain::isBatchRunning() const
-{
-    return m_runner->isBatchRunning();
-}
-
-void FrmMain::startBatch(BatchWork work, BatchKind kind, qsizetype total)
+void FolderController::startBatch(BatchWork work, BatchKind kind, qsizetype total, const QString &filter)
 {
     m_batchKind = kind;
     // Once the batch has run, the folder is listed and its journal looked at on the same thread:
     // the window shows the outcome at once, without reading the folder itself.
     const auto after = std::make_shared<FolderLook>();
     m_afterBatch = after;
-    const QString folder = Dir1->path();
-    const QString filter = Filter->text();
-    const JournalStore store = m_journals;
     m_runner->startBatch(
-        [work = std::move(work), after, folder, filter, store](const RenameProgress &progress) {
+        [work = std::move(work), after, folder = m_folder, filter, store = m_journals](const RenameProgress &progress) {
             BatchResult result = work(progress, *after);
             if (!after->listing)
                 after->listing = FolderJob(folder, false).list(filter);
@@ -202,50 +286,17 @@ void FrmMain::startBatch(BatchWork work, BatchKind kind, qsizetype total)
             return result;
         },
         total);
-    SetInputsEnabled(false);
-    updateCommands();
-    setBusy(true);
-    if (m_safeShown)
-        m_safeShown->stop();
-    prgBatch->setFormat(text(m_closeRequested ? Text::ClosingAfterBatch : Text::Progress));
-    prgBatch->setRange(0, static_cast<int>(std::max<qsizetype>(total, 1)));
-    prgBatch->setValue(0);
-    prgBatch->show();
-    prgBatch->raise();
+    emit stateChanged();
+    emit batchStarted(total);
 }
 
-void FrmMain::showProgress(qsizetype done, qsizetype total, BatchStage stage)
+void FolderController::finishBatch(const BatchResult &result)
 {
-    prgBatch->setMaximum(static_cast<int>(std::max<qsizetype>(total, 1)));
-    prgBatch->setValue(static_cast<int>(std::min(done, std::max<qsizetype>(total, 1))));
-    // Every file has its new name, but on a slow stick the system may take seconds to put the
-    // names on the disk: the bar says what the wait is for.
-    if (stage == BatchStage::Syncing)
-        prgBatch->setFormat(text(Text::ProgressSyncing));
-}
-
-void FrmMain::finishBatch(const BatchResult &result)
-{
-    if (result.durable && !m_closeRequested) {
-        // Said for a few seconds where the progress was: from now on the drive may be removed.
-        if (!m_safeShown) {
-            m_safeShown = new QTimer(this);
-            m_safeShown->setSingleShot(true);
-            m_safeShown->setInterval(safeShownMs);
-            connect(m_safeShown, &QTimer::timeout, prgBatch, &QWidget::hide);
-        }
-        prgBatch->setFormat(text(Text::ProgressSafe));
-        prgBatch->setValue(prgBatch->maximum());
-        m_safeShown->start();
-    } else {
-        prgBatch->hide();
-    }
-    SetInputsEnabled(true);
-    setBusy(false);
-
+    emit stateChanged();
+    emit batchEnded(result);
     // The preview's rows pair with the batch's items: mark those that were not renamed.
     if (m_batchKind == BatchKind::Convert && result.ok)
-        m_folderModel->setItems(result.items);
+        m_model.setItems(result.items);
     // The folder as the batch left it: a Convert lists it from the read it planned with, the
     // others read it again, beside the window.
     if (const std::shared_ptr<FolderLook> after = std::exchange(m_afterBatch, nullptr)) {
@@ -253,20 +304,18 @@ void FrmMain::finishBatch(const BatchResult &result)
             showListing(*after->listing);
         m_hasUndo = after->state.hasUndo;
     }
-    updateCommands();
+    emit stateChanged();
     reportBatch(result, m_batchKind == BatchKind::Undo);
     emit batchFinished();
-    if (m_closeRequested)
-        close();
 }
 
-void FrmMain::reportBatch(const BatchResult &result, bool isUndo)
+void FolderController::reportBatch(const BatchResult &result, bool isUndo)
 {
     const QString title = text(isUndo ? Text::UndoTitle : Text::SummaryTitle);
     if (!result.ok) {
         // Once the batch has its journal, files may have moved: the error is not "nothing was renamed".
         const Text wrapper = result.journaled ? Text::BatchNotEnded : Text::BatchNotStarted;
-        m_dialogs->inform(this, title, text(wrapper).arg(BatchErrorText(m_language, shownFailure(result.failure))), {});
+        inform(title, text(wrapper).arg(BatchErrorText(m_language, shownFailure(result.failure))));
         return;
     }
     qsizetype renamed = 0;
@@ -295,19 +344,21 @@ void FrmMain::reportBatch(const BatchResult &result, bool isUndo)
     if (lines.isEmpty())
         return;
     const QString summary = text(isUndo ? Text::UndoText : Text::SummaryText).arg(renamed).arg(renamed + lines.size());
-    m_dialogs->inform(this, title, summary, lines);
+    inform(title, summary, lines);
 }
 
-void FrmMain::updateCommands()
+void FolderController::inform(const QString &title, const QString &text, const QStringList &details)
 {
-    // The commands on the list wait for a batch to end and for the folder's listing to arrive.
-    const bool idle = !isBatchRunning() && !isLooking();
-    for (QWidget *button : std::initializer_list<QWidget *>{cmdConvert, cmdConvertFiles, cmdSelectie})
-        button->setEnabled(idle);
-    cmdUndo->setEnabled(idle && m_hasUndo);
+    Q_ASSERT(m_dialogs);
+    m_dialogs->inform(m_dialogParent, title, text, details);
 }
 
-QString FrmMain::reasonText(RenameReason reason, const ReasonDetail &detail) const
+QString FolderController::reasonText(RenameReason reason, const ReasonDetail &detail) const
 {
     return ReasonText(m_language, reason, shownDetail(reason, detail));
+}
+
+QString FolderController::text(Text key) const
+{
+    return Tr(m_language, key);
 }
