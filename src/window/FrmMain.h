@@ -131,7 +131,7 @@ private:
     // Events (FrmMain_Events.cpp).
     void Form_Resize();
     void applyLayout(const ResizeLayout::Result &r);
-    void Form_QueryUnload();
+    void Form_QueryUnload(QCloseEvent &event);
     void cmdClose_Click();
     void Drive_Change();
     void Dir1_Change();

@@ -18,7 +18,6 @@
 #include "files/PreviewNames.h"
 #include "files/ShownName.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
@@ -118,13 +117,12 @@ void FrmMain::cmdClose_Click()
     close();
 }
 
-void FrmMain::Form_QueryUnload()
+void FrmMain::closeEvent(QCloseEvent *event)
 {
-    // Ends the program. The hidden menu form is never shown, so it does not keep it running.
-    QApplication::quit();
+    Form_QueryUnload(*event);
 }
 
-void FrmMain::closeEvent(QCloseEvent *event)
+void FrmMain::Form_QueryUnload(QCloseEvent &event)
 {
     if (isBatchRunning()) {
         // Renames in flight cannot be stopped half-way without leaving work for recovery: the
@@ -132,11 +130,11 @@ void FrmMain::closeEvent(QCloseEvent *event)
         m_closeRequested = true;
         prgBatch->setFormat(text(Text::ClosingAfterBatch));
         cmdClose->setEnabled(false);
-        event->ignore();
+        event.ignore();
         return;
     }
-    event->accept();
-    Form_QueryUnload();
+    // The program's one window closes, and the program ends with it.
+    event.accept();
 }
 
 bool FrmMain::eventFilter(QObject *watched, QEvent *event)

@@ -9,13 +9,16 @@
 #include <QIcon>
 #include <QMenu>
 
-FrmMenu::FrmMenu(QWidget *owner) : QWidget(owner, Qt::Window)
+FrmMenu::FrmMenu(QWidget *owner) : QWidget(owner)
 {
+    // A hidden part of the window rather than a window of its own: it is never shown, and the
+    // program ends when its one window closes. Its caption, icon and size are those it was drawn
+    // with.
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(QStringLiteral("Form1"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/velmora-32.png")));
     resize(Twips::toPixels(4680), Twips::toPixels(3195));
-    setAttribute(Qt::WA_DontShowOnScreen);
+    hide();
 
     // The design-time captions are Dutch, whatever the window shows when the form is created;
     // Taal replaces the item captions.

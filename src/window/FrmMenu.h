@@ -7,8 +7,9 @@
 class QAction;
 class QMenu;
 
-// The hidden form that holds the two popup menus. It is created on first use and never shown.
-// Each menu's items form an array; the owner connects each item to one handler taking its index.
+// The hidden form that holds the two popup menus, a part of the window that owns it. It is created
+// on first use and never shown. Each menu's items form an array; the owner connects each item to
+// one handler taking its index.
 class FrmMenu final : public QWidget
 {
     Q_OBJECT
