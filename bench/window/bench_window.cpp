@@ -152,7 +152,7 @@ int main(int argc, char *argv[])
     setRules(w);
 
     const double relistMs = medianMs(repeats, [&] {
-        emit w.Filter->returnPressed();
+        emit w.findChild<QLineEdit *>(QStringLiteral("Filter"))->returnPressed();
         settle(w);
     });
     auto command = [&](int index) {
@@ -176,7 +176,7 @@ int main(int argc, char *argv[])
         QElapsedTimer example;
         example.start();
         windowPreview.push_back(medianMs(1, [&] {
-            w.cmdConvert->click();
+            w.findChild<QPushButton *>(QStringLiteral("cmdConvert"))->click();
             settle(w);
         }));
         checked.exec();
@@ -219,7 +219,7 @@ int main(int argc, char *argv[])
         QObject::connect(&c, &FrmMain::batchFinished, &finished, &QEventLoop::quit);
         QTimer::singleShot(600000, &finished, &QEventLoop::quit);
         const double windowConvertMs = medianMs(1, [&] {
-            c.cmdConvertFiles->click();
+            c.findChild<QPushButton *>(QStringLiteral("cmdConvertFiles"))->click();
             finished.exec();
             settle(c);
         });

@@ -5,16 +5,15 @@
 #include "lang/StoredLanguage.h"
 #include "lang/Texts.h"
 #include "window/QtTranslation.h"
+#include "window/ResizeLayout.h"
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
-namespace ResizeLayout {
-struct Result;
-}
 class AboutPanel;
 class Dialogs;
 class DriveBox;
@@ -35,7 +34,7 @@ class QToolButton;
 class QUrl;
 class RulesPanel;
 
-// The main window. Its controls carry the names of the design, as members and as objectNames.
+// The main window. Its controls carry the names they were drawn with, as members and as objectNames.
 class FrmMain final : public QWidget
 {
     Q_OBJECT
@@ -71,29 +70,6 @@ public:
     FolderModel *folderModel() const { return m_folderModel; }
     // The work on the folder: listing, preview, Convert, undo and recovery.
     FolderController *controller() const { return m_controller.get(); }
-
-    // The controls, named as in the design.
-    DriveBox *Drive = nullptr;
-    FolderTree *Dir1 = nullptr;
-    QLabel *lblFileType = nullptr;
-    QLineEdit *Filter = nullptr;
-    QListView *List = nullptr;
-    QListView *Names = nullptr;
-    QPushButton *cmdConvert = nullptr;
-    QPushButton *cmdConvertFiles = nullptr;
-    QPushButton *cmdSelectie = nullptr;
-    QPushButton *cmdTaal = nullptr;
-    QPushButton *cmdClose = nullptr;
-
-    // The about panel: its labels carry their drawn names (lblVersion, imgLogo, lblWebsite, ...).
-    AboutPanel *Frame1 = nullptr;
-
-    // The rules frame: its check boxes and fields carry their drawn names (ChkVerwijderPre, ...).
-    RulesPanel *Frame2 = nullptr;
-
-    // Beyond the design: undo of the last Convert, and the progress of a running batch.
-    QToolButton *cmdUndo = nullptr;
-    QProgressBar *prgBatch = nullptr;
 
 signals:
     // The folder has been listed and its journal looked at; a batch cut short there, if any, has
@@ -131,6 +107,8 @@ private:
     // Events (FrmMain_Events.cpp).
     void Form_Resize();
     void applyLayout(const ResizeLayout::Result &r);
+    // The column of buttons on the right, top to bottom, as the layout numbers them.
+    std::array<QPushButton *, ResizeLayout::ButtonCount> buttonColumn() const;
     void Form_QueryUnload(QCloseEvent &event);
     void cmdClose_Click();
     void Drive_Change();
@@ -160,6 +138,29 @@ private:
     void showProgress(qsizetype done, qsizetype total, BatchStage stage);
     void showBatchEnd(const BatchResult &result);
     void batchDone();
+
+    // The controls, by the names they were drawn with; tests and tools find them by these names.
+    DriveBox *Drive = nullptr;
+    FolderTree *Dir1 = nullptr;
+    QLabel *lblFileType = nullptr;
+    QLineEdit *Filter = nullptr;
+    QListView *List = nullptr;
+    QListView *Names = nullptr;
+    QPushButton *cmdConvert = nullptr;
+    QPushButton *cmdConvertFiles = nullptr;
+    QPushButton *cmdSelectie = nullptr;
+    QPushButton *cmdTaal = nullptr;
+    QPushButton *cmdClose = nullptr;
+
+    // The about panel: its labels carry their drawn names (lblVersion, imgLogo, lblWebsite, ...).
+    AboutPanel *Frame1 = nullptr;
+
+    // The rules frame: its check boxes and fields carry their drawn names (ChkVerwijderPre, ...).
+    RulesPanel *Frame2 = nullptr;
+
+    // Added to the drawn form: undo of the last Convert, and the progress of a running batch.
+    QToolButton *cmdUndo = nullptr;
+    QProgressBar *prgBatch = nullptr;
 
     StoredLanguage m_storedLanguage;
     Language m_language = Language::Nl; // the design-time texts are Dutch

@@ -245,15 +245,10 @@ void FrmMain::updateMinimumSize()
                    Twips::toPixels(ResizeLayout::MinimumHeight) - frame.height());
 }
 
-namespace {
-
-// The column of buttons on the right, top to bottom, as the layout numbers them.
-std::array<QPushButton *, ResizeLayout::ButtonCount> buttonColumn(const FrmMain &form)
+std::array<QPushButton *, ResizeLayout::ButtonCount> FrmMain::buttonColumn() const
 {
-    return {form.cmdConvert, form.cmdConvertFiles, form.cmdSelectie, form.cmdTaal, form.cmdClose};
+    return {cmdConvert, cmdConvertFiles, cmdSelectie, cmdTaal, cmdClose};
 }
-
-} // namespace
 
 void FrmMain::Form_Resize()
 {
@@ -273,7 +268,7 @@ void FrmMain::Form_Resize()
     input.width = Twips::fromPixels(outer.width());
     input.height = Twips::fromPixels(outer.height());
     input.filterHeight = Twips::fromPixels(Filter->height());
-    const auto buttons = buttonColumn(*this);
+    const auto buttons = buttonColumn();
     for (std::size_t i = 0; i < buttons.size(); ++i)
         input.buttonHeights.at(i) = Twips::fromPixels(buttons.at(i)->height());
     input.listHeightReadBack = [](int twips) { return Twips::fromPixels(Twips::toPixels(twips)); };
@@ -297,7 +292,7 @@ void FrmMain::applyLayout(const ResizeLayout::Result &r)
     moveDown(Filter, Places::Filter, r.filterTop);
     moveDown(Frame1, Places::Frame1, r.frame1Top);
     moveDown(Frame2, Places::Frame2, r.frame2Top);
-    const auto buttons = buttonColumn(*this);
+    const auto buttons = buttonColumn();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const Places::Place &p = ResizeLayout::ButtonPlaces.at(i);
         setRect(buttons.at(i), r.buttonLeft, r.buttonTops.at(i), p.width, p.height);

@@ -62,7 +62,7 @@ inline constexpr Place AantTekensPre{u"AantTekensPre", In::Frame2, 4080, 240, 49
 inline constexpr Place ChkAantalTekensPost{u"ChkAantalTekensPost", In::Frame2, 120, 480, 3975, 255};
 inline constexpr Place ChkRemDblSpaces{u"ChkRemDblSpaces", In::Frame2, 120, 2640, 3975, 255};
 inline constexpr Place lblFileType{u"lblFileType", In::Form, 120, 3120, 855, 255};
-// Beyond the design: the undo button, in the free corner of the rules frame.
+// Added to the drawn form: the undo button, in the free corner of the rules frame.
 inline constexpr Place cmdUndo{u"cmdUndo", In::Frame2, 4125, 2400, 495, 495};
 
 inline constexpr std::array all{cmdTaal,

@@ -8,7 +8,9 @@
 #include "files/FileList.h"
 #include "files/rename/Journal.h"
 #include "window/AboutPanel.h"
+#include "window/DriveBox.h"
 #include "window/FolderModel.h"
+#include "window/FolderTree.h"
 #include "window/FrmMain.h"
 #include "window/RulesPanel.h"
 
@@ -18,10 +20,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <memory>
@@ -68,9 +74,26 @@ struct Window
     {
         return frm->findChild<W *>(QLatin1StringView(name));
     }
+    // The form's controls, by their names on the form.
+    DriveBox *Drive() const { return control<DriveBox>("Drive"); }
+    FolderTree *Dir1() const { return control<FolderTree>("Dir1"); }
+    QLabel *lblFileType() const { return control<QLabel>("lblFileType"); }
+    QLineEdit *Filter() const { return control<QLineEdit>("Filter"); }
+    QListView *List() const { return control<QListView>("List"); }
+    QListView *Names() const { return control<QListView>("Names"); }
+    QPushButton *cmdConvert() const { return control<QPushButton>("cmdConvert"); }
+    QPushButton *cmdConvertFiles() const { return control<QPushButton>("cmdConvertFiles"); }
+    QPushButton *cmdSelectie() const { return control<QPushButton>("cmdSelectie"); }
+    QPushButton *cmdTaal() const { return control<QPushButton>("cmdTaal"); }
+    QPushButton *cmdClose() const { return control<QPushButton>("cmdClose"); }
+    AboutPanel *Frame1() const { return control<AboutPanel>("Frame1"); }
+    RulesPanel *Frame2() const { return control<RulesPanel>("Frame2"); }
+    QToolButton *cmdUndo() const { return control<QToolButton>("cmdUndo"); }
+    QProgressBar *prgBatch() const { return control<QProgressBar>("prgBatch"); }
+
     // A rule's check box or field in the rules frame, by its name on the form.
-    QCheckBox *box(const char *name) const { return frm->Frame2->findChild<QCheckBox *>(QLatin1StringView(name)); }
-    QLineEdit *field(const char *name) const { return frm->Frame2->findChild<QLineEdit *>(QLatin1StringView(name)); }
+    QCheckBox *box(const char *name) const { return Frame2()->findChild<QCheckBox *>(QLatin1StringView(name)); }
+    QLineEdit *field(const char *name) const { return Frame2()->findChild<QLineEdit *>(QLatin1StringView(name)); }
 
     // Startup, until the folder is listed and its journal looked at: both happen beside the window.
     void load(const QString &commandLine)

@@ -44,13 +44,13 @@ int main(int argc, char **argv)
     if (action == QStringLiteral("example")) {
         QSignalSpy checked(&frm, &FrmMain::previewChecked);
         frm.findChild<QCheckBox *>(QStringLiteral("ChkHoofdletter"))->setChecked(true);
-        QTest::mouseClick(frm.cmdConvert, Qt::LeftButton);
+        QTest::mouseClick(frm.findChild<QPushButton *>(QStringLiteral("cmdConvert")), Qt::LeftButton);
         if (checked.isEmpty() && !checked.wait(20000))
             return 3;
     } else if (action == QStringLiteral("convert")) {
         QSignalSpy finished(&frm, &FrmMain::batchFinished);
         frm.findChild<QCheckBox *>(QStringLiteral("ChkHoofdletter"))->setChecked(true);
-        QTest::mouseClick(frm.cmdConvertFiles, Qt::LeftButton);
+        QTest::mouseClick(frm.findChild<QPushButton *>(QStringLiteral("cmdConvertFiles")), Qt::LeftButton);
         if (finished.isEmpty() && !finished.wait(20000))
             return 3;
     } else if (action != QStringLiteral("load")) {

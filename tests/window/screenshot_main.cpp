@@ -44,7 +44,7 @@ int main(int argc, char *argv[])
     w.findChild<QCheckBox *>(QStringLiteral("ChkHoofdletter"))->setChecked(true);
     w.findChild<QCheckBox *>(QStringLiteral("ChkRemDblSpaces"))->setChecked(true);
     QSignalSpy checked(&w, &FrmMain::previewChecked);
-    QTest::mouseClick(w.cmdConvert, Qt::LeftButton);
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("cmdConvert")), Qt::LeftButton);
     checked.wait(5000);
     QTest::qWait(500); // let the folder tree finish reading
 

@@ -60,7 +60,7 @@ void TstAccessibleLists::rowItems()
     w.uncheck(u"c\u202Ed.mp3"_qs);
     w.box("chkUnderscores")->setChecked(true);
     QSignalSpy checked(w.frm.get(), &FrmMain::previewChecked);
-    QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
+    QTest::mouseClick(w.cmdConvert(), Qt::LeftButton);
     QVERIFY(!checked.isEmpty() || checked.wait(10000));
 
     auto *view = w.frm->findChild<QListView *>(control);

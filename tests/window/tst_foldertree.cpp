@@ -52,7 +52,7 @@ void TstFolderTree::foldersAskNoIconTheme()
     QVERIFY(red.save(top.filePath(QStringLiteral("icons/red/16x16/places/folder.png"))));
 
     Window w;
-    const QImage styleFolder = picture(w.frm->Dir1->style()->standardIcon(QStyle::SP_DirIcon));
+    const QImage styleFolder = picture(w.Dir1()->style()->standardIcon(QStyle::SP_DirIcon));
     QVERIFY(styleFolder != red);
 
     const QString themeName = QIcon::themeName();
@@ -65,7 +65,7 @@ void TstFolderTree::foldersAskNoIconTheme()
     QIcon::setThemeName(QStringLiteral("red"));
     QCOMPARE(picture(QIcon::fromTheme(QStringLiteral("folder"))), red); // the theme answers whoever asks
 
-    auto *model = qobject_cast<QFileSystemModel *>(w.frm->Dir1->model());
+    auto *model = qobject_cast<QFileSystemModel *>(w.Dir1()->model());
     QVERIFY(model);
     QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
     w.load(top.filePath(QStringLiteral("music")));

@@ -89,10 +89,10 @@ void TstFrmBatches::convertRenamesAndRelists()
     w.box("ChkHoofdletter")->setChecked(true);
     w.box("chkUnderscores")->setChecked(true);
     // Check marks are read when Convert runs, not at the last Preview.
-    QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
+    QTest::mouseClick(w.cmdConvert(), Qt::LeftButton);
     w.uncheck(QStringLiteral("skip me.mp3"));
 
-    QVERIFY(w.convertAndWait(w.frm->cmdConvertFiles));
+    QVERIFY(w.convertAndWait(w.cmdConvertFiles()));
     const QStringList expected{QStringLiteral("Other One.mp3"), QStringLiteral("Same.mp3"),
                                QStringLiteral("Song Title.mp3"), QStringLiteral("skip me.mp3")};
     QCOMPARE(filesOnDisk(music.path()), expected);
@@ -101,8 +101,8 @@ void TstFrmBatches::convertRenamesAndRelists()
                                       QStringLiteral("skip me.mp3"), QStringLiteral("Song Title.mp3")}));
     QCOMPARE(w.checks(), QList<bool>(4, true)); // a fresh listing
     QVERIFY2(w.dialogs.informs.isEmpty(), "nothing to report when every file was renamed");
-    QVERIFY(w.frm->Filter->isEnabled());
-    QVERIFY(w.frm->cmdConvertFiles->isEnabled());
+    QVERIFY(w.Filter()->isEnabled());
+    QVERIFY(w.cmdConvertFiles()->isEnabled());
 }
 
 void TstFrmBatches::refusedRowsMarkedAndSummarised()
@@ -116,8 +116,8 @@ void TstFrmBatches::refusedRowsMarkedAndSummarised()
     w.box("chkUnderscores")->setChecked(true);
 
     QSignalSpy checked(w.frm.get(), &FrmMain::previewChecked);
-    QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
-    QAbstractItemModel *names = w.frm->Names->model();
+    QTest::mouseClick(w.cmdConvert(), Qt::LeftButton);
+    QAbstractItemModel *names = w.Names()->model();
     QVERIFY(!checked.isEmpty() || checked.wait(10000));
     QCOMPARE(w.frm->folderModel()->preview(),
              (QStringList{QStringLiteral("one two.mp3"), QStringLiteral("three four.mp3")}));
@@ -135,7 +135,7 @@ void TstFrmBatches::refusedRowsMarkedAndSummarised()
     QVERIFY2(!dutch.isEmpty() && dutch != tip, qPrintable(dutch));
     w.frm->Taal(QStringLiteral("en"));
 
-    QVERIFY(w.convertAndWait(w.frm->cmdConvertFiles));
+    QVERIFY(w.convertAndWait(w.cmdConvertFiles()));
     // The batch's own outcome marks the same row, and Names keeps the names over the new listing.
     QCOMPARE(w.frm->folderModel()->preview(),
              (QStringList{QStringLiteral("one two.mp3"), QStringLiteral("three four.mp3")}));
@@ -166,23 +166,23 @@ void TstFrmBatches::noSecondBatchWhileOneRuns()
     w.field("TekstPre")->setText(QStringLiteral("x"));
 
     QSignalSpy finished(w.frm.get(), &FrmMain::batchFinished);
-    QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+    QTest::mouseClick(w.cmdConvertFiles(), Qt::LeftButton);
     // While the journal is looked at, nothing else starts either: not through the buttons, nor
     // through the undo shortcut, which no disabled button stops.
     QVERIFY(w.frm->isLooking());
-    QVERIFY(!w.frm->cmdConvertFiles->isEnabled());
-    QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+    QVERIFY(!w.cmdConvertFiles()->isEnabled());
+    QTest::mouseClick(w.cmdConvertFiles(), Qt::LeftButton);
     w.frm->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
     QTest::keySequence(w.frm.get(), QKeySequence::Undo);
     // Until the window has taken the result, every way to start more work is shut, and the
     // progress shows.
     QVERIFY(QTest::qWaitFor([&w] { return w.frm->isBatchRunning(); }, 10000));
-    QVERIFY(!w.frm->prgBatch->isHidden());
-    QVERIFY(!w.frm->cmdConvertFiles->isEnabled());
-    QVERIFY(!w.frm->cmdConvert->isEnabled());
-    QVERIFY(!w.frm->Filter->isEnabled());
-    QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+    QVERIFY(!w.prgBatch()->isHidden());
+    QVERIFY(!w.cmdConvertFiles()->isEnabled());
+    QVERIFY(!w.cmdConvert()->isEnabled());
+    QVERIFY(!w.Filter()->isEnabled());
+    QTest::mouseClick(w.cmdConvertFiles(), Qt::LeftButton);
     w.frm->frmMenu()->mnuSelectie.at(1)->trigger();
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.count(), 1);
@@ -190,9 +190,9 @@ void TstFrmBatches::noSecondBatchWhileOneRuns()
     QCOMPARE(after.size(), names.size());
     QVERIFY(std::all_of(after.cbegin(), after.cend(), [](const QString &name) { return name.startsWith(u'x'); }));
     // The bar then says for a while that the files are on the disk, and goes.
-    QVERIFY(!w.frm->prgBatch->isHidden());
-    QCOMPARE(w.frm->prgBatch->format(), QStringLiteral("Done: the files are safely on the disk"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.frm->prgBatch->isHidden(), 10000);
+    QVERIFY(!w.prgBatch()->isHidden());
+    QCOMPARE(w.prgBatch()->format(), QStringLiteral("Done: the files are safely on the disk"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.prgBatch()->isHidden(), 10000);
 }
 
 void TstFrmBatches::undoFromTheWindow_data()
@@ -211,19 +211,19 @@ void TstFrmBatches::undoFromTheWindow()
     w.load(music.path());
     w.frm->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
-    QVERIFY(!w.frm->cmdUndo->isEnabled()); // nothing to undo yet
+    QVERIFY(!w.cmdUndo()->isEnabled()); // nothing to undo yet
     w.box("ChkHoofdletter")->setChecked(true);
-    QVERIFY(w.convertAndWait(w.frm->cmdConvertFiles));
+    QVERIFY(w.convertAndWait(w.cmdConvertFiles()));
     QCOMPARE(filesOnDisk(music.path()), (QStringList{QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}));
-    QVERIFY(w.frm->cmdUndo->isEnabled());
+    QVERIFY(w.cmdUndo()->isEnabled());
 
     QSignalSpy finished(w.frm.get(), &FrmMain::batchFinished);
     if (byShortcut) {
         w.frm->activateWindow();
-        w.frm->List->setFocus();
-        QTest::keyClick(w.frm->List, Qt::Key_Z, Qt::ControlModifier);
+        w.List()->setFocus();
+        QTest::keyClick(w.List(), Qt::Key_Z, Qt::ControlModifier);
     } else {
-        QTest::mouseClick(w.frm->cmdUndo, Qt::LeftButton);
+        QTest::mouseClick(w.cmdUndo(), Qt::LeftButton);
     }
     QVERIFY(!finished.isEmpty() || finished.wait(10000));
     QCOMPARE(filesOnDisk(music.path()), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
@@ -348,7 +348,7 @@ void TstFrmBatches::unfinishedBatchOffered()
     } else {
         w.load(w.home.path());
         QVERIFY(w.dialogs.chooses.isEmpty());
-        QVERIFY(w.frm->Dir1->setPath(music.path()));
+        QVERIFY(w.Dir1()->setPath(music.path()));
         w.settle();
     }
     QCOMPARE(w.dialogs.chooses.size(), 1);
@@ -359,7 +359,7 @@ void TstFrmBatches::unfinishedBatchOffered()
         QCOMPARE(filesOnDisk(music.path()), cutShort);
         // Convert does not start a new batch over an unfinished one: it offers recovery again.
         w.box("ChkHoofdletter")->setChecked(true);
-        QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+        QTest::mouseClick(w.cmdConvertFiles(), Qt::LeftButton);
         w.settle();
         QCOMPARE(w.dialogs.chooses.size(), 2);
         QVERIFY(!w.frm->isBatchRunning());
@@ -401,7 +401,7 @@ void TstFrmBatches::damagedJournalReported()
     QCOMPARE(w.dialogs.informs.constFirst().lines, QStringList{QStringLiteral("\u2068.velmora-tmp-1-0\u2069")});
 
     w.box("ChkHoofdletter")->setChecked(true);
-    QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+    QTest::mouseClick(w.cmdConvertFiles(), Qt::LeftButton);
     w.settle();
     QCOMPARE(w.dialogs.informs.size(), 2);
     QVERIFY(w.dialogs.chooses.isEmpty());
@@ -428,7 +428,7 @@ void TstFrmBatches::quitSignalWaitsForTheBatch()
     w.field("TekstPre")->setText(QStringLiteral("x"));
     const QuitSignals quit([&w] { w.frm->close(); });
 
-    QTest::mouseClick(w.frm->cmdConvertFiles, Qt::LeftButton);
+    QTest::mouseClick(w.cmdConvertFiles(), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&w] { return w.frm->isBatchRunning(); }, 10000));
     ::raise(SIGTERM);
     QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(1); });

@@ -89,35 +89,35 @@ void TstFrmLanguage::languageMenuSwitchesAndStores()
     w.frm->show();
     QCOMPARE(w.stored(), QStringLiteral("en"));
 
-    QTest::mouseClick(w.frm->cmdTaal, Qt::LeftButton);
+    QTest::mouseClick(w.cmdTaal(), Qt::LeftButton);
     QMenu *menu = w.frm->frmMenu()->MenuTaal;
     QVERIFY(menu->isVisible());
     QCOMPARE(menu->actions().size(), 2); // English and Dutch; no French item
     w.frm->frmMenu()->mnuTaal.at(1)->trigger();
     menu->hide();
 
-    QCOMPARE(w.frm->cmdConvertFiles->text(), QStringLiteral("Converteer"));
-    QCOMPARE(w.frm->lblFileType->text(), QStringLiteral("Extentie(s):"));
+    QCOMPARE(w.cmdConvertFiles()->text(), QStringLiteral("Converteer"));
+    QCOMPARE(w.lblFileType()->text(), QStringLiteral("Extentie(s):"));
     QCOMPARE(w.frm->frmMenu()->mnuSelectie.at(2)->text(), QStringLiteral("Omdraaien"));
     QCOMPARE(w.control<QLabel>("lblVersion")->text(), QStringLiteral("versie 1.1 rev 0002"));
     QCOMPARE(w.stored(), QStringLiteral("nl"));
     // Neither the caption nor the filter's tooltip changes with the language.
     QCOMPARE(w.frm->windowTitle(), QStringLiteral("Velmora"));
-    QVERIFY(w.frm->Filter->toolTip().startsWith(QStringLiteral("Je mag meerdere extenties")));
+    QVERIFY(w.Filter()->toolTip().startsWith(QStringLiteral("Je mag meerdere extenties")));
 
     // The next start shows Dutch.
     w.open();
     w.load(w.home.path());
-    QCOMPARE(w.frm->cmdClose->text(), QStringLiteral("Sluiten"));
+    QCOMPARE(w.cmdClose()->text(), QStringLiteral("Sluiten"));
 
     w.frm->frmMenu()->mnuTaal.at(0)->trigger();
-    QCOMPARE(w.frm->cmdClose->text(), QStringLiteral("Close"));
+    QCOMPARE(w.cmdClose()->text(), QStringLiteral("Close"));
     QCOMPARE(w.frm->frmMenu()->mnuTaal.at(1)->text(), QStringLiteral("Dutch"));
     QCOMPARE(w.stored(), QStringLiteral("en"));
 
     // An unknown code, even one that differs only in case, changes nothing and stores nothing.
     w.frm->Taal(QStringLiteral("NL"));
-    QCOMPARE(w.frm->cmdClose->text(), QStringLiteral("Close"));
+    QCOMPARE(w.cmdClose()->text(), QStringLiteral("Close"));
     QCOMPARE(w.stored(), QStringLiteral("en"));
 }
 
@@ -162,13 +162,13 @@ void TstFrmLanguage::accessibleTexts()
         QVERIFY2(!it->second.isEmpty(), qPrintable(it.key() + u": no description"_qs));
     }
     // The drive box says what it is, not only which drive it shows.
-    QVERIFY2(!before.value(u"Drive"_qs).first.contains(w.frm->Drive->currentText()),
-             qPrintable(before.value(u"Drive"_qs).first + u" / "_qs + w.frm->Drive->currentText()));
+    QVERIFY2(!before.value(u"Drive"_qs).first.contains(w.Drive()->currentText()),
+             qPrintable(before.value(u"Drive"_qs).first + u" / "_qs + w.Drive()->currentText()));
     // The label names the field beside it.
-    QCOMPARE(w.frm->lblFileType->buddy(), w.frm->Filter);
-    const auto labels = QAccessible::queryAccessibleInterface(w.frm->Filter)->relations(QAccessible::Label);
+    QCOMPARE(w.lblFileType()->buddy(), w.Filter());
+    const auto labels = QAccessible::queryAccessibleInterface(w.Filter())->relations(QAccessible::Label);
     QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
-                        [&w](const auto &relation) { return relation.first->object() == w.frm->lblFileType; }));
+                        [&w](const auto &relation) { return relation.first->object() == w.lblFileType(); }));
 
     // Another language renews every name and description.
     w.frm->frmMenu()->mnuTaal.at(switchTo)->trigger();
@@ -268,9 +268,9 @@ void TstFrmLanguage::storedLanguage()
     QFETCH(QString, storedAfter);
     Window w(stored);
     w.load(w.home.path());
-    QCOMPARE(w.frm->lblFileType->text(), fileType);
+    QCOMPARE(w.lblFileType()->text(), fileType);
     QCOMPARE(w.box("ChkVerwijderPre")->text(), removeAtStart);
-    QCOMPARE(w.frm->cmdConvert->text(), preview);
+    QCOMPARE(w.cmdConvert()->text(), preview);
     QCOMPARE(w.frm->frmMenu()->mnuSelectie.at(0)->text(), menuAll);
     QCOMPARE(w.control<QLabel>("lblVersion")->text(), version);
     QCOMPARE(w.stored(), storedAfter);
@@ -385,23 +385,23 @@ void TstFrmLanguage::disguisedNamesShownIsolated()
     w.uncheck(inTheWay);
     w.box("chkUnderscores")->setChecked(true);
 
-    QAbstractItemModel *list = w.frm->List->model();
-    QCOMPARE(list->data(list->index(1, w.frm->List->modelColumn())).toString(), shown(refused));
+    QAbstractItemModel *list = w.List()->model();
+    QCOMPARE(list->data(list->index(1, w.List()->modelColumn())).toString(), shown(refused));
     // Typing the start of a name still finds its row.
-    QTest::keyClicks(w.frm->List, QStringLiteral("x"));
-    QCOMPARE(w.frm->List->currentIndex().row(), 2);
+    QTest::keyClicks(w.List(), QStringLiteral("x"));
+    QCOMPARE(w.List()->currentIndex().row(), 2);
 
     QSignalSpy checked(w.frm.get(), &FrmMain::previewChecked);
-    QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
+    QTest::mouseClick(w.cmdConvert(), Qt::LeftButton);
     QVERIFY(!checked.isEmpty() || checked.wait(10000));
-    QAbstractItemModel *names = w.frm->Names->model();
+    QAbstractItemModel *names = w.Names()->model();
     QCOMPARE(w.frm->folderModel()->preview(), (QStringList{inTheWay, u"x"_qs + rlo + u"y z.mp3"_qs}));
     QCOMPARE(names->data(names->index(0, 0)).toString(), shown(inTheWay));
     const QString tip = names->data(names->index(0, 0), Qt::ToolTipRole).toString();
     QVERIFY2(tip.contains(u"is taken by \""_qs + shown(inTheWay) + u"\", which"_qs), qPrintable(tip));
     QVERIFY2(!tip.contains(rlo), qPrintable(tip));
 
-    QVERIFY(w.convertAndWait(w.frm->cmdConvertFiles));
+    QVERIFY(w.convertAndWait(w.cmdConvertFiles()));
     QStringList onDisk = filesOnDisk(music.path());
     onDisk.sort();
     QStringList expected{inTheWay, refused, u"x"_qs + rlo + u"y z.mp3"_qs};
@@ -446,9 +446,9 @@ void TstFrmLanguage::coloursReadOnThePalette()
     w.uncheck(QStringLiteral("one two.mp3")); // in the way of one_two.mp3, which is refused
     w.box("chkUnderscores")->setChecked(true);
     QSignalSpy checked(w.frm.get(), &FrmMain::previewChecked);
-    QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
+    QTest::mouseClick(w.cmdConvert(), Qt::LeftButton);
     QVERIFY(!checked.isEmpty() || checked.wait(10000));
-    QAbstractItemModel *names = w.frm->Names->model();
+    QAbstractItemModel *names = w.Names()->model();
     QVERIFY(!w.frm->folderModel()->mark(0).isEmpty());
 
     // The palette changes while the marks are shown: they follow it.
@@ -462,19 +462,19 @@ void TstFrmLanguage::coloursReadOnThePalette()
 
     auto contrast = [](const QColor &a, const QColor &b) { return Contrast::Ratio(a, b); };
     const QColor refused = names->data(names->index(0, 0), Qt::ForegroundRole).value<QBrush>().color();
-    const QColor listBase = w.frm->Names->palette().color(QPalette::Base);
+    const QColor listBase = w.Names()->palette().color(QPalette::Base);
     QCOMPARE(listBase, colours.color(QPalette::Base));
     QVERIFY2(contrast(refused, listBase) >= 4.5, qPrintable(refused.name() + u" on "_qs + listBase.name()));
 
     const QColor logo = w.control<QLabel>("Label3")->palette().color(QPalette::WindowText);
-    const QColor panel = w.frm->Frame1->palette().color(QPalette::Window);
+    const QColor panel = w.Frame1()->palette().color(QPalette::Window);
     QCOMPARE(panel, colours.color(QPalette::Window));
     QVERIFY2(contrast(logo, panel) >= 4.5, qPrintable(logo.name() + u" on "_qs + panel.name()));
     QVERIFY2(logo.hslHue() <= 10 || logo.hslHue() >= 350, qPrintable(logo.name())); // still red
     QCOMPARE(w.control<QLabel>("Label2")->palette().color(QPalette::WindowText), colours.color(QPalette::WindowText));
 
-    const QColor button = w.frm->cmdUndo->palette().color(QPalette::Button);
-    const QImage arrow = w.frm->cmdUndo->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QColor button = w.cmdUndo()->palette().color(QPalette::Button);
+    const QImage arrow = w.cmdUndo()->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     int opaque = 0;
     for (int y = 0; y < arrow.height(); ++y) {
         for (int x = 0; x < arrow.width(); ++x) {

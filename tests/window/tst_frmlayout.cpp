@@ -117,9 +117,9 @@ void TstFrmLayout::designPlaces()
         case Places::In::Form:
             return w.frm.get();
         case Places::In::Frame1:
-            return w.frm->Frame1;
+            return w.Frame1();
         case Places::In::Frame2:
-            return w.frm->Frame2;
+            return w.Frame2();
         }
         return nullptr;
     };
@@ -133,23 +133,23 @@ void TstFrmLayout::designPlaces()
         QCOMPARE(control->parentWidget(), container(p.in));
         QCOMPARE(control->geometry(), Places::rect(p));
     }
-    for (QWidget *parent : std::initializer_list<QWidget *>{w.frm.get(), w.frm->Frame1, w.frm->Frame2}) {
+    for (QWidget *parent : std::initializer_list<QWidget *>{w.frm.get(), w.Frame1(), w.Frame2()}) {
         const QList<QWidget *> children = parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         for (const QWidget *child : children) {
             // The hidden menu form is a window of its own; the progress bar follows Names.
-            if (child->isWindow() || child == w.frm->prgBatch)
+            if (child->isWindow() || child == w.prgBatch())
                 continue;
             QVERIFY2(placed.contains(child->objectName()), qPrintable(child->objectName() + u": no place"_qs));
         }
     }
     // Before startup the design-time texts are Dutch, and the version is a placeholder.
-    QCOMPARE(w.frm->cmdConvert->text(), QStringLiteral("Voorbeeld"));
+    QCOMPARE(w.cmdConvert()->text(), QStringLiteral("Voorbeeld"));
     QCOMPARE(w.control<QLabel>("lblVersion")->text(), QStringLiteral("versie #.# rev ####"));
-    QCOMPARE(w.frm->Filter->text(), QStringLiteral("*.mp3;*.ogg;*.wma"));
+    QCOMPARE(w.Filter()->text(), QStringLiteral("*.mp3;*.ogg;*.wma"));
 }
 
 // Every control lies inside its container, and no two controls of one container overlap, but
-// for the pairs the design lays over one another on purpose.
+// for the pairs drawn over one another on purpose.
 void TstFrmLayout::placesInsideAndApart()
 {
     using Places::In;
@@ -210,8 +210,8 @@ void TstFrmLayout::focusOrder()
 {
     Window w;
     QList<QWidget *> expected;
-    expected << w.frm->Drive << w.frm->Dir1 << w.frm->Filter << w.frm->List << w.frm->cmdConvert << w.frm->cmdClose
-             << w.frm->Names << w.frm->cmdConvertFiles << w.frm->cmdSelectie << w.frm->cmdTaal;
+    expected << w.Drive() << w.Dir1() << w.Filter() << w.List() << w.cmdConvert() << w.cmdClose() << w.Names()
+             << w.cmdConvertFiles() << w.cmdSelectie() << w.cmdTaal();
     // Qt inserts a combo box's or view's inner widgets into the chain; follow the controls only.
     QWidget *at = expected.first();
     for (qsizetype i = 1; i < expected.size(); ++i) {
@@ -237,7 +237,7 @@ void TstFrmLayout::startWithQuotedFolder()
     QCOMPARE(w.listed(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.ogg"), QStringLiteral("c.WMA")}));
     QCOMPARE(w.checks(), (QList<bool>{true, true, true}));
     // Nothing stored: English, and English is now stored.
-    QCOMPARE(w.frm->cmdConvert->text(), QStringLiteral("Example"));
+    QCOMPARE(w.cmdConvert()->text(), QStringLiteral("Example"));
     QCOMPARE(w.control<QLabel>("lblVersion")->text(), QStringLiteral("version 1.1 rev 0002"));
     QCOMPARE(w.stored(), QStringLiteral("en"));
     QVERIFY(w.dialogs.informs.isEmpty());
@@ -268,16 +268,16 @@ void TstFrmLayout::enterInEmptiedFilter()
     w.load(music.path());
     w.frm->show();
 
-    w.frm->Filter->setText(QStringLiteral("*.txt"));
-    QTest::keyClick(w.frm->Filter, Qt::Key_Return);
+    w.Filter()->setText(QStringLiteral("*.txt"));
+    QTest::keyClick(w.Filter(), Qt::Key_Return);
     QCOMPARE(w.listed(), QStringList{QStringLiteral("notes.txt")});
 
     // A file added meanwhile shows: Enter lists the folder again, with the default filter.
     touch(music.path(), {QStringLiteral("new.ogg")});
-    w.frm->Filter->clear();
-    QTest::keyClick(w.frm->Filter, Qt::Key_Enter);
+    w.Filter()->clear();
+    QTest::keyClick(w.Filter(), Qt::Key_Enter);
     w.settle();
-    QCOMPARE(w.frm->Filter->text(), QStringLiteral("*.mp3;*.ogg;*.wma"));
+    QCOMPARE(w.Filter()->text(), QStringLiteral("*.mp3;*.ogg;*.wma"));
     QCOMPARE(w.listed(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("new.ogg")}));
     QCOMPARE(w.checks(), (QList<bool>{true, true}));
 }
@@ -303,7 +303,7 @@ void TstFrmLayout::drivePick()
     w.load(album);
     w.frm->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
-    DriveBox *drive = w.frm->Drive;
+    DriveBox *drive = w.Drive();
     // A folder stands in for a second drive: the box hands the tree whatever its entry holds.
     drive->addItem(QDir::toNativeSeparators(other), other);
     const int row = sameDrive ? drive->currentIndex() : drive->count() - 1;
@@ -326,18 +326,18 @@ void TstFrmLayout::driveNotReadyTriedAgain()
     w.frm->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
     // A drive with no disc in it yet: its folder cannot be opened.
-    w.frm->Drive->addItem(QDir::toNativeSeparators(disc), disc);
-    const int row = w.frm->Drive->count() - 1;
+    w.Drive()->addItem(QDir::toNativeSeparators(disc), disc);
+    const int row = w.Drive()->count() - 1;
 
-    pickDrive(w.frm->Drive, row);
-    QCOMPARE(w.frm->Drive->currentIndex(), row); // the box shows the drive; the tree stays
+    pickDrive(w.Drive(), row);
+    QCOMPARE(w.Drive()->currentIndex(), row); // the box shows the drive; the tree stays
     QCOMPARE(w.frm->folder(), QDir::cleanPath(album));
     QCOMPARE(w.listed(), QStringList{QStringLiteral("a.mp3")});
 
     // The disc is in: the same pick again opens it.
     QVERIFY(QDir().mkpath(disc));
     touch(disc, {QStringLiteral("b.mp3")});
-    pickDrive(w.frm->Drive, row);
+    pickDrive(w.Drive(), row);
     QCOMPARE(w.frm->folder(), QDir::cleanPath(disc));
     QCOMPARE(w.listed(), QStringList{QStringLiteral("b.mp3")});
 }
@@ -429,15 +429,15 @@ void TstFrmLayout::relistProblemsAreShown()
     w.load(folder);
 
     // A pattern reaching outside the folder matches nothing, and the user is told.
-    w.frm->Filter->setText(QStringLiteral("../*.mp3;*.mp3"));
-    QTest::keyClick(w.frm->Filter, Qt::Key_Return);
+    w.Filter()->setText(QStringLiteral("../*.mp3;*.mp3"));
+    QTest::keyClick(w.Filter(), Qt::Key_Return);
     QCOMPARE(w.listed(), QStringList{QStringLiteral("a.mp3")});
     QCOMPARE(w.dialogs.informs.size(), 1);
     QVERIFY(w.dialogs.informs.constFirst().text.endsWith(QStringLiteral("../*.mp3")));
 
     // A folder that vanished since it was listed: an empty list, and a message saying why.
     QVERIFY(QDir(folder).removeRecursively());
-    QTest::keyClick(w.frm->Filter, Qt::Key_Return);
+    QTest::keyClick(w.Filter(), Qt::Key_Return);
     QCOMPARE(w.listed(), QStringList());
     QCOMPARE(w.dialogs.informs.size(), 2);
     // In the window's own words, with the system's reason; the folder named once.
@@ -463,15 +463,15 @@ void TstFrmLayout::newestListingCounts()
     Window w;
     w.frm->Form_Load(big);
     QVERIFY(w.frm->isLooking());
-    QVERIFY(!w.frm->cmdConvertFiles->isEnabled());
-    QVERIFY(!w.frm->cmdConvert->isEnabled());
-    QVERIFY(w.frm->Dir1->setPath(small));
+    QVERIFY(!w.cmdConvertFiles()->isEnabled());
+    QVERIFY(!w.cmdConvert()->isEnabled());
+    QVERIFY(w.Dir1()->setPath(small));
 
     QCOMPARE(w.listed(), QStringList{QStringLiteral("one.mp3")});
     QCOMPARE(w.frm->folder(), QDir::cleanPath(small));
     QTest::qWait(200); // time for a late result to arrive, were it taken
     QCOMPARE(w.listed(), QStringList{QStringLiteral("one.mp3")});
-    QVERIFY(w.frm->cmdConvertFiles->isEnabled());
+    QVERIFY(w.cmdConvertFiles()->isEnabled());
     QVERIFY(w.dialogs.informs.isEmpty());
 }
 
@@ -482,13 +482,13 @@ void TstFrmLayout::previewWithNothingChecked()
     Window w;
     w.load(music.path());
     w.box("ChkHoofdletter")->setChecked(true);
-    QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
+    QTest::mouseClick(w.cmdConvert(), Qt::LeftButton);
     QCOMPARE(w.frm->folderModel()->preview(), (QStringList{QStringLiteral("A.mp3"), QStringLiteral("B.mp3")}));
 
     w.frm->frmMenu()->mnuSelectie.at(1)->trigger(); // None
-    QTest::mouseClick(w.frm->cmdConvert, Qt::LeftButton);
-    QCOMPARE(w.frm->Names->model()->rowCount(), 0);
-    QVERIFY(w.frm->Filter->isEnabled()); // inputs are back on after Preview
+    QTest::mouseClick(w.cmdConvert(), Qt::LeftButton);
+    QCOMPARE(w.Names()->model()->rowCount(), 0);
+    QVERIFY(w.Filter()->isEnabled()); // inputs are back on after Preview
 }
 
 void TstFrmLayout::selectionMenuOpensOnRightRelease_data()
@@ -518,15 +518,15 @@ void TstFrmLayout::selectionMenuOpensOnRightRelease()
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
     QMenu *menu = w.frm->frmMenu()->MenuSelectie;
 
-    QTest::mousePress(w.frm->List->viewport(), static_cast<Qt::MouseButton>(button), {}, QPoint(200, 5));
+    QTest::mousePress(w.List()->viewport(), static_cast<Qt::MouseButton>(button), {}, QPoint(200, 5));
     QVERIFY(!menu->isVisible()); // not on the press
-    QTest::mouseRelease(w.frm->List->viewport(), static_cast<Qt::MouseButton>(button), {}, QPoint(200, 5));
+    QTest::mouseRelease(w.List()->viewport(), static_cast<Qt::MouseButton>(button), {}, QPoint(200, 5));
     QCOMPARE(menu->isVisible(), opens);
     menu->hide();
     QCOMPARE(w.checks(), QList<bool>(withFiles ? 1 : 0, checkedAfter)); // the menu itself changes nothing
 
     // The button opens the same menu; the hidden form itself is never shown.
-    QTest::mouseClick(w.frm->cmdSelectie, Qt::LeftButton);
+    QTest::mouseClick(w.cmdSelectie(), Qt::LeftButton);
     QVERIFY(menu->isVisible());
     menu->hide();
     QVERIFY(!w.frm->frmMenu()->isVisible());
@@ -575,15 +575,14 @@ void TstFrmLayout::resizeLayout()
     w.frm->resize(300, 200);
     QCOMPARE(w.frm->frameGeometry().size(), QSize(649, 500)); // 9735 x 7500 twips
 
-    QCOMPARE(w.frm->List->geometry(), Twips::rect(3000, 120, 6495, 2070));
-    QCOMPARE(w.frm->Names->geometry(), Twips::rect(3000, 2250, 6495, 1694));
-    QCOMPARE(w.frm->Dir1->geometry(), Twips::rect(120, 480, 2775, 2550));
-    QCOMPARE(w.frm->Filter->y(), Twips::toPixels(3120));
-    QCOMPARE(w.frm->lblFileType->y(), Twips::toPixels(3120));
-    QCOMPARE(w.frm->Frame1->y(), Twips::toPixels(3420));
-    QCOMPARE(w.frm->Frame2->y(), Twips::toPixels(3900));
-    const QList<QPushButton *> buttons{w.frm->cmdConvert, w.frm->cmdConvertFiles, w.frm->cmdSelectie, w.frm->cmdTaal,
-                                       w.frm->cmdClose};
+    QCOMPARE(w.List()->geometry(), Twips::rect(3000, 120, 6495, 2070));
+    QCOMPARE(w.Names()->geometry(), Twips::rect(3000, 2250, 6495, 1694));
+    QCOMPARE(w.Dir1()->geometry(), Twips::rect(120, 480, 2775, 2550));
+    QCOMPARE(w.Filter()->y(), Twips::toPixels(3120));
+    QCOMPARE(w.lblFileType()->y(), Twips::toPixels(3120));
+    QCOMPARE(w.Frame1()->y(), Twips::toPixels(3420));
+    QCOMPARE(w.Frame2()->y(), Twips::toPixels(3900));
+    const QList<QPushButton *> buttons{w.cmdConvert(), w.cmdConvertFiles(), w.cmdSelectie(), w.cmdTaal(), w.cmdClose()};
     const QList<int> tops{3990, 4575, 5205, 5790, 6420};
     for (qsizetype i = 0; i < buttons.size(); ++i)
         QCOMPARE(buttons.at(i)->geometry(), Twips::rect(7800, tops.at(i), 1695, 495));
@@ -592,11 +591,11 @@ void TstFrmLayout::resizeLayout()
     // controls follow.
     const QSize frame = w.frm->frameGeometry().size() - w.frm->size();
     w.frm->resize(QSize(649, 600) - frame);
-    QCOMPARE(w.frm->List->height(), Twips::toPixels(2070 + 825));
-    QCOMPARE(w.frm->Names->height(), Twips::toPixels(1694 + 675));
-    QCOMPARE(w.frm->Names->y(), Twips::toPixels(2250 + 825));
-    QCOMPARE(w.frm->Frame2->y(), Twips::toPixels(3900 + 1500));
-    QCOMPARE(w.frm->cmdClose->y(), Twips::toPixels(6420 + 1500));
+    QCOMPARE(w.List()->height(), Twips::toPixels(2070 + 825));
+    QCOMPARE(w.Names()->height(), Twips::toPixels(1694 + 675));
+    QCOMPARE(w.Names()->y(), Twips::toPixels(2250 + 825));
+    QCOMPARE(w.Frame2()->y(), Twips::toPixels(3900 + 1500));
+    QCOMPARE(w.cmdClose()->y(), Twips::toPixels(6420 + 1500));
 }
 
 void TstFrmLayout::minimisedWindowLeftAlone()
@@ -605,15 +604,15 @@ void TstFrmLayout::minimisedWindowLeftAlone()
     w.load(w.home.path());
     w.frm->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
-    const QRect before = w.frm->List->geometry();
+    const QRect before = w.List()->geometry();
     w.frm->setWindowState(Qt::WindowMinimized);
     QVERIFY(w.frm->isMinimized());
     w.frm->resize(900, 700);
-    QCOMPARE(w.frm->List->geometry(), before);
+    QCOMPARE(w.List()->geometry(), before);
 
     w.frm->setWindowState(Qt::WindowNoState);
-    QCOMPARE(w.frm->List->width(), w.frm->frameGeometry().width() - Twips::toPixels(3240));
-    QVERIFY(w.frm->List->width() > before.width());
+    QCOMPARE(w.List()->width(), w.frm->frameGeometry().width() - Twips::toPixels(3240));
+    QVERIFY(w.List()->width() > before.width());
 }
 
 void TstFrmLayout::aboutLinks()
@@ -648,7 +647,7 @@ void TstFrmLayout::closeEndsTheProgram()
     w.load(w.home.path()); // the hidden menu form is loaded by now
     QVERIFY(w.frm->frmMenu());
     w.frm->show();
-    QTimer::singleShot(0, w.frm->cmdClose, [&w] { QTest::mouseClick(w.frm->cmdClose, Qt::LeftButton); });
+    QTimer::singleShot(0, w.cmdClose(), [&w] { QTest::mouseClick(w.cmdClose(), Qt::LeftButton); });
     QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
     QCOMPARE(QApplication::exec(), 0);
 }
