@@ -6,6 +6,9 @@
 
 #include "RenameTestUtil.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>

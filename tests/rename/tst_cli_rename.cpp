@@ -14,6 +14,8 @@
 
 #ifndef Q_OS_WIN
 #include "RenameTestUtil.h"
+
+#include <sys/stat.h>
 #endif
 
 using namespace RenameTest;

@@ -6,6 +6,7 @@
 
 #include "files/rename/Journal.h"
 #include "files/rename/RenameFs.h"
+#include "lang/BatchErrorText.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -18,6 +18,7 @@
 #include "RenameTestUtil.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #endif
 
 using namespace RenameTest;

@@ -56,10 +56,10 @@
 #include <memory>
 
 #ifdef Q_OS_WIN
-#include "../rename/RenameTestFiles.h" // forgetJournals
+#include "RenameTestFiles.h" // forgetJournals
 #endif
 #ifdef Q_OS_LINUX
-#include "../rename/RenameTestUtil.h" // runTraced: the command-line tool killed at an exact system call
+#include "RenameTestUtil.h" // runTraced: the command-line tool killed at an exact system call
 #endif
 
 // Convert, undo and the recovery of a batch cut short, from the window.
