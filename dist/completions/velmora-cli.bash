@@ -20,15 +20,15 @@ _velmora_cli()
             COMPREPLY=($(compgen -W 'finish rollback' -- "$cur"))
             return
             ;;
-        --filter | --remove-start | --remove-end | --prefix | --suffix)
+        --filter | --replace | --remove-start | --remove-end | --prefix | --suffix | --number | --number-sep)
             return
             ;;
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--filter --remove-start --remove-end --prefix --suffix --underscores
-            --dash-spaces --capitalise --collapse-spaces --rename --undo --recover --json --help -h
-            --version -V --' -- "$cur"))
+        COMPREPLY=($(compgen -W '--filter --replace --regex --ignore-case --remove-start --remove-end
+            --prefix --suffix --underscores --dash-spaces --capitalise --collapse-spaces --number
+            --number-sep --rename --undo --recover --json --help -h --version -V --' -- "$cur"))
         return
     fi
     COMPREPLY=($(compgen -d -- "$cur"))

@@ -3,6 +3,7 @@
 
 #include "files/FileName.h"
 #include "files/ListFiles.h"
+#include "lang/RuleProblemText.h"
 #include "rules/RuleRegistry.h"
 
 #include <optional>
@@ -49,9 +50,20 @@ QString CliUsage()
                        "                        an empty value means the default)\n");
     for (const RuleDescriptor &rule : RuleRegistry()) {
         QString option = rule.option;
-        for (const RuleParam &param : rule.params)
-            option += u' ' + param.name;
+        for (const RuleParam &param : rule.params) {
+            if (param.option.isEmpty())
+                option += u' ' + param.name;
+        }
         addUsageLine(usage, option, rule.help);
+        // The options that set one of the rule's values follow it.
+        for (const RuleParam &param : rule.params) {
+            if (param.option.isEmpty())
+                continue;
+            QString valueOption = param.option;
+            if (param.kind != ParamKind::Flag)
+                valueOption += u' ' + param.name;
+            addUsageLine(usage, valueOption, param.help);
+        }
     }
     usage += QStringLiteral(
         "  --rename              rename the listed files on disk (without it, the tool previews and\n"
@@ -173,11 +185,48 @@ const RuleDescriptor *findRuleOption(const QString &name)
     return nullptr;
 }
 
+// An option that sets one value of a rule (--regex of --replace).
+struct ValueOption
+{
+    const RuleDescriptor *rule = nullptr;
+    qsizetype index = -1;
+    const RuleParam *param = nullptr;
+};
+
+ValueOption findValueOption(const QString &name)
+{
+    for (const RuleDescriptor &rule : RuleRegistry()) {
+        for (size_t i = 0; i < rule.params.size(); ++i) {
+            if (!rule.params[i].option.isEmpty() && name == rule.params[i].option)
+                return {&rule, qsizetype(i), &rule.params[i]};
+        }
+    }
+    return {};
+}
+
+// The rules' values that keep a rule from running, said as the usage names the value.
+QString ruleProblems(const RuleSettings &rules)
+{
+    for (const RuleSetting &setting : rules.entries()) {
+        const RuleDescriptor *rule = FindRule(setting.id);
+        if (!setting.on || !rule || !rule->check)
+            continue;
+        const RuleProblem problem = rule->check(setting.values);
+        if (!problem)
+            continue;
+        const RuleParam &param = rule->params[size_t(std::max<qsizetype>(problem.param, 0))];
+        const QString valueName = param.option.isEmpty() ? QString(param.name) : QString(param.option);
+        return QString(rule->option) + QStringLiteral(": ") + RuleProblemText(Language::En, problem, valueName);
+    }
+    return {};
+}
+
 } // namespace
 
 bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
 {
     Parse parse{options};
+    QList<ValueOption> valueOptions;
     bool folderGiven = false;
     bool onlyPositional = false;
     options.filter = DefaultFilter();
@@ -209,7 +258,10 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         }
         if (const RuleDescriptor *rule = findRuleOption(arg)) {
             // A rule's option switches it on with its values; given again, the last values count.
-            const qsizetype wanted = qsizetype(rule->params.size());
+            // The values that have options of their own keep what those set.
+            qsizetype wanted = 0;
+            for (const RuleParam &param : rule->params)
+                wanted += param.option.isEmpty() ? 1 : 0;
             QStringList values;
             if (inlineValue) {
                 if (wanted == 0) {
@@ -226,8 +278,33 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
                 }
                 values.append(arguments.at(++i));
             }
-            options.rules.set(rule->id, true, std::move(values));
+            const RuleSetting *before = options.rules.find(rule->id);
+            QStringList all = before ? before->values : InitialValues(*rule);
+            for (qsizetype p = 0, given = 0; p < all.size(); ++p) {
+                if (rule->params[size_t(p)].option.isEmpty())
+                    all[p] = values.at(given++);
+            }
+            options.rules.set(rule->id, true, std::move(all));
             options.rulesGiven = true;
+            continue;
+        }
+        if (const ValueOption valueOption = findValueOption(arg); valueOption.rule) {
+            QString value = QStringLiteral("1");
+            if (valueOption.param->kind == ParamKind::Flag) {
+                if (inlineValue) {
+                    error = QStringLiteral("%1 takes no value").arg(arg);
+                    return false;
+                }
+            } else if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < arguments.size()) {
+                value = arguments.at(++i);
+            } else {
+                error = QStringLiteral("%1 needs a value").arg(arg);
+                return false;
+            }
+            options.rules.setValue(valueOption.rule->id, valueOption.index, value);
+            valueOptions.append(valueOption);
             continue;
         }
         const Option *option = findOption(arg);
@@ -260,5 +337,13 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         error = QStringLiteral("--undo and --recover take no rule options and no --filter");
         return false;
     }
-    return true;
+    // An option that only tunes a rule does nothing without the rule's own.
+    for (const ValueOption &given : valueOptions) {
+        if (!options.rules.isOn(given.rule->id)) {
+            error = QStringLiteral("%1 goes with %2").arg(given.param->option, given.rule->option);
+            return false;
+        }
+    }
+    error = ruleProblems(options.rules);
+    return error.isEmpty();
 }

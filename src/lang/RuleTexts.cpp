@@ -8,8 +8,20 @@ constexpr RuleFieldTexts removeEndField[] = {{Text::AccAantalTekensPostName, Tex
 constexpr RuleFieldTexts prefixField[] = {{Text::AccTekstPreName, Text::AccTekstPreDesc}};
 constexpr RuleFieldTexts suffixField[] = {{Text::AccTekstPostName, Text::AccTekstPostDesc}};
 
+constexpr RuleFieldTexts replaceFields[] = {
+    {Text::AccReplaceFromName, Text::AccReplaceFromDesc},
+    {Text::AccReplaceToName, Text::AccReplaceToDesc},
+    {Text::AccReplaceRegexName, Text::AccReplaceRegexDesc},
+    {Text::AccReplaceCaseName, Text::AccReplaceCaseDesc},
+};
+constexpr RuleFieldTexts numberFields[] = {
+    {Text::AccNumberStartName, Text::AccNumberStartDesc},
+    {Text::AccNumberSepName, Text::AccNumberSepDesc},
+};
+
 // One row per rule of the registry.
 constexpr RuleTextKeys ruleTexts[] = {
+    {u"replace", Text::RuleReplace, Text::AccRuleReplaceDesc, replaceFields},
     {u"remove-start", Text::ChkVerwijderPre, Text::AccChkVerwijderPreDesc, removeStartField},
     {u"remove-end", Text::ChkAantalTekensPost, Text::AccChkAantalTekensPostDesc, removeEndField},
     {u"prefix", Text::ChkVoegteksttoePre, Text::AccChkVoegteksttoePreDesc, prefixField},
@@ -18,6 +30,7 @@ constexpr RuleTextKeys ruleTexts[] = {
     {u"dash-spaces", Text::chkSpaties, Text::AccChkSpatiesDesc, {}},
     {u"capitalise", Text::ChkHoofdletter, Text::AccChkHoofdletterDesc, {}},
     {u"collapse-spaces", Text::ChkRemDblSpaces, Text::AccChkRemDblSpacesDesc, {}},
+    {u"number", Text::RuleNumber, Text::AccRuleNumberDesc, numberFields},
 };
 
 } // namespace

@@ -156,6 +156,31 @@ enum class Text {
     AccChkHoofdletterDesc,
     AccChkRemDblSpacesDesc,
 
+    // The rules added to the drawn eight: their captions, and what screen readers say of them and
+    // of their fields.
+    RuleReplace,
+    AccRuleReplaceDesc,
+    AccReplaceFromName,
+    AccReplaceFromDesc,
+    AccReplaceToName,
+    AccReplaceToDesc,
+    AccReplaceRegexName,
+    AccReplaceRegexDesc,
+    AccReplaceCaseName,
+    AccReplaceCaseDesc,
+    RuleNumber,
+    AccRuleNumberDesc,
+    AccNumberStartName,
+    AccNumberStartDesc,
+    AccNumberSepName,
+    AccNumberSepDesc,
+
+    // Why a rule cannot run with the values given (%1: the value's name).
+    ProblemEmpty,
+    ProblemNotANumber,    // %2: the first character that is not a digit, counted from 1
+    ProblemTooLarge,      // %2: the most digits allowed
+    ProblemBadExpression, // %2: what is wrong, %3: where, counted from 1
+
     Count_ // not a text: the number of keys
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rules/RuleRegistry.h"
 
+#include "rules/FindReplace.h"
+#include "rules/Numbering.h"
 #include "rules/ReadCount.h"
 #include "rules/TextRules.h"
 
@@ -8,6 +10,24 @@ namespace {
 
 constexpr RuleParam count[] = {{ParamKind::Count, QLatin1StringView("COUNT")}};
 constexpr RuleParam text[] = {{ParamKind::Text, QLatin1StringView("TEXT")}};
+constexpr RuleParam replace[] = {
+    {ParamKind::Text, QLatin1StringView("FROM")},
+    {ParamKind::Text, QLatin1StringView("TO")},
+    {ParamKind::Flag, QLatin1StringView(), QLatin1StringView("--regex"),
+     QLatin1StringView("with --replace: FROM is a regular expression, and TO may name its groups as \\1 to \\9")},
+    {ParamKind::Flag, QLatin1StringView(), QLatin1StringView("--ignore-case"),
+     QLatin1StringView("with --replace: find FROM whatever its letter case")},
+};
+constexpr RuleParam number[] = {
+    {ParamKind::Number, QLatin1StringView("START"), {}, {}, u"1"},
+    {ParamKind::Text, QLatin1StringView("TEXT"), QLatin1StringView("--number-sep"),
+     QLatin1StringView("with --number: the text between the number and the name (default \" - \")"), u" - "},
+};
+
+FindReplace::Options replaceOptions(const QStringList &v)
+{
+    return {v.value(0), v.value(1), !v.value(2).isEmpty(), !v.value(3).isEmpty()};
+}
 
 template <typename R> std::unique_ptr<const Rule> plain(const QStringList &)
 {
@@ -16,6 +36,11 @@ template <typename R> std::unique_ptr<const Rule> plain(const QStringList &)
 
 // One row per rule, in the order they run. A new rule is a class, a row here and its texts.
 constexpr RuleDescriptor registry[] = {
+    {u"replace", QLatin1StringView("--replace"), QLatin1StringView("replace every FROM in the title with TO"), replace,
+     [](const QStringList &v) -> std::unique_ptr<const Rule> {
+         return std::make_unique<FindReplace>(replaceOptions(v));
+     },
+     [](const QStringList &v) { return FindReplace::check(replaceOptions(v)); }},
     {u"remove-start", QLatin1StringView("--remove-start"),
      QLatin1StringView("remove COUNT characters at the start of the name"), count,
      [](const QStringList &v) -> std::unique_ptr<const Rule> {
@@ -50,6 +75,12 @@ constexpr RuleDescriptor registry[] = {
      QLatin1StringView("remove double spaces"),
      {},
      plain<Rule8CollapseDoubleSpaces>},
+    {u"number", QLatin1StringView("--number"),
+     QLatin1StringView("number the files in list order, from START, at the start of the name"), number,
+     [](const QStringList &v) -> std::unique_ptr<const Rule> {
+         return std::make_unique<Numbering>(v.value(0), v.value(1));
+     },
+     [](const QStringList &v) { return Numbering::check(v.value(0)); }},
 };
 
 } // namespace
@@ -66,4 +97,13 @@ const RuleDescriptor *FindRule(QStringView id)
             return &rule;
     }
     return nullptr;
+}
+
+QStringList InitialValues(const RuleDescriptor &rule)
+{
+    QStringList values;
+    values.reserve(qsizetype(rule.params.size()));
+    for (const RuleParam &param : rule.params)
+        values.append(param.initial.toString());
+    return values;
 }

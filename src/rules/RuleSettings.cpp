@@ -35,7 +35,7 @@ RuleSetting &RuleSettings::entry(qsizetype index, QStringView id)
     }
     RuleSetting made;
     made.id = id.toString();
-    made.values.resize(qsizetype(RuleRegistry()[size_t(index)].params.size()));
+    made.values = InitialValues(RuleRegistry()[size_t(index)]);
     return *m_entries.insert(at, std::move(made));
 }
 
@@ -47,7 +47,12 @@ bool RuleSettings::set(QStringView id, bool on, QStringList values)
     const RuleDescriptor &rule = RuleRegistry()[size_t(index)];
     RuleSetting &setting = entry(index, rule.id);
     setting.on = on;
-    values.resize(qsizetype(rule.params.size()));
+    // Values missing at the end take their initial ones; extra ones go.
+    const QStringList initial = InitialValues(rule);
+    const qsizetype given = std::min(values.size(), initial.size());
+    values.resize(initial.size());
+    for (qsizetype i = given; i < values.size(); ++i)
+        values[i] = initial.at(i);
     setting.values = std::move(values);
     return true;
 }

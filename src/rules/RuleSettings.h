@@ -24,8 +24,9 @@ struct RuleSetting
 class RuleSettings
 {
 public:
-    // Switches the rule `id` on or off, with its values (missing ones are empty, extra ones
-    // dropped). Returns false, changing nothing, for an id no rule has.
+    // Switches the rule `id` on or off, with its values (missing ones at the end take their
+    // initial values, extra ones are dropped). Returns false, changing nothing, for an id no rule
+    // has.
     bool set(QStringView id, bool on, QStringList values = {});
     // Sets one value of a rule, keeping whether it is on; false for an id or index no rule has.
     bool setValue(QStringView id, qsizetype index, const QString &value);

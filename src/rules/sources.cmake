@@ -4,7 +4,10 @@ target_sources(velmora_core PRIVATE
     rules/SplitAtLastDot.h rules/SplitAtLastDot.cpp
     rules/Characters.h rules/Characters.cpp
     rules/Rule.h
+    rules/RuleProblem.h
     rules/TextRules.h rules/TextRules.cpp
+    rules/FindReplace.h rules/FindReplace.cpp
+    rules/Numbering.h rules/Numbering.cpp
     rules/RuleRegistry.h rules/RuleRegistry.cpp
     rules/RuleSettings.h rules/RuleSettings.cpp
     rules/RuleList.h rules/RuleList.cpp

@@ -84,6 +84,47 @@ void TstCliOptions::parse_data()
     QTest::newRow("rename and undo do not mix")
         << words("--rename --undo") << u"cannot be combined"_qs << QByteArray() << QString() << 0;
     QTest::newRow("a second folder") << words("a b") << u"more than one folder"_qs << QByteArray() << QString() << 0;
+
+    // Options that tune a rule may come before or after it, and keep their values when the rule's
+    // option is given again.
+    QTest::newRow("replace takes two values, tuned before and after")
+        << words("--regex --replace a(b) x\\1 --ignore-case") << QString()
+        << rules({{u"replace", {u"a(b)"_qs, u"x\\1"_qs, u"1"_qs, u"1"_qs}}}) << u"."_qs << preview;
+    QTest::newRow("replace given again keeps --regex")
+        << words("--replace a b --regex --replace c d") << QString()
+        << rules({{u"replace", {u"c"_qs, u"d"_qs, u"1"_qs, QString()}}}) << u"."_qs << preview;
+    QTest::newRow("replace with an empty TO")
+        << QStringList{u"--replace"_qs, u"_"_qs, QString()} << QString()
+        << rules({{u"replace", {u"_"_qs, QString(), QString(), QString()}}}) << u"."_qs << preview;
+    QTest::newRow("number with its separator by default")
+        << words("--number 7") << QString() << rules({{u"number", {u"7"_qs, u" - "_qs}}}) << u"."_qs << preview;
+    QTest::newRow("number with a separator of its own")
+        << words("--number-sep=. --number 0") << QString() << rules({{u"number", {u"0"_qs, u"."_qs}}}) << u"."_qs
+        << preview;
+    QTest::newRow("replace needs both values")
+        << words("--replace a") << u"--replace needs 2 values"_qs << QByteArray() << QString() << 0;
+    QTest::newRow("--regex without --replace")
+        << words("--regex --capitalise") << u"--regex goes with --replace"_qs << QByteArray() << QString() << 0;
+    QTest::newRow("--number-sep without --number")
+        << words("--number-sep x") << u"--number-sep goes with --number"_qs << QByteArray() << QString() << 0;
+    QTest::newRow("a flag takes no value")
+        << words("--replace a b --regex=1") << u"--regex takes no value"_qs << QByteArray() << QString() << 0;
+    QTest::newRow("an expression that does not compile says where")
+        << words("--replace (ab x --regex")
+        << u"--replace: FROM is not a valid regular expression: missing closing parenthesis at character 4"_qs
+        << QByteArray() << QString() << 0;
+    QTest::newRow("without --regex the same text is plain")
+        << words("--replace (ab x") << QString() << rules({{u"replace", {u"(ab"_qs, u"x"_qs, QString(), QString()}}})
+        << u"."_qs << preview;
+    QTest::newRow("nothing to find") << QStringList{u"--replace"_qs, QString(), u"x"_qs}
+                                     << u"--replace: FROM is empty"_qs << QByteArray() << QString() << 0;
+    QTest::newRow("a start that is not a number")
+        << words("--number 1a") << u"--number: START is not a whole number from 0 (character 2 is not a digit)"_qs
+        << QByteArray() << QString() << 0;
+    QTest::newRow("a negative start") << words("--number=-1") << u"START is not a whole number from 0"_qs
+                                      << QByteArray() << QString() << 0;
+    QTest::newRow("a start too long") << words("--number 1234567890") << u"START has more than 9 digits"_qs
+                                      << QByteArray() << QString() << 0;
 }
 
 void TstCliOptions::parse()
@@ -115,11 +156,21 @@ void TstCliOptions::usageListsEveryRule()
     qsizetype last = -1;
     for (const RuleDescriptor &rule : RuleRegistry()) {
         QString line = QStringLiteral("\n  ") + rule.option;
-        for (const RuleParam &param : rule.params)
-            line += u' ' + param.name;
+        for (const RuleParam &param : rule.params) {
+            if (param.option.isEmpty())
+                line += u' ' + param.name;
+        }
         const qsizetype at = usage.indexOf(line);
         QVERIFY2(at > last, qPrintable(line));
         last = at;
+        // The options that tune the rule follow it.
+        for (const RuleParam &param : rule.params) {
+            if (param.option.isEmpty())
+                continue;
+            const qsizetype tuned = usage.indexOf(QStringLiteral("\n  ") + param.option);
+            QVERIFY2(tuned > last, qPrintable(param.option));
+            last = tuned;
+        }
     }
 }
 
@@ -143,11 +194,19 @@ void TstCliOptions::documentsEveryRule()
         QSKIP("the sources are not where the build put them (a build run elsewhere)");
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
+    QStringList options;
     for (const RuleDescriptor &rule : RuleRegistry()) {
-        QString name = rule.option.mid(2);
+        options.append(rule.option);
+        for (const RuleParam &param : rule.params) {
+            if (!param.option.isEmpty())
+                options.append(param.option);
+        }
+    }
+    for (const QString &option : options) {
+        QString name = option.mid(2);
         if (form.startsWith(u'\\'))
             name.replace(u'-', QStringLiteral("\\-"));
-        QVERIFY2(text.contains(form.arg(name)), qPrintable(file + QStringLiteral(" misses ") + rule.option));
+        QVERIFY2(text.contains(form.arg(name)), qPrintable(file + QStringLiteral(" misses ") + option));
     }
 }
 

@@ -20,6 +20,17 @@ struct On
     On &dash() { return rule(u"dash-spaces"); }
     On &capitals() { return rule(u"capitalise"); }
     On &collapse() { return rule(u"collapse-spaces"); }
+    On &replace(const QString &from, const QString &to, bool expression = false, bool ignoreCase = false)
+    {
+        s.set(u"replace", true,
+              {from, to, expression ? QStringLiteral("1") : QString(), ignoreCase ? QStringLiteral("1") : QString()});
+        return *this;
+    }
+    On &number(const QString &start, const QString &separator = QStringLiteral(" - "))
+    {
+        s.set(u"number", true, {start, separator});
+        return *this;
+    }
     On &rule(QStringView id, const QString &value = {})
     {
         s.set(id, true, {value});
@@ -44,6 +55,8 @@ private slots:
     void splitAtLastDot();
     void rules_data();
     void rules();
+    void numbering_data();
+    void numbering();
 };
 
 void TestRules::splitAtLastDot_data()
@@ -192,6 +205,69 @@ void TestRules::rules_data()
     QTest::newRow("five spaces become three")
         << QStringLiteral("a     b") << RuleSettings(On().collapse()) << QStringLiteral("a   b");
     QTest::newRow("collapse on empty name") << QString() << RuleSettings(On().collapse()) << QString();
+
+    // Find and replace, on the title only.
+    QTest::newRow("replace every occurrence, not the extension")
+        << QStringLiteral("a.b.a.mp3") << RuleSettings(On().replace(u"a"_qs, u"x"_qs)) << QStringLiteral("x.b.x.mp3");
+    QTest::newRow("replace is plain text by default")
+        << QStringLiteral("a.b (live).mp3") << RuleSettings(On().replace(u" (live)"_qs, QString()))
+        << QStringLiteral("a.b.mp3");
+    QTest::newRow("replace minds case unless told")
+        << QStringLiteral("Live live LIVE.ogg") << RuleSettings(On().replace(u"live"_qs, u"x"_qs))
+        << QStringLiteral("Live x LIVE.ogg");
+    QTest::newRow("replace ignoring case")
+        << QStringLiteral("Live live LIVE.ogg") << RuleSettings(On().replace(u"live"_qs, u"x"_qs, false, true))
+        << QStringLiteral("x x x.ogg");
+    QTest::newRow("an expression with groups")
+        << QStringLiteral("Song - Artist.mp3") << RuleSettings(On().replace(u"^(.*) - (.*)$"_qs, u"\\2 - \\1"_qs, true))
+        << QStringLiteral("Artist - Song.mp3");
+    QTest::newRow("an expression knows every script's letters")
+        << QStringLiteral("Ça va 2.mp3") << RuleSettings(On().replace(u"\\w+"_qs, u"w"_qs, true))
+        << QStringLiteral("w w w.mp3");
+    QTest::newRow("an expression ignoring case")
+        << QStringLiteral("FEAT. x.mp3") << RuleSettings(On().replace(u"feat\\. "_qs, QString(), true, true))
+        << QStringLiteral("x.mp3");
+    QTest::newRow("regex characters are plain without --regex")
+        << QStringLiteral("a.*b.mp3") << RuleSettings(On().replace(u".*"_qs, u"-"_qs)) << QStringLiteral("a-b.mp3");
+    QTest::newRow("replace runs before the eight rules")
+        << QStringLiteral("a_b.mp3") << RuleSettings(On().replace(u"_"_qs, u"-"_qs).underscores().dash())
+        << QStringLiteral("a - b.mp3");
+    QTest::newRow("numbering runs after them")
+        << QStringLiteral("song.mp3") << RuleSettings(On().number(u"1"_qs).prefix(u"x"_qs).capitals())
+        << QStringLiteral("01 - Xsong.mp3");
+}
+
+void TestRules::numbering_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<qsizetype>("position");
+    QTest::addColumn<qsizetype>("count");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("1 of 12") << u"1"_qs << u" - "_qs << qsizetype(0) << qsizetype(12) << u"01 - a.mp3"_qs;
+    QTest::newRow("12 of 12") << u"1"_qs << u" - "_qs << qsizetype(11) << qsizetype(12) << u"12 - a.mp3"_qs;
+    QTest::newRow("1 of 150") << u"1"_qs << u" - "_qs << qsizetype(0) << qsizetype(150) << u"001 - a.mp3"_qs;
+    QTest::newRow("99 and 100 make three digits")
+        << u"99"_qs << u"."_qs << qsizetype(0) << qsizetype(2) << u"099.a.mp3"_qs;
+    QTest::newRow("from 0") << u"0"_qs << QString() << qsizetype(0) << qsizetype(1) << u"00a.mp3"_qs;
+    QTest::newRow("leading zeros of the start count for nothing")
+        << u"007"_qs << u" "_qs << qsizetype(3) << qsizetype(5) << u"10 a.mp3"_qs;
+    QTest::newRow("the largest start") << u"999999999"_qs << u" "_qs << qsizetype(1) << qsizetype(2)
+                                       << u"1000000000 a.mp3"_qs;
+}
+
+void TestRules::numbering()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, separator);
+    QFETCH(qsizetype, position);
+    QFETCH(qsizetype, count);
+    QFETCH(QString, expected);
+    RuleContext context;
+    context.position = position;
+    context.count = count;
+    QCOMPARE(RuleList(On().number(start, separator)).newName(u"a.mp3"_qs, context), expected);
 }
 
 void TestRules::rules()
