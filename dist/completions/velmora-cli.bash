@@ -20,7 +20,8 @@ _velmora_cli()
             COMPREPLY=($(compgen -W 'finish rollback' -- "$cur"))
             return
             ;;
-        --filter | --replace | --remove-start | --remove-end | --prefix | --suffix | --number | --number-sep)
+        --filter | --replace | --remove-start | --remove-end | --prefix | --suffix | --number | --number-sep | \
+            --rules | --save-rules)
             return
             ;;
     esac
@@ -28,7 +29,7 @@ _velmora_cli()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--filter --replace --regex --ignore-case --remove-start --remove-end
             --prefix --suffix --underscores --dash-spaces --capitalise --collapse-spaces --number
-            --number-sep --rename --undo --recover --json --help -h --version -V --' -- "$cur"))
+            --number-sep --rules --save-rules --rename --undo --recover --json --help -h --version -V --' -- "$cur"))
         return
     fi
     COMPREPLY=($(compgen -d -- "$cur"))

@@ -66,6 +66,10 @@ QString CliUsage()
         }
     }
     usage += QStringLiteral(
+        "  --rules NAME          start from the rule set kept as NAME; the rule options after it add\n"
+        "                        to it or override it\n"
+        "  --save-rules NAME     keep the rules of this command line as NAME (the window offers them\n"
+        "                        too)\n"
         "  --rename              rename the listed files on disk (without it, the tool previews and\n"
         "                        changes nothing)\n"
         "  --undo                undo the last rename batch made in FOLDER (by the window or this tool)\n"
@@ -109,6 +113,7 @@ bool looksLikeOption(const QString &arg)
 struct Parse
 {
     CliOptions &options;
+    const RuleSetReader &readSet;
     bool actionGiven = false;
 };
 
@@ -149,6 +154,27 @@ constexpr Option cliOptions[] = {
          if (how == QLatin1StringView("rollback"))
              return setAction(p, CliAction::RecoverRollback, QLatin1StringView("--recover"));
          return QStringLiteral("--recover takes \"finish\" or \"rollback\", not \"%1\"").arg(how);
+     }},
+    // A kept set of rules, as if its options were given here: options after it add to it or
+    // override it.
+    {QLatin1StringView("--rules"), true, true,
+     [](Parse &p, const QString &name) {
+         if (!p.readSet)
+             return QStringLiteral("--rules: no rule sets are kept here");
+         QString error;
+         const std::optional<RuleSettings> set = p.readSet(name, error);
+         if (!set)
+             return QString(QStringLiteral("--rules: ") + error);
+         for (const RuleSetting &setting : set->entries())
+             p.options.rules.set(setting.id, setting.on, setting.values);
+         return QString();
+     }},
+    {QLatin1StringView("--save-rules"), true, false,
+     [](Parse &p, const QString &name) {
+         if (name.isEmpty())
+             return QStringLiteral("--save-rules needs a name");
+         p.options.saveRules = name;
+         return QString();
      }},
     {QLatin1StringView("--json"), false, false,
      [](Parse &p, const QString &) {
@@ -223,9 +249,9 @@ QString ruleProblems(const RuleSettings &rules)
 
 } // namespace
 
-bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error)
+bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error, const RuleSetReader &readSet)
 {
-    Parse parse{options};
+    Parse parse{options, readSet};
     QList<ValueOption> valueOptions;
     bool folderGiven = false;
     bool onlyPositional = false;

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 // What the tool is asked to do in FOLDER.
 enum class CliAction { Preview, Rename, Undo, RecoverFinish, RecoverRollback };
 
@@ -16,12 +19,18 @@ struct CliOptions
     QString folder = QStringLiteral(".");
     QString filter;
     RuleSettings rules;
+    QString saveRules; // the name to keep the rules under; empty: they are not kept
     bool json = false;
     bool help = false;
     bool version = false;
 };
 
-// Parses the arguments after the program's name. Returns false with a message on a usage error.
-bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error);
+// Reads a kept rule set by its name: the set, or nothing with the reason.
+using RuleSetReader = std::function<std::optional<RuleSettings>(const QString &name, QString &error)>;
+
+// Parses the arguments after the program's name, reading kept rule sets (--rules) through
+// `readSet`. Returns false with a message on a usage error.
+bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error,
+                     const RuleSetReader &readSet = {});
 
 QString CliUsage();

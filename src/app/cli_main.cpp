@@ -12,9 +12,11 @@
 #include "files/rename/BatchRename.h"
 #include "lang/BatchErrorText.h"
 #include "lang/Texts.h"
+#include "rules/StoredRuleSets.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 
 #include <csignal>
 #include <cstdio>
@@ -329,9 +331,14 @@ int run(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("velmora"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION_STRING));
 
+    // Kept rule sets live in the window's settings, so both programs offer the same ones.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("velmora"),
+                       QStringLiteral("velmora"));
+    StoredRuleSets ruleSets(settings);
     CliOptions options;
     QString error;
-    if (!ParseCliOptions(CliSystem::arguments(argc, argv), options, error)) {
+    if (!ParseCliOptions(CliSystem::arguments(argc, argv), options, error,
+                         [&ruleSets](const QString &name, QString &why) { return ruleSets.read(name, why); })) {
         printError(error);
         std::fprintf(stderr, "Try 'velmora-cli --help'.\n");
         return exitUsage;
@@ -343,6 +350,11 @@ int run(int argc, char **argv)
     if (options.version) {
         std::printf("velmora-cli %s\n", VELMORA_VERSION_STRING);
         return 0;
+    }
+
+    if (!options.saveRules.isEmpty() && !ruleSets.write(options.saveRules, options.rules, error)) {
+        printError(error);
+        return exitUsage;
     }
 
     const JournalStore store = JournalStore::standard();

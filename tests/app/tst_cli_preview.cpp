@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,11 @@ struct Run
     QByteArray err;
 };
 
+QString configHome()
+{
+    return QDir::tempPath() + QStringLiteral("/velmora-cli-test-config");
+}
+
 Run runCli(const QStringList &args, const QString &workingDir = QString())
 {
     QProcess p;
@@ -31,6 +37,8 @@ Run runCli(const QStringList &args, const QString &workingDir = QString())
     // Journals and other per-user data stay inside the test's own folder.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), QDir::tempPath() + QStringLiteral("/velmora-cli-test-data"));
+    // And so do the settings, where rule sets are kept.
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
     p.setProcessEnvironment(env);
     p.start(bin, args);
     if (!p.waitForFinished(60000))
@@ -63,6 +71,7 @@ private slots:
     void dashFolderNotUtf8();
     void ruleOrderIsFixed();
     void changesNothingOnDisk();
+    void keptRuleSets();
     void cleanupTestCase();
 
 private:
@@ -254,6 +263,41 @@ void TestCliPreview::changesNothingOnDisk()
     const QStringList before = QDir(m_dir.path()).entryList(QDir::Files, QDir::Name);
     QCOMPARE(runCli({QStringLiteral("--capitalise"), m_dir.path()}).exitCode, 0);
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files, QDir::Name), before);
+}
+
+// Rules kept under a name are used again, with options after them on top; a set that is not
+// there, or that the settings file no longer holds in a readable form, stops the tool whole.
+void TestCliPreview::keptRuleSets()
+{
+    QVERIFY(QDir(configHome()).removeRecursively());
+    QTemporaryDir music;
+    touch(music, "a_b.ogg");
+    const QString folder = music.path();
+    Run run = runCli({u"--replace"_qs, u"a"_qs, u"x"_qs, u"--number"_qs, u"3"_qs, u"--save-rules"_qs, u"my/set"_qs,
+                      u"--filter"_qs, u"*.ogg"_qs, folder});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("a_b.ogg -> 03 - x_b.ogg"), run.out.constData());
+
+    run = runCli({u"--rules"_qs, u"my/set"_qs, u"--underscores"_qs, u"--number-sep"_qs, u"."_qs, u"--filter"_qs,
+                  u"*.ogg"_qs, folder});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("a_b.ogg -> 03.x b.ogg"), run.out.constData());
+
+    run = runCli({u"--rules"_qs, u"My/set"_qs, folder});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("no rule set is called \"My/set\""), run.err.constData());
+
+    // The set as the settings file holds it, spoilt by hand: an unknown rule among good ones.
+    const QString file = configHome() + QStringLiteral("/velmora/velmora.conf");
+    QSettings settings(file, QSettings::IniFormat);
+    const QString key = QStringLiteral("RuleSets/set-") + QString::fromLatin1(QByteArray("my/set").toHex());
+    QVERIFY2(settings.contains(key), qPrintable(settings.allKeys().join(u',')));
+    settings.setValue(key, QStringLiteral(R"([{"rule":"capitalise","on":true},{"rule":"shout","on":true}])"));
+    settings.sync();
+    run = runCli({u"--rules"_qs, u"my/set"_qs, u"--filter"_qs, u"*.ogg"_qs, folder});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("cannot be read: no rule is called \"shout\""), run.err.constData());
+    QVERIFY(run.out.isEmpty());
 }
 
 // A folder whose name is not UTF-8 is out of QDir's reach: it goes by its bytes.

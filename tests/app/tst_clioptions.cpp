@@ -25,11 +25,14 @@ QStringList words(const char *line)
 }
 
 // The rules as the command line should leave them.
-QByteArray rules(std::initializer_list<std::pair<const char16_t *, QStringList>> on)
+QByteArray rules(std::initializer_list<std::pair<const char16_t *, QStringList>> on,
+                 std::initializer_list<const char16_t *> off = {})
 {
     RuleSettings settings;
     for (const auto &[id, values] : on)
         settings.set(id, true, values);
+    for (const char16_t *id : off)
+        settings.set(id, false);
     return settings.toJson();
 }
 
@@ -125,6 +128,31 @@ void TstCliOptions::parse_data()
                                       << QByteArray() << QString() << 0;
     QTest::newRow("a start too long") << words("--number 1234567890") << u"START has more than 9 digits"_qs
                                       << QByteArray() << QString() << 0;
+
+    // The kept set "tidy" replaces "_" with " " and numbers from 1, with capitals off.
+    QTest::newRow("a kept set as it is") << words("--rules tidy") << QString()
+                                         << rules({{u"replace", {u"_"_qs, u" "_qs, QString(), QString()}},
+                                                   {u"number", {u"1"_qs, u" - "_qs}}},
+                                                  {u"capitalise"})
+                                         << u"."_qs << preview;
+    QTest::newRow("options after a kept set add and override")
+        << words("--rules tidy --number 9 --underscores") << QString()
+        << rules({{u"replace", {u"_"_qs, u" "_qs, QString(), QString()}},
+                  {u"underscores", {}},
+                  {u"number", {u"9"_qs, u" - "_qs}}},
+                 {u"capitalise"})
+        << u"."_qs << preview;
+    QTest::newRow("a kept set overrides what came before it")
+        << words("--capitalise --number 4 --rules tidy") << QString()
+        << rules({{u"replace", {u"_"_qs, u" "_qs, QString(), QString()}}, {u"number", {u"1"_qs, u" - "_qs}}},
+                 {u"capitalise"})
+        << u"."_qs << preview;
+    QTest::newRow("a set that is not kept")
+        << words("--rules messy") << u"--rules: no rule set is called \"messy\""_qs << QByteArray() << QString() << 0;
+    QTest::newRow("keeping needs a name") << QStringList{u"--save-rules"_qs, QString()}
+                                          << u"--save-rules needs a name"_qs << QByteArray() << QString() << 0;
+    QTest::newRow("undo takes no kept set")
+        << words("--undo --rules tidy") << u"take no rule options"_qs << QByteArray() << QString() << 0;
 }
 
 void TstCliOptions::parse()
@@ -137,7 +165,18 @@ void TstCliOptions::parse()
 
     CliOptions options;
     QString message;
-    const bool ok = ParseCliOptions(args, options, message);
+    const bool ok = ParseCliOptions(args, options, message, [](const QString &name, QString &error) {
+        std::optional<RuleSettings> set;
+        if (name == u"tidy") {
+            set.emplace();
+            set->set(u"replace", true, {u"_"_qs, u" "_qs});
+            set->set(u"capitalise", false);
+            set->set(u"number", true);
+        } else {
+            error = QStringLiteral("no rule set is called \"%1\"").arg(name);
+        }
+        return set;
+    });
     if (!error.isEmpty()) {
         QVERIFY(!ok);
         QVERIFY2(message.contains(error), qPrintable(message));
