@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test (installing what is missing): a check that the sources are formatted,
 # a build with warnings as errors, with a check of its installed layout and a syntax-only compile
-# of the sources for Windows, the Windows build with its tests run under wine and the Windows
-# package checked there, the short fuzzing run, and the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# of the sources for Windows, the short fuzzing run, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the Windows build with its tests run under wine and the Windows
+# package checked there.
 # Usage: scripts/test.sh [--quick]   (--quick: the plain build's tests only)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -59,17 +59,7 @@ JOBS=$jobs "$root/scripts/check-windows.sh" "$root/build/test"
 
 [ $quick -eq 1 ] && exit 0
 
-echo "== Qt for Windows"
-if ! wait "$qt_pid"; then
-    tail -n 40 "$root/build/qt-windows.log" >&2
-    echo "test: Qt for Windows could not be built (the whole log: build/qt-windows.log)" >&2
-    exit 1
-fi
-echo "== Windows build, every test under wine"
-"$root/scripts/test-windows.sh"
-echo "== Windows package, installed, run and uninstalled under wine"
-"$root/scripts/package-windows.sh"
-
+# The fuzzing and the sanitizer run need no Qt for Windows: they run while it builds.
 echo "== fuzzing (bounded)"
 cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF \
@@ -86,3 +76,14 @@ cmake --build "$root/build/asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 VELMORA_CRASH_KINDS=placeholder \
     ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
 crash_summary "$root/build/asan"
+
+echo "== Qt for Windows"
+if ! wait "$qt_pid"; then
+    tail -n 40 "$root/build/qt-windows.log" >&2
+    echo "test: Qt for Windows could not be built (the whole log: build/qt-windows.log)" >&2
+    exit 1
+fi
+echo "== Windows build, every test under wine"
+"$root/scripts/test-windows.sh"
+echo "== Windows package, installed, run and uninstalled under wine"
+"$root/scripts/package-windows.sh"
