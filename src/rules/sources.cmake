@@ -8,4 +8,5 @@ target_sources(velmora_core PRIVATE
     rules/RuleRegistry.h rules/RuleRegistry.cpp
     rules/RuleSettings.h rules/RuleSettings.cpp
     rules/RuleList.h rules/RuleList.cpp
+    rules/TagText.h rules/TagText.cpp
 )
