@@ -9,4 +9,5 @@ target_sources(velmora_core PRIVATE
     rules/RuleSettings.h rules/RuleSettings.cpp
     rules/RuleList.h rules/RuleList.cpp
     rules/TagText.h rules/TagText.cpp
+    rules/TagPattern.h rules/TagPattern.cpp
 )
