@@ -5,7 +5,7 @@ set -euo pipefail
 build=$1
 seconds=${2:-20}
 here=$(cd "$(dirname "$0")" && pwd)
-for target in fuzz_rules fuzz_filenames fuzz_journal; do
+for target in fuzz_rules fuzz_filenames fuzz_journal fuzz_tagpattern; do
     corpus=$(mktemp -d)
     cp "$here"/corpus/"$target"/* "$corpus"/ 2>/dev/null || true
     echo "fuzzing $target for ${seconds}s"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/ShownName.h"
 
+#include "common/HiddenCharacters.h"
 #include "files/FileName.h"
 
 #include <cstdio>
@@ -9,8 +10,7 @@ namespace ShownName {
 
 bool isHidden(char32_t code)
 {
-    return code == 0x061C || (code >= 0x200B && code <= 0x200F) || (code >= 0x202A && code <= 0x202E) ||
-           code == 0x2060 || (code >= 0x2066 && code <= 0x2069) || code == 0xFEFF;
+    return HiddenCharacters::isHidden(code);
 }
 
 namespace {

@@ -10,8 +10,8 @@
 // show a name; renaming always goes by the name's exact bytes.
 namespace ShownName {
 
-// True for the characters that reorder text (the bidirectional controls: U+061C, U+200E, U+200F,
-// U+202A..U+202E, U+2066..U+2069) or show as nothing (U+200B..U+200D, U+2060, U+FEFF).
+// True for the characters that reorder text or show as nothing: HiddenCharacters::isHidden, the
+// list the tag text put into names is cleaned with too.
 bool isHidden(char32_t code);
 
 // A name for one line of text output, from its UTF-8 (as text output writes it): unchanged

@@ -12,4 +12,6 @@ target_sources(velmora_core PRIVATE
     rules/RuleSettings.h rules/RuleSettings.cpp
     rules/RuleList.h rules/RuleList.cpp
     rules/StoredRuleSets.h rules/StoredRuleSets.cpp
+    rules/TagText.h rules/TagText.cpp
+    rules/TagPattern.h rules/TagPattern.cpp
 )

@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rules/TagPattern.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr std::array<std::pair<TagField, QStringView>, 9> fieldNames{{
+    {TagField::Artist, u"artist"},
+    {TagField::Album, u"album"},
+    {TagField::Title, u"title"},
+    {TagField::Genre, u"genre"},
+    {TagField::AlbumArtist, u"albumartist"},
+    {TagField::Track, u"track"},
+    {TagField::Disc, u"disc"},
+    {TagField::Year, u"year"},
+    {TagField::Name, u"name"},
+}};
+
+bool isNameCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+char16_t asciiLower(char16_t u)
+{
+    return u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+}
+
+// The field `name` stands for, its letter case aside. Only ASCII letters fold: a name never
+// matches through a look-alike such as the Kelvin sign folding to "k".
+std::optional<TagField> fieldNamed(QStringView name)
+{
+    for (const auto &[field, known] : fieldNames) {
+        if (name.size() != known.size())
+            continue;
+        bool same = true;
+        for (qsizetype i = 0; i < name.size() && same; ++i)
+            same = asciiLower(name[i].unicode()) == known[i].unicode();
+        if (same)
+            return field;
+    }
+    return std::nullopt;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool allDigits(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s) {
+        if (!isDigit(c))
+            return false;
+    }
+    return true;
+}
+
+QStringView withoutLeadingZeros(QStringView digits)
+{
+    while (!digits.isEmpty() && digits.front() == u'0')
+        digits = digits.sliced(1);
+    return digits;
+}
+
+// A track or disc number as tags store it: "3", "03" or "3/12", spaces allowed around either
+// number. Gives the number's digits without leading zeros (empty when it is not a number or is 0)
+// and how many digits the total has (0 when there is none, or it is no number).
+QStringView numberOf(QStringView raw, qsizetype &totalWidth)
+{
+    totalWidth = 0;
+    const QStringView text = raw.trimmed();
+    const qsizetype slash = text.indexOf(u'/');
+    const QStringView number = slash < 0 ? text : text.left(slash).trimmed();
+    if (!allDigits(number))
+        return {};
+    if (slash >= 0) {
+        const QStringView total = text.sliced(slash + 1).trimmed();
+        if (allDigits(total))
+            totalWidth = withoutLeadingZeros(total).size();
+    }
+    return withoutLeadingZeros(number);
+}
+
+QString track(const QString &raw)
+{
+    qsizetype totalWidth = 0;
+    const QStringView number = numberOf(raw, totalWidth);
+    if (number.isEmpty())
+        return {};
+    // Two digits at least, so that tracks 1 to 99 sort in order by name; as many as the total
+    // has when an album has more.
+    const qsizetype width = std::max<qsizetype>(2, totalWidth);
+    QString out(std::max(width - number.size(), qsizetype(0)), u'0');
+    out.append(number);
+    return out;
+}
+
+QString disc(const QString &raw)
+{
+    qsizetype totalWidth = 0;
+    return numberOf(raw, totalWidth).toString();
+}
+
+// The first four digits in a row: the year of "2019-05-03", of "1999" and of "03.05.2019".
+QString year(const QString &date)
+{
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < date.size(); ++i) {
+        run = isDigit(date[i]) ? run + 1 : 0;
+        if (run == 4) {
+            const QString year = date.sliced(i - 3, 4);
+            return year == QLatin1StringView("0000") ? QString() : year;
+        }
+    }
+    return {};
+}
+
+QString valueOf(TagField field, const TagValues &values, NamesFor names)
+{
+    switch (field) {
+    case TagField::Artist:
+        return CleanTagText(values.artist, names);
+    case TagField::Album:
+        return CleanTagText(values.album, names);
+    case TagField::Title:
+        return CleanTagText(values.title, names);
+    case TagField::Genre:
+        return CleanTagText(values.genre, names);
+    case TagField::AlbumArtist: {
+        QString albumArtist = CleanTagText(values.albumArtist, names);
+        return albumArtist.isEmpty() ? CleanTagText(values.artist, names) : albumArtist;
+    }
+    case TagField::Track:
+        return track(values.track);
+    case TagField::Disc:
+        return disc(values.disc);
+    case TagField::Year:
+        return year(values.date);
+    case TagField::Name:
+        return CleanTagText(values.name, names);
+    }
+    return {};
+}
+
+} // namespace
+
+QStringView TagFieldName(TagField field)
+{
+    for (const auto &[known, name] : fieldNames) {
+        if (known == field)
+            return name;
+    }
+    return {};
+}
+
+std::optional<TagPattern> TagPattern::parse(QStringView text, TagPatternError &error)
+{
+    error = {};
+    if (text.isEmpty()) {
+        error.kind = TagPatternError::Kind::Empty;
+        return std::nullopt;
+    }
+    TagPattern pattern;
+    QString literal;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        if (text[i] != u'%') {
+            literal.append(text[i]);
+            ++i;
+            continue;
+        }
+        if (i + 1 < n && text[i + 1] == u'%') {
+            literal.append(u'%');
+            i += 2;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && isNameCharacter(text[end]))
+            ++end;
+        if (end == i + 1 || end == n || text[end] != u'%') {
+            error.kind = TagPatternError::Kind::LonePercent;
+            error.position = i;
+            return std::nullopt;
+        }
+        const QStringView name = text.sliced(i + 1, end - i - 1);
+        const std::optional<TagField> field = fieldNamed(name);
+        if (!field) {
+            error.kind = TagPatternError::Kind::UnknownField;
+            error.field = name.toString();
+            error.position = i;
+            return std::nullopt;
+        }
+        if (!literal.isEmpty())
+            pattern.m_pieces.append(Piece{std::exchange(literal, {}), std::nullopt});
+        pattern.m_pieces.append(Piece{{}, field});
+        if (!pattern.m_fields.contains(*field))
+            pattern.m_fields.append(*field);
+        i = end + 1;
+    }
+    if (!literal.isEmpty())
+        pattern.m_pieces.append(Piece{std::move(literal), std::nullopt});
+    return pattern;
+}
+
+TagExpansion TagPattern::expand(const TagValues &values, NamesFor names) const
+{
+    TagExpansion out;
+    QString text;
+    for (const Piece &piece : m_pieces) {
+        if (!piece.field) {
+            text.append(piece.text);
+            continue;
+        }
+        const QString value = valueOf(*piece.field, values, names);
+        if (value.isEmpty()) {
+            out.missing = piece.field;
+            return out;
+        }
+        text.append(value);
+    }
+    out.text = std::move(text);
+    return out;
+}
