@@ -40,27 +40,9 @@ $sudo chown "$(id -u):$(id -g)" "$cache/$key"
 work=$cache/$key/work
 mkdir -p "$work"
 
-# The source, through a deb-src entry made from the machine's own apt sources: the same addresses
-# and suites, so nothing names a host here.
 if ! ls "$work"/qt6-base-*/CMakeLists.txt >/dev/null 2>&1; then
-    src_list=/etc/apt/sources.list.d/velmora-deb-src.sources
-    if [ ! -f "$src_list" ]; then
-        tmp=$(mktemp)
-        for f in /etc/apt/sources.list.d/*.sources; do
-            [ -f "$f" ] && [ "$f" != "$src_list" ] || continue
-            awk 'BEGIN { RS=""; ORS="\n\n" }
-                 /(^|\n)Types:[^\n]*deb([ \n]|$)/ && !/deb-src/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f" >>"$tmp"
-        done
-        for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-            [ -f "$f" ] || continue
-            sed -n 's/^deb /deb-src /p' "$f" >>"$tmp"
-        done
-        [ -s "$tmp" ] || { echo "build-qt-windows: no apt source to take a deb-src entry from" >&2; exit 1; }
-        $sudo install -m 0644 "$tmp" "$src_list"
-        rm -f "$tmp"
-    fi
-    $sudo apt-get update -qq >&2
-    (cd "$work" && apt-get source -qq "qt6-base=$version" >&2)
+    . "$root/scripts/debian-source.sh"
+    debian_source qt6-base "$version" "$work"
 fi
 src=$(ls -d "$work"/qt6-base-*/ 2>/dev/null | head -n 1)
 [ -n "$src" ] || { echo "build-qt-windows: the source of qt6-base was not unpacked" >&2; exit 1; }

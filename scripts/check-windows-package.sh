@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Windows package under wine, on a wine prefix that has never seen it: the zip and the
-# installer hold the same files; every DLL a program or plugin imports is in the package or in
-# Windows; the silent install (/S) puts the programs, the Start menu entry and the uninstall entry
-# in place; the installed velmora-cli gives its version, previews and renames a small folder of
-# music files; the installed window program opens its window (on Xvfb, with the package's own
-# platform plugin); and the silent uninstall takes everything away again. Any fault ends it with
-# a nonzero exit.
+# installer hold the same files, Qt's and TagLib's DLLs among them; every DLL a program, plugin or
+# DLL of the package imports is in the package or in Windows; the silent install (/S) puts the
+# programs, the Start menu entry and the uninstall entry in place; the installed velmora-cli gives
+# its version, previews and renames a small folder of music files; the installed window program
+# opens its window (on Xvfb, with the package's own platform plugin); and the silent uninstall
+# takes everything away again. Any fault ends it with a nonzero exit.
 # Usage: scripts/check-windows-package.sh INSTALLER.exe ZIP
 # A fresh wine prefix is made for the check and removed after; WINEPREFIX names one to use instead.
 set -euo pipefail
@@ -70,7 +70,7 @@ wineserver -w
 (cd "$install_dir" && find . -type f | LC_ALL=C sort)
 
 expected=(LICENSE.txt Uninstall.exe bin/velmora.exe bin/velmora-cli.exe bin/Qt6Core.dll bin/Qt6Gui.dll
-    bin/Qt6Widgets.dll bin/platforms/qwindows.dll bin/translations/qtbase_nl.qm)
+    bin/Qt6Widgets.dll bin/libtag.dll bin/platforms/qwindows.dll bin/translations/qtbase_nl.qm)
 for file in "${expected[@]}"; do
     [ -f "$install_dir/$file" ] || fail "the install lacks $file"
 done
@@ -89,9 +89,9 @@ grep -Eq 'UninstallString +REG_SZ +"C:\\Program Files\\Velmora\\Uninstall.exe"$'
 diff -u "$work/zip.sums" "$work/installed.sums" >&2 || fail "the zip and the installed files differ"
 echo "the zip holds the installed files"
 
-# Windows looks for a program's DLLs beside it and then in the system folder; the plugins load
-# theirs from the same places, as the programs are what loads them. API sets (api-ms-*, ext-ms-*)
-# are names the Windows loader maps to its own DLLs, not files.
+# Windows looks for a program's DLLs beside it and then in the system folder; the plugins and the
+# DLLs load theirs from the same places, as the programs are what loads them. API sets (api-ms-*,
+# ext-ms-*) are names the Windows loader maps to its own DLLs, not files.
 echo "== imported DLLs"
 system32=$drive_c/windows/system32
 while IFS= read -r -d '' binary; do

@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Keeps the Windows build honest without a Windows machine: compiles (syntax only) every source of
 # the core, the command-line tool and the window with the MinGW-w64 compiler, against this
-# machine's Qt headers and Qt's win32-g++ settings. The sources are those CMake chooses on Windows:
-# the _win files in place of their _linux and _posix ones. Each file gets the flags the given build
-# gave its _linux or _posix counterpart (read from compile_commands.json), so the defines stay CMake's
-# own.
+# machine's Qt headers and Qt's win32-g++ settings, and its TagLib headers (libtag1-dev: the same
+# files as those of the TagLib for Windows, which build-taglib-windows.sh builds from their source).
+# The sources are those CMake chooses on Windows: the _win files in place of their _linux and _posix
+# ones. Each file gets the flags the given build gave its _linux or _posix counterpart (read from
+# compile_commands.json), so the defines stay CMake's own.
 # Usage: scripts/check-windows.sh BUILD_DIR   (a build configured with CMAKE_EXPORT_COMPILE_COMMANDS=ON)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

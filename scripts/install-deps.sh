@@ -4,7 +4,7 @@
 # Usage: scripts/install-deps.sh [extra packages...]
 set -euo pipefail
 
-packages=(qt6-base-dev qt6-translations-l10n cmake g++ ninja-build clang clang-format libclang-rt-14-dev exfatprogs exfat-fuse strace gdb "$@")
+packages=(qt6-base-dev qt6-translations-l10n libtag1-dev pkg-config cmake g++ ninja-build clang clang-format libclang-rt-14-dev exfatprogs exfat-fuse strace gdb "$@")
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

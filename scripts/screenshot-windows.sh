@@ -11,9 +11,10 @@ output=$(realpath -m "${1:-$root/docs/screenshot-windows.png}")
 "$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth icoutils
 
 qt=$("$root/scripts/build-qt-windows.sh")
+taglib=$("$root/scripts/build-taglib-windows.sh")
 build=$root/build/shot-win
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCH=OFF -DVELMORA_TAGLIB_PREFIX="$taglib" >/dev/null
 cmake --build "$build" -j "${JOBS:-2}" --target velmora_screenshot >/dev/null
 
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
@@ -34,9 +35,9 @@ rm -f "$output"
 # Wine's stderr tells of drives it cannot label and the like; it is shown only if no picture comes.
 log=$(mktemp)
 trap 'rm -rf "$WINEPREFIX/drive_c/Music" "$log"' EXIT
-if ! LC_ALL=C.UTF-8 xvfb-run -a -s "-screen 0 1024x768x24" "$root/scripts/wine-run.sh" "$qt" \
-    explorer /desktop=velmora,1024x768 "Z:$build/bin/velmora_screenshot.exe" 'C:\Music\Compilation' "Z:$output" \
-    2>"$log" || [ ! -s "$output" ]; then
+if ! LC_ALL=C.UTF-8 xvfb-run -a -s "-screen 0 1024x768x24" \
+    "$root/scripts/wine-run.sh" "$qt" --dlls "$taglib/bin" explorer /desktop=velmora,1024x768 \
+    "Z:$build/bin/velmora_screenshot.exe" 'C:\Music\Compilation' "Z:$output" 2>"$log" || [ ! -s "$output" ]; then
     cat "$log" >&2
     echo "screenshot-windows: no picture taken" >&2
     exit 1

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds both programs and every test for Windows (MinGW-w64, against Qt for Windows built from
-# Debian's own source by build-qt-windows.sh) and runs the tests under wine, installing what is
-# missing. The programs are left in build/windows/bin/.
+# Builds both programs and every test for Windows (MinGW-w64, against Qt for Windows and TagLib for
+# Windows built from Debian's own sources by build-qt-windows.sh and build-taglib-windows.sh) and
+# runs the tests under wine, installing what is missing. The programs are left in build/windows/bin/.
 # Usage: scripts/test-windows.sh
 # The tests that need Linux's own tools (strace, loop mounts, signals) skip there, saying why. In
 # strace's place, this build has the counted stop of test builds (VELMORA_CRASH_SEAM), so its
@@ -13,6 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
 qt=$("$root/scripts/build-qt-windows.sh")
+taglib=$("$root/scripts/build-taglib-windows.sh")
 # Qt's own Dutch texts: files of data, the same on every system, taken from Debian's package.
 mkdir -p "$qt/translations"
 for qm in /usr/share/qt6/translations/qtbase_nl.qm; do
@@ -24,8 +25,8 @@ done
 
 build=$root/build/windows
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR=ON -DVELMORA_BUILD_BENCH=OFF \
-    -DVELMORA_CRASH_SEAM=ON "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/scripts/wine-run.sh;$qt" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR=ON -DVELMORA_BUILD_BENCH=OFF -DVELMORA_TAGLIB_PREFIX="$taglib" \
+    -DVELMORA_CRASH_SEAM=ON "-DCMAKE_CROSSCOMPILING_EMULATOR=$root/scripts/wine-run.sh;$qt;--dlls;$taglib/bin" >/dev/null
 cmake --build "$build" -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$build" --output-on-failure -j "$jobs"
 wineserver -w

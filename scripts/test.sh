@@ -12,25 +12,31 @@ quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 # The MinGW-w64 compiler for the Windows check; the validators of the desktop entry and metadata.
 deps=(g++-mingw-w64-x86-64-posix desktop-file-utils appstream)
-# What the Windows stages need, installed now so that nothing calls apt while Qt for Windows builds
-# beside the Linux stages.
-[ $quick -eq 1 ] || deps+=(dpkg-dev qt6-base-dev-tools wine wine64 binutils-mingw-w64-x86-64 nsis xvfb xauth
-    x11-utils icoutils qt6-translations-l10n)
+# What the Windows stages need, installed now so that nothing calls apt while Qt and TagLib for
+# Windows build beside the Linux stages.
+[ $quick -eq 1 ] || deps+=(dpkg-dev qt6-base-dev-tools libutfcpp-dev wine wine64 binutils-mingw-w64-x86-64 nsis xvfb
+    xauth x11-utils icoutils qt6-translations-l10n)
 "$root/scripts/install-deps.sh" "${deps[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
 
-# Qt for Windows is built once and cached (scripts/build-qt-windows.sh). On a machine that has no
-# cache yet, the build starts now, at a lower priority, and fills the cores that the Linux tests
-# leave idle while they wait on the disk, on strace and on one another; the Windows stages wait for it.
-qt_pid=""
+# TagLib and Qt for Windows are built once and cached (scripts/build-taglib-windows.sh,
+# scripts/build-qt-windows.sh). On a machine that has no cache yet, their builds start now, one after
+# the other (each may fetch Debian's source through apt), at a lower priority, and fill the cores
+# that the Linux tests leave idle while they wait on the disk, on strace and on one another; the
+# Windows stages wait for them. The exit status says which failed: 1 TagLib, 2 Qt, 3 both.
+windows_pid=""
 if [ $quick -eq 0 ]; then
     mkdir -p "$root/build"
-    setsid nice -n 10 "$root/scripts/build-qt-windows.sh" >"$root/build/qt-windows.log" 2>&1 &
-    qt_pid=$!
-    # A stage that fails ends the run: the build beside it goes too (it resumes next time).
-    trap 'kill -- "-$qt_pid" 2>/dev/null || true' EXIT
+    setsid nice -n 10 bash -c '
+        status=0
+        "$1/scripts/build-taglib-windows.sh" >"$1/build/taglib-windows.log" 2>&1 || status=1
+        "$1/scripts/build-qt-windows.sh" >"$1/build/qt-windows.log" 2>&1 || status=$((status + 2))
+        exit $status' windows-libraries "$root" &
+    windows_pid=$!
+    # A stage that fails ends the run: the builds beside it go too (they resume next time).
+    trap 'kill -- "-$windows_pid" 2>/dev/null || true' EXIT
 fi
 
 # What the crash-point test covered, or why it could not run (no root, no FUSE, no strace): so a
@@ -77,12 +83,18 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 VELMORA_CRASH_KINDS
     ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
 crash_summary "$root/build/asan"
 
-echo "== Qt for Windows"
-if ! wait "$qt_pid"; then
-    tail -n 40 "$root/build/qt-windows.log" >&2
-    echo "test: Qt for Windows could not be built (the whole log: build/qt-windows.log)" >&2
-    exit 1
-fi
+echo "== TagLib and Qt for Windows"
+status=0
+wait "$windows_pid" || status=$?
+[ $status -le 3 ] || status=3 # stopped from outside: either may be unfinished
+for failed in "1 TagLib taglib-windows" "2 Qt qt-windows"; do
+    read -r bit name log <<<"$failed"
+    if [ $((status & bit)) -ne 0 ]; then
+        tail -n 40 "$root/build/$log.log" >&2
+        echo "test: $name for Windows could not be built (the whole log: build/$log.log)" >&2
+    fi
+done
+[ $status -eq 0 ] || exit 1
 echo "== Windows build, every test under wine"
 "$root/scripts/test-windows.sh"
 echo "== Windows package, installed, run and uninstalled under wine"

@@ -1,10 +1,10 @@
 # The Windows package: an installer (NSIS) and a portable zip, made by cpack from the same install
 # rules, so both hold the same files (scripts/package-windows.sh builds and checks them).
 #
-# Windows has no shared Qt or C++ runtime to depend on, so everything the two programs load comes
-# along in bin/: Qt's DLLs, the compiler's runtime DLLs, the platform plugin in bin/platforms and
-# the style in bin/styles (Qt looks for plugins beside the program), and Qt's own Dutch texts in
-# bin/translations. With QtCore's DLL beside the program and no import library above it, Qt takes
+# Windows has no shared Qt, TagLib or C++ runtime to depend on, so everything the two programs load
+# comes along in bin/: Qt's DLLs, TagLib's, the compiler's runtime DLLs, the platform plugin in
+# bin/platforms and the style in bin/styles (Qt looks for plugins beside the program), and Qt's own
+# Dutch texts in bin/translations. With QtCore's DLL beside the program and no import library above it, Qt takes
 # the program's folder as its prefix, and that is where QLibraryInfo::TranslationsPath points.
 
 # Qt Concurrent's run() and futures are templates in its headers: the window links the library but
@@ -17,6 +17,8 @@ endif()
 foreach(target ${qt_dlls})
     install(FILES $<TARGET_FILE:${target}> DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
+# TagLib, as built for Windows from Debian's source (scripts/build-taglib-windows.sh).
+install(FILES $<TARGET_FILE:TagLib::TagLib> DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The windows platform plugin needs Core and Gui only, the style Widgets too: Qt's OpenGL DLLs
 # stay behind.
 if(VELMORA_BUILD_WINDOW)

@@ -14,3 +14,6 @@ target_sources(velmora_core PRIVATE
 
 # Batch renaming: plan, journal, run, undo, recover.
 include(${CMAKE_CURRENT_LIST_DIR}/rename/sources.cmake)
+
+# The tags of music files, read through TagLib.
+include(${CMAKE_CURRENT_LIST_DIR}/tags/sources.cmake)

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+// Why the tags of a file could not be read; src/lang puts them into words.
+enum class TagsProblem : quint8 {
+    None,
+    CannotOpen, // the system would not open the file for reading; detail: its message
+    NotMusic,   // none of the formats whose tags are read: MP3, Ogg Vorbis, Opus, FLAC, WMA, M4A
+    Damaged,    // the format is known but the file is cut short or broken where the tags are;
+                // detail: the format
+};
+
+// The tags of one music file, as text. A field the file does not have is empty; a field with more
+// than one value gives the first. Track and disc are the text as tagged ("3", "3/12", "A1"):
+// what a number means is for whoever uses it.
+struct FileTags
+{
+    QString artist;
+    QString album;
+    QString title;
+    QString genre;
+    QString albumArtist;
+    QString track;
+    QString disc;
+    QString date;
+
+    TagsProblem problem = TagsProblem::None;
+    QString detail;
+
+    bool readable() const { return problem == TagsProblem::None; }
+};
+
+// Reads the tags of the file `rawName` (the name's exact bytes, as FileEntry keeps them) in
+// `folder`. The file is only ever opened for reading, and only its tags are read, not its audio.
+// Which format it is comes from its content, not its name. A file that is not music, is cut
+// short or is broken gives a problem, never a crash.
+FileTags ReadFileTags(const QString &folder, const QByteArray &rawName);

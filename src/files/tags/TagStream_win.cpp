@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "files/tags/TagStream.h"
+
+#include "files/WindowsNames.h"
+#include "files/rename/RenameFs.h"
+
+#include <QDir>
+
+#include <tfilestream.h>
+
+#include <windows.h>
+
+std::unique_ptr<TagLib::FileStream> OpenTagStream(const QString &folder, const QByteArray &rawName, QString &error)
+{
+    // The UTF-16 name the bytes stand for, in the long form, so that a path beyond 260 characters
+    // opens too. Bytes that no Windows name gives become "?", which no file is called.
+    QString name;
+    if (!WindowsNames::fromBytes(rawName, name))
+        name = QStringLiteral("?");
+    const std::wstring path =
+        WindowsNames::longPath(QString(QDir(folder).absolutePath() + u'\\' + name)).toStdWString();
+    SetLastError(ERROR_SUCCESS);
+    auto stream = std::make_unique<TagLib::FileStream>(path.c_str(), /*openReadOnly=*/true);
+    if (!stream->isOpen()) {
+        const DWORD why = GetLastError();
+        error = RenameFs::systemMessage(static_cast<int>(why != ERROR_SUCCESS ? why : ERROR_OPEN_FAILED));
+        return nullptr;
+    }
+    return stream;
+}
