@@ -20,14 +20,14 @@ _velmora_cli()
             COMPREPLY=($(compgen -W 'finish rollback' -- "$cur"))
             return
             ;;
-        --filter | --replace | --remove-start | --remove-end | --prefix | --suffix | --number | --number-sep | \
+        --filter | --tags | --replace | --remove-start | --remove-end | --prefix | --suffix | --number | --number-sep | \
             --rules | --save-rules)
             return
             ;;
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--filter --replace --regex --ignore-case --remove-start --remove-end
+        COMPREPLY=($(compgen -W '--filter --tags --replace --regex --ignore-case --remove-start --remove-end
             --prefix --suffix --underscores --dash-spaces --capitalise --collapse-spaces --number
             --number-sep --rules --save-rules --rename --undo --recover --json --help -h --version -V --' -- "$cur"))
         return

@@ -9,6 +9,7 @@ target_sources(velmora_core PRIVATE
     files/ListFiles.h files/ListFiles.cpp
     files/FolderJob.h files/FolderJob.cpp
     files/PreviewNames.h files/PreviewNames.cpp
+    files/RuleFiles.h files/RuleFiles.cpp
     files/Selection.h files/Selection.cpp
 )
 

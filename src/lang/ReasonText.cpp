@@ -84,6 +84,14 @@ QString ReasonText(Language language, RenameReason reason, const ReasonDetail &r
         return Tr(language, Text::ReasonBadEnding);
     case RenameReason::DeviceName:
         return Tr(language, Text::ReasonDeviceName);
+    case RenameReason::MissingTag:
+        return Tr(language, Text::ReasonMissingTag).arg(detail);
+    case RenameReason::UnreadableTags:
+        return withDetail(language, Text::ReasonUnreadableTags, Text::ReasonUnreadableTagsPlain, detail);
+    case RenameReason::NotMusic:
+        return Tr(language, Text::ReasonNotMusic);
+    case RenameReason::DamagedTags:
+        return withDetail(language, Text::ReasonDamagedTags, Text::ReasonDamagedTagsPlain, detail);
     case RenameReason::DuplicateTarget:
         return Tr(language, Text::ReasonDuplicateTarget).arg(detail);
     case RenameReason::TargetExists:

@@ -15,6 +15,10 @@ QString RuleProblemText(Language language, const RuleProblem &problem, const QSt
         return Tr(language, Text::ProblemTooLarge).arg(valueName).arg(problem.offset);
     case RuleProblem::Kind::BadExpression:
         return Tr(language, Text::ProblemBadExpression).arg(valueName, problem.detail).arg(problem.offset + 1);
+    case RuleProblem::Kind::UnknownField:
+        return Tr(language, Text::ProblemUnknownField).arg(valueName, problem.detail).arg(problem.offset + 1);
+    case RuleProblem::Kind::LonePercent:
+        return Tr(language, Text::ProblemLonePercent).arg(valueName).arg(problem.offset + 1);
     }
     return {};
 }

@@ -8,6 +8,7 @@ constexpr RuleFieldTexts removeEndField[] = {{Text::AccAantalTekensPostName, Tex
 constexpr RuleFieldTexts prefixField[] = {{Text::AccTekstPreName, Text::AccTekstPreDesc}};
 constexpr RuleFieldTexts suffixField[] = {{Text::AccTekstPostName, Text::AccTekstPostDesc}};
 
+constexpr RuleFieldTexts tagsFields[] = {{Text::AccTagsPatternName, Text::AccTagsPatternDesc}};
 constexpr RuleFieldTexts replaceFields[] = {
     {Text::AccReplaceFromName, Text::AccReplaceFromDesc},
     {Text::AccReplaceToName, Text::AccReplaceToDesc},
@@ -21,6 +22,7 @@ constexpr RuleFieldTexts numberFields[] = {
 
 // One row per rule of the registry.
 constexpr RuleTextKeys ruleTexts[] = {
+    {u"tags", Text::RuleTags, Text::AccRuleTagsDesc, tagsFields},
     {u"replace", Text::RuleReplace, Text::AccRuleReplaceDesc, replaceFields},
     {u"remove-start", Text::ChkVerwijderPre, Text::AccChkVerwijderPreDesc, removeStartField},
     {u"remove-end", Text::ChkAantalTekensPost, Text::AccChkAantalTekensPostDesc, removeEndField},

@@ -150,6 +150,10 @@ constexpr Entry english[] = {
     {Text::AccChkSpatiesDesc, u"Rule 6: puts a space on each side of the first dash"},
     {Text::AccChkHoofdletterDesc, u"Rule 7: starts every word with a capital"},
     {Text::AccChkRemDblSpacesDesc, u"Rule 8: turns each double space into one space"},
+    {Text::RuleTags, u"Name from tags:"},
+    {Text::AccRuleTagsDesc, u"Makes each name from the file's tags by the pattern; a file lacking a field keeps its name"},
+    {Text::AccTagsPatternName, u"Tag pattern"},
+    {Text::AccTagsPatternDesc, u"Fields between percent signs, such as %artist% - %title%; %% is a percent sign"},
     {Text::RuleReplace, u"Find and replace in the title"},
     {Text::AccRuleReplaceDesc, u"Replaces every occurrence of a text in the title with another"},
     {Text::AccReplaceFromName, u"Find"},
@@ -170,6 +174,14 @@ constexpr Entry english[] = {
     {Text::ProblemNotANumber, u"%1 is not a whole number from 0 (character %2 is not a digit)"},
     {Text::ProblemTooLarge, u"%1 has more than %2 digits"},
     {Text::ProblemBadExpression, u"%1 is not a valid regular expression: %2 at character %3"},
+    {Text::ProblemUnknownField, u"%1 names a field no file has: %%2% at character %3"},
+    {Text::ProblemLonePercent, u"%1 holds a % that opens no field at character %2 (write %% for a percent sign)"},
+    {Text::ReasonMissingTag, u"The file has no %1 tag."},
+    {Text::ReasonUnreadableTags, u"The file's tags cannot be read: %1"},
+    {Text::ReasonUnreadableTagsPlain, u"The file's tags cannot be read."},
+    {Text::ReasonNotMusic, u"The file is not music whose tags can be read (MP3, Ogg Vorbis, Opus, FLAC, WMA, M4A)."},
+    {Text::ReasonDamagedTags, u"The file is cut short or damaged where its %1 tags are."},
+    {Text::ReasonDamagedTagsPlain, u"The file is cut short or damaged where its tags are."},
 };
 
 constexpr Entry dutch[] = {
@@ -310,6 +322,10 @@ constexpr Entry dutch[] = {
     {Text::AccChkSpatiesDesc, u"Regel 6: zet een spatie aan weerszijden van het eerste streepje"},
     {Text::AccChkHoofdletterDesc, u"Regel 7: begint elk woord met een hoofdletter"},
     {Text::AccChkRemDblSpacesDesc, u"Regel 8: maakt van elke dubbele spatie één spatie"},
+    {Text::RuleTags, u"Naam uit de tags:"},
+    {Text::AccRuleTagsDesc, u"Maakt elke naam uit de tags van het bestand volgens het patroon; een bestand zonder een veld houdt zijn naam"},
+    {Text::AccTagsPatternName, u"Tagpatroon"},
+    {Text::AccTagsPatternDesc, u"Velden tussen procenttekens, zoals %artist% - %title%; %% is een procentteken"},
     {Text::RuleReplace, u"Zoek en vervang in de titel"},
     {Text::AccRuleReplaceDesc, u"Vervangt elke keer dat een tekst in de titel staat door een andere"},
     {Text::AccReplaceFromName, u"Zoek"},
@@ -330,6 +346,14 @@ constexpr Entry dutch[] = {
     {Text::ProblemNotANumber, u"%1 is geen geheel getal vanaf 0 (teken %2 is geen cijfer)"},
     {Text::ProblemTooLarge, u"%1 heeft meer dan %2 cijfers"},
     {Text::ProblemBadExpression, u"%1 is geen geldige reguliere expressie: %2 bij teken %3"},
+    {Text::ProblemUnknownField, u"%1 noemt een veld dat geen bestand heeft: %%2% bij teken %3"},
+    {Text::ProblemLonePercent, u"%1 heeft een % die geen veld opent bij teken %2 (schrijf %% voor een procentteken)"},
+    {Text::ReasonMissingTag, u"Het bestand heeft geen %1-tag."},
+    {Text::ReasonUnreadableTags, u"De tags van het bestand kunnen niet worden gelezen: %1"},
+    {Text::ReasonUnreadableTagsPlain, u"De tags van het bestand kunnen niet worden gelezen."},
+    {Text::ReasonNotMusic, u"Het bestand is geen muziek waarvan de tags gelezen kunnen worden (MP3, Ogg Vorbis, Opus, FLAC, WMA, M4A)."},
+    {Text::ReasonDamagedTags, u"Het bestand is afgebroken of beschadigd waar de %1-tags staan."},
+    {Text::ReasonDamagedTagsPlain, u"Het bestand is afgebroken of beschadigd waar de tags staan."},
 };
 
 // Only the first three captions have French texts; every other key takes the Dutch text.

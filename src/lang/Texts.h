@@ -158,6 +158,10 @@ enum class Text {
 
     // The rules added to the drawn eight: their captions, and what screen readers say of them and
     // of their fields.
+    RuleTags,
+    AccRuleTagsDesc,
+    AccTagsPatternName,
+    AccTagsPatternDesc,
     RuleReplace,
     AccRuleReplaceDesc,
     AccReplaceFromName,
@@ -180,6 +184,15 @@ enum class Text {
     ProblemNotANumber,    // %2: the first character that is not a digit, counted from 1
     ProblemTooLarge,      // %2: the most digits allowed
     ProblemBadExpression, // %2: what is wrong, %3: where, counted from 1
+    ProblemUnknownField,  // %2: the field as typed, %3: where
+    ProblemLonePercent,   // %2: where
+    // Why a rule could not name a file.
+    ReasonMissingTag,     // %1: the field
+    ReasonUnreadableTags, // %1: why
+    ReasonUnreadableTagsPlain,
+    ReasonNotMusic,
+    ReasonDamagedTags, // %1: the format
+    ReasonDamagedTagsPlain,
 
     Count_ // not a text: the number of keys
 };

@@ -3,6 +3,8 @@
 
 #include "rules/RuleRegistry.h"
 
+#include <algorithm>
+
 RuleList::RuleList(const RuleSettings &settings)
 {
     for (const RuleDescriptor &rule : RuleRegistry()) {
@@ -14,6 +16,11 @@ RuleList::RuleList(const RuleSettings &settings)
     }
 }
 
+bool RuleList::readsFiles() const
+{
+    return std::any_of(m_rules.cbegin(), m_rules.cend(), [](const auto &rule) { return rule->readsFile(); });
+}
+
 // Applying the rules name by name gives the same result as applying each rule to the whole list
 // before the next, because every rule looks at one file only.
 QString RuleList::newName(QString name, const RuleContext &context) const
@@ -22,7 +29,11 @@ QString RuleList::newName(QString name, const RuleContext &context) const
     // (and keeps its slack) at each of them: a preview holds every new name at once.
     if (m_growth > 0)
         name.reserve(name.size() + m_growth);
-    for (const auto &rule : m_rules)
+    for (const auto &rule : m_rules) {
         name = rule->apply(std::move(name), context);
+        // A rule that cannot name the file leaves it for the plan to refuse; no later rule runs.
+        if (context.refusal && *context.refusal)
+            break;
+    }
     return name;
 }

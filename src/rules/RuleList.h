@@ -19,6 +19,8 @@ public:
     // No rule is on: every name stays as it is.
     bool isEmpty() const { return m_rules.empty(); }
     qsizetype size() const { return qsizetype(m_rules.size()); }
+    // Whether a rule that is on looks inside the files.
+    bool readsFiles() const;
 
 private:
     std::vector<std::unique_ptr<const Rule>> m_rules;

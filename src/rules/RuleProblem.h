@@ -13,6 +13,8 @@ struct RuleProblem
         NotANumber,    // a whole number from 0 was wanted
         TooLarge,      // the number has more digits than a rule takes
         BadExpression, // a regular expression that does not compile; `detail` says why
+        UnknownField,  // a pattern names a field no file has; `detail` is its name as typed
+        LonePercent,   // a pattern holds a % that opens no field (a % of its own is written %%)
     };
     Kind kind = Kind::None;
     qsizetype param = -1;  // the value at fault, by its place among the rule's parameters

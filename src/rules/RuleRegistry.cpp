@@ -2,6 +2,7 @@
 #include "rules/RuleRegistry.h"
 
 #include "rules/FindReplace.h"
+#include "rules/NameFromTags.h"
 #include "rules/Numbering.h"
 #include "rules/ReadCount.h"
 #include "rules/TextRules.h"
@@ -10,6 +11,7 @@ namespace {
 
 constexpr RuleParam count[] = {{ParamKind::Count, QLatin1StringView("COUNT")}};
 constexpr RuleParam text[] = {{ParamKind::Text, QLatin1StringView("TEXT")}};
+constexpr RuleParam pattern[] = {{ParamKind::Text, QLatin1StringView("PATTERN"), {}, {}, u"%artist% - %title%"}};
 constexpr RuleParam replace[] = {
     {ParamKind::Text, QLatin1StringView("FROM")},
     {ParamKind::Text, QLatin1StringView("TO")},
@@ -36,6 +38,13 @@ template <typename R> std::unique_ptr<const Rule> plain(const QStringList &)
 
 // One row per rule, in the order they run. A new rule is a class, a row here and its texts.
 constexpr RuleDescriptor registry[] = {
+    {u"tags", QLatin1StringView("--tags"),
+     QLatin1StringView("name each file from its tags by PATTERN, such as \"%artist% - %title%\" (fields: "
+                       "%artist% %album% %title% %genre% %albumartist% %track% %disc% %year% %name%; "
+                       "%% is a %); a file lacking a field the pattern uses keeps its name"),
+     pattern,
+     [](const QStringList &v) -> std::unique_ptr<const Rule> { return std::make_unique<NameFromTags>(v.value(0)); },
+     [](const QStringList &v) { return NameFromTags::check(v.value(0)); }},
     {u"replace", QLatin1StringView("--replace"), QLatin1StringView("replace every FROM in the title with TO"), replace,
      [](const QStringList &v) -> std::unique_ptr<const Rule> {
          return std::make_unique<FindReplace>(replaceOptions(v));

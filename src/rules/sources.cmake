@@ -14,4 +14,6 @@ target_sources(velmora_core PRIVATE
     rules/StoredRuleSets.h rules/StoredRuleSets.cpp
     rules/TagText.h rules/TagText.cpp
     rules/TagPattern.h rules/TagPattern.cpp
+    rules/TagSource.h
+    rules/NameFromTags.h rules/NameFromTags.cpp
 )

@@ -54,6 +54,10 @@ ReasonDetail shownDetail(RenameReason reason, const ReasonDetail &detail)
     case RenameReason::Unstorable:
     case RenameReason::BadEnding:
     case RenameReason::DeviceName:
+    case RenameReason::MissingTag:
+    case RenameReason::UnreadableTags:
+    case RenameReason::NotMusic:
+    case RenameReason::DamagedTags:
         break;
     }
     return detail;

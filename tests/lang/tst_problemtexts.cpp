@@ -26,7 +26,7 @@ void TstProblemTexts::everyReasonIsASentenceWithItsDetailFilledIn()
 {
     const QRegularExpression placeholder(QStringLiteral("%\\d"));
     for (const Language language : {Language::En, Language::Nl, Language::Fr}) {
-        for (int r = static_cast<int>(RenameReason::EmptyName); r <= static_cast<int>(RenameReason::DeviceName); ++r) {
+        for (int r = static_cast<int>(RenameReason::EmptyName); r <= static_cast<int>(RenameReason::DamagedTags); ++r) {
             const ReasonDetail details[] = {ReasonDetail(), ReasonDetail::text(QStringLiteral("x")),
                                             ReasonDetail::tooLong(300, 255, false),
                                             ReasonDetail::systemError({QStringLiteral("x"), Aftermath::LeftAs, {}}),

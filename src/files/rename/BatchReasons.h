@@ -36,6 +36,10 @@ enum class RenameReason : quint8 {
     BadEnding,       // ends in a dot or a space, which Windows cannot open (FAT, exFAT, NTFS); detail: it
     DeviceName,      // a name Windows keeps for a device (CON, NUL, COM1, ...), with or without an
                      // extension (FAT, exFAT, NTFS); detail: the name
+    MissingTag,      // the file has no value for a field the tag pattern uses; detail: the field
+    UnreadableTags,  // the file cannot be opened to read its tags; detail: the system's message
+    NotMusic,        // none of the formats whose tags are read
+    DamagedTags,     // cut short or broken where its tags are; detail: the format
 };
 
 // When a move that takes two system calls fails halfway, the names in the folder are not what a

@@ -3,6 +3,7 @@
 #include "common/InTwoHalves.h"
 #include "files/FileName.h"
 #include "files/ListFiles.h"
+#include "files/RuleFiles.h"
 #include "files/rename/FolderReadAhead.h"
 #include "files/rename/ItemChecks.h"
 #include "files/rename/NameBlock.h"
@@ -50,6 +51,27 @@ void pair(RenameItem &item, const QString *oldName, QString &&newName, const Ren
         checkName(item, newName, *rules);
 }
 
+// A row a rule could not name: it keeps its name, for the reason the rule gave.
+void refuseByRule(RenameItem &item, const RuleRefusal &refusal)
+{
+    item.to = item.from;
+    switch (refusal.kind) {
+    case RuleRefusal::Kind::None:
+    case RuleRefusal::Kind::UnreadableTags:
+        refuse(item, RenameReason::UnreadableTags, ReasonDetail::text(refusal.detail));
+        return;
+    case RuleRefusal::Kind::MissingTag:
+        refuse(item, RenameReason::MissingTag, ReasonDetail::text(refusal.detail));
+        return;
+    case RuleRefusal::Kind::NotMusic:
+        refuse(item, RenameReason::NotMusic);
+        return;
+    case RuleRefusal::Kind::DamagedTags:
+        refuse(item, RenameReason::DamagedTags, ReasonDetail::text(refusal.detail));
+        return;
+    }
+}
+
 const RenameFs::NameRules *nameRulesOf(const std::shared_ptr<FolderReadAhead> &readAhead)
 {
     return readAhead && readAhead->opened() ? &readAhead->folder().nameRules() : nullptr;
@@ -62,10 +84,12 @@ QList<RenameItem> itemsFor(const FileList &files, const PreviewList &preview, co
     RenameItem *items = result.data();
     InTwoHalves(result.size(), [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
-            if (k < preview.size())
-                pair(items[k], nullptr, QString(preview.at(k)), rules); // no need to decode the old name
-            else
+            if (k >= preview.size())
                 refuse(items[k], RenameReason::EmptyName); // no preview name for this row
+            else if (const auto refusal = preview.refused.constFind(k); refusal != preview.refused.cend())
+                refuseByRule(items[k], *refusal);
+            else
+                pair(items[k], nullptr, QString(preview.at(k)), rules); // no need to decode the old name
         }
     });
     return result;
@@ -108,12 +132,17 @@ RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSetting
     QList<RenameItem> items = itemsOf(files);
     const RuleList newNames(rules);
     const RenameFs::NameRules *nameRules = nameRulesOf(readAhead);
+    const RuleFiles inFiles(newNames, folder, nameRules);
     RenameItem *data = items.data();
     InTwoHalves(items.size(), [&](qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
             const QString oldName = files.at(data[k].row).name();
-            const RuleContext context{folder, data[k].from, k, items.size()};
-            pair(data[k], &oldName, newNames.newName(oldName, context), nameRules);
+            RuleRefusal refusal;
+            QString newName = newNames.newName(oldName, inFiles.context(data[k].from, k, items.size(), &refusal));
+            if (refusal)
+                refuseByRule(data[k], refusal);
+            else
+                pair(data[k], &oldName, std::move(newName), nameRules);
         }
     });
     // The items share the old names' bytes with the list, whose text can go now: the items are the
@@ -137,6 +166,7 @@ RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const 
     const FolderEntries &entries = readAhead->entries();
     const RuleList newNames(rules);
     const RenameFs::NameRules *nameRules = nameRulesOf(readAhead);
+    const RuleFiles inFiles(newNames, folder, nameRules);
     RenameItem *data = items.data();
     InTwoHalves(items.size(), [&](qsizetype from, qsizetype to) {
         NameBlock &block = names->made[from == 0 ? 0 : 1];
@@ -150,8 +180,12 @@ RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const 
             }
             // The text of the old name lives only while its new name is made.
             const QString oldName = FileName::decode(item.from);
-            const RuleContext context{folder, item.from, k, items.size()};
-            pair(item, &oldName, newNames.newName(oldName, context), nameRules);
+            RuleRefusal refusal;
+            QString newName = newNames.newName(oldName, inFiles.context(item.from, k, items.size(), &refusal));
+            if (refusal)
+                refuseByRule(item, refusal);
+            else
+                pair(item, &oldName, std::move(newName), nameRules);
             if (!item.to.isSharedWith(item.from))
                 item.to = block.add(item.to);
         }

@@ -28,6 +28,10 @@ struct NameRules
     int maxLength = 255;
 };
 
+// The rules for names of the file system `folder` is on, as far as its type tells them (the
+// letter case is found out by a folder's scan); the platform's own where it cannot be opened.
+NameRules nameRulesAt(const QString &folder);
+
 // Where a move that takes more than one system call (a second link, then the old one removed; an
 // empty placeholder, then a rename over it) records what it is doing, so that recovery after a
 // crash in between knows which name may hold a placeholder or a second link of the file. The

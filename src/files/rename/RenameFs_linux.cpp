@@ -141,6 +141,18 @@ quint64 meaningfulId(quint64 id)
 
 } // namespace
 
+NameRules nameRulesAt(const QString &folder)
+{
+    if (folder.isEmpty())
+        return {};
+    const int fd = ::open(FileName::encode(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const NameRules rules = rulesFor(fd);
+    ::close(fd);
+    return rules;
+}
+
 QString systemMessage(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));

@@ -225,6 +225,16 @@ Folder::Settled Folder::settleClaim(const QByteArray &, const QByteArray &, qint
     return Settled::Nothing;
 }
 
+// Every volume Windows names a file on takes Windows names, counted in UTF-16 units.
+NameRules nameRulesAt(const QString &)
+{
+    NameRules rules;
+    rules.windowsNames = true;
+    rules.lengthInUtf16 = true;
+    rules.ignoresCase = true;
+    return rules;
+}
+
 // Names on Windows are compared without regard to case, whatever the volume.
 void Folder::probeCase(const FolderEntries &) const
 {
