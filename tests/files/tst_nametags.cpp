@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Files named from their tags, on a real folder of small tagged files made by the test: the names
+// the window's preview and the command-line tool's plan give them (the two must agree), the rows
+// refused and why, and that a preview and a rename leave every file's bytes and time as they were.
+
+#include "files/FolderJob.h"
+#include "files/PreviewNames.h"
+#include "files/rename/BatchRename.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Frames = QList<std::pair<QByteArray, QString>>;
+
+QByteArray synchsafe(quint32 v)
+{
+    const char bytes[] = {char((v >> 21) & 0x7f), char((v >> 14) & 0x7f), char((v >> 7) & 0x7f), char(v & 0x7f)};
+    return QByteArray(bytes, 4);
+}
+
+// An ID3v2.4 tag of UTF-8 text frames, then two MPEG frames: the least TagLib knows as an MP3.
+QByteArray mp3(const Frames &frames)
+{
+    QByteArray body;
+    for (const auto &[id, text] : frames) {
+        const QByteArray data = '\x03' + text.toUtf8();
+        body += id + synchsafe(quint32(data.size())) + QByteArray(2, '\0') + data;
+    }
+    const QByteArray frame = QByteArray("\xff\xfb\x18\xc0", 4) + QByteArray(140, '\0');
+    return QByteArray("ID3\x04\0\0", 6) + synchsafe(quint32(body.size())) + body + frame + frame;
+}
+
+RuleSettings tagsRule(const QString &pattern)
+{
+    RuleSettings rules;
+    rules.set(u"tags", true, {pattern});
+    return rules;
+}
+
+} // namespace
+
+class TstNameTags final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void named_data();
+    void named();
+    void filesUntouched();
+};
+
+void TstNameTags::named_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("expected"); // the new name; empty when the row is refused
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("detail");
+
+    const Frames full{{"TPE1", u"Abba"_s}, {"TIT2", u"Waterloo"_s}, {"TRCK", u"3/12"_s}, {"TALB", u"Gold"_s}};
+    const int none = int(RenameReason::None);
+    QTest::newRow("artist and title") << mp3(full) << u"%artist% - %title%"_s << u"Abba - Waterloo.mp3"_s << none
+                                      << QString();
+    QTest::newRow("track padded, album artist falls back to the artist")
+        << mp3(full) << u"%track% %albumartist% (%album%)"_s << u"03 Abba (Gold).mp3"_s << none << QString();
+    QTest::newRow("the old title, and a literal %")
+        << mp3(full) << u"%name% 100%%"_s << u"song 100%.mp3"_s << none << QString();
+    QTest::newRow("a missing field is named") << mp3({{"TIT2", u"Waterloo"_s}}) << u"%artist% - %title%"_s << QString()
+                                              << int(RenameReason::MissingTag) << u"artist"_s;
+    QTest::newRow("an empty field is missing") << mp3({{"TPE1", u" . "_s}, {"TIT2", u"x"_s}}) << u"%artist% - %title%"_s
+                                               << QString() << int(RenameReason::MissingTag) << u"artist"_s;
+    QTest::newRow("not music") << QByteArray("just some text, no music") << u"%title%"_s << QString()
+                               << int(RenameReason::NotMusic) << QString();
+    // Hostile tags give a clean name or a clear refusal, and never a name outside the folder.
+    QTest::newRow("a path in a tag") << mp3({{"TIT2", u"../../x"_s}}) << u"%title%"_s << u"-..-x.mp3"_s << none
+                                     << QString();
+    QTest::newRow("hidden and reordering characters go")
+        << mp3({{"TIT2", u"song\u202Egpj.exe\u200B"_s}}) << u"%title%"_s << u"songgpj.exe.mp3"_s << none << QString();
+    QTest::newRow("a 10 KB title is cut to fit, extension kept")
+        << mp3({{"TIT2", QString(10000, u'a')}}) << u"%title%"_s << QString(251, u'a') + u".mp3"_s << none << QString();
+}
+
+void TstNameTags::named()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, pattern);
+    QFETCH(QString, expected);
+    QFETCH(int, reason);
+    QFETCH(QString, detail);
+
+    QTemporaryDir music;
+    QFile file(music.filePath(u"song.mp3"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    const RuleSettings rules = tagsRule(pattern);
+
+    // The window's way: a preview of the listed files, then a plan of it.
+    FolderJob window(music.path());
+    const FileList files = window.list(u"*.mp3"_s).listing.files;
+    QCOMPARE(files.size(), 1);
+    const PreviewList preview = PreviewNames(files, rules, music.path());
+    const RenamePlan fromPreview = window.plan(files, preview);
+    // The command-line tool's way: the plan made straight from the listing.
+    FolderJob tool(music.path());
+    QList<qint32> listed;
+    QStringList refusedPieces;
+    QString error;
+    QVERIFY2(tool.listEntries(u"*.mp3"_s, listed, refusedPieces, error), qPrintable(error));
+    const RenamePlan direct = tool.plan(listed, rules);
+
+    for (const RenamePlan *plan : {&fromPreview, &direct}) {
+        QCOMPARE(plan->items.size(), 1);
+        const RenameItem &item = plan->items.constFirst();
+        if (expected.isEmpty()) {
+            QCOMPARE(item.status, RenameStatus::Refused);
+            QCOMPARE(int(item.reason), reason);
+            QCOMPARE(item.detail.text(), detail);
+            QCOMPARE(item.toName(), u"song.mp3"_s);
+        } else {
+            QCOMPARE(item.status, RenameStatus::Rename);
+            QCOMPARE(item.toName(), expected);
+        }
+    }
+}
+
+// Tags are only ever read: a preview and a rename leave each file's bytes and modification time
+// as they were, renamed or refused.
+void TstNameTags::filesUntouched()
+{
+    QTemporaryDir music;
+    QTemporaryDir journals;
+    const QList<std::pair<QString, QByteArray>> made{
+        {u"a.mp3"_s, mp3({{"TPE1", u"Abba"_s}, {"TIT2", u"Waterloo"_s}})},
+        {u"b.mp3"_s, mp3({{"TIT2", u"No artist"_s}})},
+    };
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-3);
+    for (const auto &[name, content] : made) {
+        QFile file(music.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush());
+        QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    const RuleSettings rules = tagsRule(u"%artist% - %title%"_s);
+    FolderJob job(music.path());
+    const FileList files = job.list(u"*.mp3"_s).listing.files;
+    const PreviewList preview = PreviewNames(files, rules, music.path());
+    const BatchResult result = RunRename(job.plan(files, preview), JournalStore{journals.path()});
+    QVERIFY(result.ok);
+
+    const QList<std::pair<QString, QByteArray>> after{{u"Abba - Waterloo.mp3"_s, made.at(0).second},
+                                                      {u"b.mp3"_s, made.at(1).second}};
+    QCOMPARE(QDir(music.path()).entryList(QDir::Files, QDir::Name), (QStringList{after[0].first, after[1].first}));
+    for (const auto &[name, content] : after) {
+        QFile file(music.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+        QCOMPARE(QFileInfo(file).lastModified().toSecsSinceEpoch(), past.toSecsSinceEpoch());
+    }
+}
+
+QTEST_GUILESS_MAIN(TstNameTags)
+#include "tst_nametags.moc"
