@@ -274,7 +274,8 @@ bool makeFile(const QString &folder, const QByteArray &name, const QByteArray &c
     if (!WindowsNames::fromBytes(name, wide))
         return false;
     QFile file(folder + u'/' + wide);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
+    // Flushed before the time is set: a write after it would set it to now.
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush() &&
            file.setFileTime(Then, QFileDevice::FileModificationTime);
 #else
     const QByteArray path = QFile::encodeName(folder) + '/' + name;
