@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
-// Why the tags of a file could not be read; src/lang puts them into words.
+// Why the tags of a file could not be read, for src/lang to put into words.
 enum class TagsProblem : quint8 {
     None,
     CannotOpen, // the system would not open the file for reading; detail: its message
