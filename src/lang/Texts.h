@@ -194,6 +194,29 @@ enum class Text {
     ReasonDamagedTags, // %1: the format
     ReasonDamagedTagsPlain,
 
+    // The frame of the rules added to the drawn eight, its button and its saved rule sets.
+    MoreRules,
+    AccMoreRulesDesc,
+    lblRuleSets,
+    AccRuleSetsName,
+    AccRuleSetsDesc,
+    cmdSaveRules,
+    AccSaveRulesDesc,
+    cmdDeleteRules,
+    AccDeleteRulesDesc,
+    AccRuleProblemName,
+    RuleSetsTitle,
+    RuleSetsNoName,
+    RuleSetsUnknown,    // %1: the name
+    RuleSetsUnreadable, // %1: the name, %2: why
+    RuleSetsNotSaved,   // %1: the name, %2: why
+    RuleSetsDeleteAsk,  // %1: the name
+    RuleSetsDelete,
+    RuleSetsKeep,
+    RulesProblemTitle,
+    // Reading the files' tags for a preview.
+    ReadingTags,
+
     Count_ // not a text: the number of keys
 };
 

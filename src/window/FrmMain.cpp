@@ -45,8 +45,9 @@ static void initResources()
 }
 
 FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
-    : QWidget(parent), m_storedLanguage(settings), m_ownDialogs(std::make_unique<MessageBoxDialogs>()),
-      m_dialogs(m_ownDialogs.get()), m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+    : QWidget(parent), m_settings(settings), m_storedLanguage(settings),
+      m_ownDialogs(std::make_unique<MessageBoxDialogs>()), m_dialogs(m_ownDialogs.get()),
+      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     initResources();
     setObjectName(QStringLiteral("FrmMain"));
@@ -79,6 +80,10 @@ FrmMain::FrmMain(QSettings &settings, JournalStore journals, QWidget *parent)
     m_qtTranslation.use(m_language);
     applyPaletteColours();
     connectHandlers();
+    // The frame of the added rules opens as it was left; a stored value that is not a yes leaves
+    // it closed, as on first start.
+    if (m_settings.value(QStringLiteral("Options/MoreRules")).toString() == QLatin1String("true"))
+        setMoreRulesOpen(true);
     showState();
 }
 
@@ -138,6 +143,11 @@ void FrmMain::createControls()
     // Names while a batch runs.
     cmdUndo = place(new QToolButton(Frame2), Places::cmdUndo);
     cmdUndo->setAutoRaise(false);
+    // The frame of the added rules opens below the rules frame; the arrow points where it goes.
+    cmdMoreRules = place(new QToolButton(Frame2), Places::cmdMoreRules);
+    cmdMoreRules->setCheckable(true);
+    cmdMoreRules->setArrowType(Qt::DownArrow);
+    cmdMoreRules->setToolTip(text(Text::MoreRules));
     prgBatch = new QProgressBar(this);
     prgBatch->setObjectName(QStringLiteral("prgBatch"));
     prgBatch->setTextVisible(true);
@@ -161,6 +171,7 @@ void FrmMain::setFocusOrder()
                            cmdClose, Names, cmdConvertFiles, cmdSelectie, cmdTaal};
     order.append(Frame2->focusOrder());
     order.append(cmdUndo);
+    order.append(cmdMoreRules);
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
     lblFileType->setFocusPolicy(Qt::NoFocus);
@@ -190,6 +201,7 @@ void FrmMain::setAccessibleTexts()
         {cmdTaal, Text::cmdTaal, Text::AccCmdTaalDesc},
         {cmdClose, Text::cmdClose, Text::AccCmdCloseDesc},
         {cmdUndo, Text::UndoButton, Text::UndoTip},
+        {cmdMoreRules, Text::MoreRules, Text::AccMoreRulesDesc},
     };
     for (const Accessible &a : controls) {
         a.control->setAccessibleName(text(a.name));
@@ -207,6 +219,13 @@ void FrmMain::applyPaletteColours()
 
     // The logo's red text is drawn straight on the about panel.
     Frame1->setLogoColour(Contrast::Readable(QColor(0xff, 0x00, 0x00), colours.color(QPalette::Window)));
+
+    if (lblRuleProblem) {
+        QPalette problem = lblRuleProblem->palette();
+        problem.setColor(QPalette::WindowText,
+                         Contrast::Readable(QColor(0xb0, 0x00, 0x00), colours.color(QPalette::Window)));
+        lblRuleProblem->setPalette(problem);
+    }
 
     cmdUndo->setIcon(QPixmap::fromImage(
         Contrast::ReadablePicture(QImage(QStringLiteral(":/icons/undo-16.png")), colours.color(QPalette::Button))));
@@ -226,6 +245,7 @@ void FrmMain::connectHandlers()
     connect(Frame1, &AboutPanel::lblWebsiteClicked, this, &FrmMain::lblWebsite_Click);
     connect(Frame1, &AboutPanel::lblEmailClicked, this, &FrmMain::lblEmail_Click);
     connect(cmdUndo, &QToolButton::clicked, this, &FrmMain::cmdUndo_Click);
+    connect(cmdMoreRules, &QToolButton::clicked, this, &FrmMain::cmdMoreRules_Click);
     auto *undoShortcut = new QShortcut(QKeySequence::Undo, this);
     connect(undoShortcut, &QShortcut::activated, this, &FrmMain::cmdUndo_Click);
     // The work on the folder, done beside the window: what the window shows of it.
@@ -325,7 +345,9 @@ void FrmMain::Taal(const QString &TaalCode)
     cmdUndo->setText(text(Text::UndoButton));
     cmdUndo->setToolTip(text(Text::UndoTip));
     prgBatch->setFormat(text(Text::Progress));
+    cmdMoreRules->setToolTip(text(Text::MoreRules));
     setAccessibleTexts();
+    setMoreRulesTexts();
 
     m_storedLanguage.write(LanguageCode(m_language));
 }
@@ -335,6 +357,11 @@ void FrmMain::SetInputsEnabled(bool enabled)
     for (QWidget *input : std::initializer_list<QWidget *>{Drive, Dir1, Filter, List})
         input->setEnabled(enabled);
     Frame2->setInputsEnabled(enabled);
+    if (Frame3) {
+        Frame3->setInputsEnabled(enabled);
+        for (QWidget *input : std::initializer_list<QWidget *>{cboRuleSets, cmdSaveRules, cmdDeleteRules})
+            input->setEnabled(enabled);
+    }
 }
 
 void FrmMain::showState()
@@ -361,7 +388,13 @@ void FrmMain::updateCommands()
 
 RuleSettings FrmMain::ruleSettings() const
 {
-    return Frame2->settings();
+    RuleSettings rules = Frame2->settings();
+    if (isMoreRulesOpen()) {
+        const RuleSettings added = Frame3->settings();
+        for (const RuleSetting &rule : added.entries())
+            rules.set(rule.id, rule.on, rule.values);
+    }
+    return rules;
 }
 
 void FrmMain::imgLogo_Click()

@@ -21,6 +21,7 @@ class FolderController;
 class FolderModel;
 class FolderTree;
 class FrmMenu;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -125,6 +126,23 @@ private:
     void updateMinimumSize();
     RuleSettings ruleSettings() const;
 
+    // The frame of the rules added to the drawn eight, and its saved rule sets
+    // (FrmMain_MoreRules.cpp). Closed, the form is the drawn one and those rules do not run.
+    void createFrame3();
+    void cmdMoreRules_Click();
+    void setMoreRulesOpen(bool open);
+    bool isMoreRulesOpen() const;
+    // The height the open frame adds to the form, in twips; 0 while it is closed.
+    int moreRulesHeight() const;
+    void setMoreRulesTexts();
+    // Whether every rule that is on can run with its values; the first that cannot is shown beside
+    // its field and under the rules.
+    bool rulesCanRun();
+    void cboRuleSets_Click(int Index);
+    void cmdSaveRules_Click();
+    void cmdDeleteRules_Click();
+    void listRuleSets(const QString &current);
+
     // The about panel's links.
     void imgLogo_Click();
     void lblWebsite_Click();
@@ -160,8 +178,18 @@ private:
 
     // Added to the drawn form: undo of the last Convert, and the progress of a running batch.
     QToolButton *cmdUndo = nullptr;
+    // Added too: the button that opens the frame of the added rules, the frame (made when first
+    // opened), the line that says why its rules cannot run, and the saved rule sets.
+    QToolButton *cmdMoreRules = nullptr;
+    RulesPanel *Frame3 = nullptr;
+    QLabel *lblRuleProblem = nullptr;
+    QLabel *lblRuleSets = nullptr;
+    QComboBox *cboRuleSets = nullptr;
+    QPushButton *cmdSaveRules = nullptr;
+    QPushButton *cmdDeleteRules = nullptr;
     QProgressBar *prgBatch = nullptr;
 
+    QSettings &m_settings;
     StoredLanguage m_storedLanguage;
     Language m_language = Language::Nl; // the design-time texts are Dutch
     QtTranslation m_qtTranslation;

@@ -18,6 +18,8 @@ void FrmMain::cmdConvertFiles_Click()
 
 void FrmMain::RenameSelected()
 {
+    if (!rulesCanRun())
+        return;
     // The rules are read once a batch cut short in the folder has been dealt with, as the preview
     // then shows them.
     m_controller->convert(Filter->text(), [this] { return ruleSettings(); });

@@ -77,6 +77,8 @@ void FrmMain::Filter_KeyPress(int KeyAscii)
 
 void FrmMain::cmdConvert_Click()
 {
+    if (!rulesCanRun())
+        return;
     m_controller->preview(ruleSettings());
 }
 
@@ -242,7 +244,7 @@ void FrmMain::updateMinimumSize()
     // The minimum is an outer size; the widget's own minimum counts without the frame.
     const QSize frame = frameGeometry().size() - size();
     setMinimumSize(Twips::toPixels(ResizeLayout::MinimumWidth) - frame.width(),
-                   Twips::toPixels(ResizeLayout::MinimumHeight) - frame.height());
+                   Twips::toPixels(ResizeLayout::MinimumHeight + moreRulesHeight()) - frame.height());
 }
 
 std::array<QPushButton *, ResizeLayout::ButtonCount> FrmMain::buttonColumn() const
@@ -258,7 +260,7 @@ void FrmMain::Form_Resize()
     const QSize frame = frameGeometry().size() - size();
     QSize outer = frameGeometry().size();
     const int minWidth = Twips::toPixels(ResizeLayout::MinimumWidth);
-    const int minHeight = Twips::toPixels(ResizeLayout::MinimumHeight);
+    const int minHeight = Twips::toPixels(ResizeLayout::MinimumHeight + moreRulesHeight());
     if (outer.width() < minWidth || outer.height() < minHeight) {
         resize(std::max(outer.width(), minWidth) - frame.width(), std::max(outer.height(), minHeight) - frame.height());
         outer = frameGeometry().size();
@@ -272,6 +274,7 @@ void FrmMain::Form_Resize()
     for (std::size_t i = 0; i < buttons.size(); ++i)
         input.buttonHeights.at(i) = Twips::fromPixels(buttons.at(i)->height());
     input.listHeightReadBack = [](int twips) { return Twips::fromPixels(Twips::toPixels(twips)); };
+    input.moreRulesHeight = moreRulesHeight();
     applyLayout(ResizeLayout::Compute(input));
     m_inResize = false;
 }
@@ -292,6 +295,9 @@ void FrmMain::applyLayout(const ResizeLayout::Result &r)
     moveDown(Filter, Places::Filter, r.filterTop);
     moveDown(Frame1, Places::Frame1, r.frame1Top);
     moveDown(Frame2, Places::Frame2, r.frame2Top);
+    if (Frame3)
+        setRect(Frame3, Places::MoreRules::Left, r.frame3Top, Places::MoreRules::Width,
+                Places::MoreRules::Height(Frame3->rowsBottom()));
     const auto buttons = buttonColumn();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const Places::Place &p = ResizeLayout::ButtonPlaces.at(i);

@@ -64,6 +64,8 @@ inline constexpr Place ChkRemDblSpaces{u"ChkRemDblSpaces", In::Frame2, 120, 2640
 inline constexpr Place lblFileType{u"lblFileType", In::Form, 120, 3120, 855, 255};
 // Added to the drawn form: the undo button, in the free corner of the rules frame.
 inline constexpr Place cmdUndo{u"cmdUndo", In::Frame2, 4125, 2400, 495, 495};
+// and above it, the button that opens and closes the frame of the rules added since.
+inline constexpr Place cmdMoreRules{u"cmdMoreRules", In::Frame2, 4125, 1800, 495, 495};
 
 inline constexpr std::array all{cmdTaal,
                                 cmdSelectie,
@@ -97,7 +99,32 @@ inline constexpr std::array all{cmdTaal,
                                 ChkAantalTekensPost,
                                 ChkRemDblSpaces,
                                 lblFileType,
-                                cmdUndo};
+                                cmdUndo,
+                                cmdMoreRules};
+
+// The frame of the rules added to the drawn form, made when it is first opened: under the rules
+// frame, as wide as the lists. Its rule rows are laid out by the rules panel; under them come the
+// line that says why the rules cannot run and the row of saved rule sets, placed from the rows'
+// end (`rowsBottom`) in twips inside the frame.
+namespace MoreRules {
+inline constexpr int Gap = 60; // between the rules frame and this one
+inline constexpr int Left = Frame2.left;
+inline constexpr int Width = List.width;
+inline constexpr int ProblemTop = 15;     // below the rows
+inline constexpr int ProblemHeight = 255; // one line
+inline constexpr int SetsTop = 300;       // below the rows
+inline constexpr int SetsHeight = 315;
+inline constexpr int BottomMargin = 120;
+inline constexpr int Height(int rowsBottom)
+{
+    return rowsBottom + SetsTop + SetsHeight + BottomMargin;
+}
+// The row of saved sets: left and width of each control.
+inline constexpr int lblRuleSets[] = {120, 855};
+inline constexpr int cboRuleSets[] = {1020, 2655};
+inline constexpr int cmdSaveRules[] = {3735, 1260};
+inline constexpr int cmdDeleteRules[] = {5055, 1320};
+} // namespace MoreRules
 
 // The place in logical pixels.
 inline QRect rect(const Place &p)

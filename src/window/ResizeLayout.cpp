@@ -7,7 +7,7 @@ Result Compute(const Input &input)
 {
     Result r;
     const int w = input.width;
-    const int h = input.height;
+    const int h = input.height - input.moreRulesHeight;
 
     // The height the two lists share. The sizes are whole twips already, so no rounding is
     // needed; an int rather than a 16-bit counter keeps very tall screens from overflowing.
@@ -28,6 +28,7 @@ Result Compute(const Input &input)
     r.filterTop = r.lblFileTypeTop;
     r.frame1Top = r.filterTop + input.filterHeight + 15;
     r.frame2Top = h - 3360 - 240;
+    r.frame3Top = r.frame2Top + Places::Frame2.height + Places::MoreRules::Gap;
 
     r.buttonLeft = w - 1935;
     static constexpr std::array<int, ButtonCount> gapAbove{90, 90, 135, 90, 135};

@@ -32,6 +32,9 @@ struct Input
                                                ButtonPlaces[Close].height};
     // What List reports as its height after being given one; by default it keeps what it is given.
     std::function<int(int)> listHeightReadBack;
+    // The height the frame of the added rules takes below the rules frame, gap included; 0 while
+    // it is closed, when the layout is the drawn form's.
+    int moreRulesHeight = 0;
 };
 
 struct Result
@@ -46,11 +49,14 @@ struct Result
     int filterTop = 0;
     int frame1Top = 0;
     int frame2Top = 0;
+    int frame3Top = 0; // the added rules' frame, when open
     int buttonLeft = 0;
     std::array<int, ButtonCount> buttonTops{};
 };
 
-// The layout for a size at or above the minimum; the caller enforces the minimum first.
+// The layout for a size at or above the minimum (MinimumHeight plus moreRulesHeight); the caller
+// enforces the minimum first. The added rules' frame, when open, keeps its height under the rules
+// frame: everything above it is laid out as for the height without it.
 Result Compute(const Input &input);
 
 } // namespace ResizeLayout

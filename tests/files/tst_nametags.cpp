@@ -7,6 +7,8 @@
 #include "files/PreviewNames.h"
 #include "files/rename/BatchRename.h"
 
+#include "TaggedFiles.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -18,24 +20,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Frames = QList<std::pair<QByteArray, QString>>;
+using Frames = Id3Frames;
 
-QByteArray synchsafe(quint32 v)
-{
-    const char bytes[] = {char((v >> 21) & 0x7f), char((v >> 14) & 0x7f), char((v >> 7) & 0x7f), char(v & 0x7f)};
-    return QByteArray(bytes, 4);
-}
-
-// An ID3v2.4 tag of UTF-8 text frames, then two MPEG frames: the least TagLib knows as an MP3.
 QByteArray mp3(const Frames &frames)
 {
-    QByteArray body;
-    for (const auto &[id, text] : frames) {
-        const QByteArray data = '\x03' + text.toUtf8();
-        body += id + synchsafe(quint32(data.size())) + QByteArray(2, '\0') + data;
-    }
-    const QByteArray frame = QByteArray("\xff\xfb\x18\xc0", 4) + QByteArray(140, '\0');
-    return QByteArray("ID3\x04\0\0", 6) + synchsafe(quint32(body.size())) + body + frame + frame;
+    return TaggedMp3(frames);
 }
 
 RuleSettings tagsRule(const QString &pattern)
