@@ -3,8 +3,14 @@
 // an exFAT image mounted through FUSE. Skips, saying why, where the machine cannot mount one.
 
 #include "RenameTestUtil.h"
+#include "TaggedFiles.h"
 
+#include "files/FolderJob.h"
+#include "files/PreviewNames.h"
 #include "files/rename/BatchRename.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +36,7 @@ private slots:
     void undoLeavesAnotherFileAlone();
     void killedBatchRecoveredByNames_data();
     void killedBatchRecoveredByNames();
+    void tagsCleanedForWindowsNames();
 
 private:
     JournalStore store() const { return {m_store.path()}; }
@@ -258,6 +265,40 @@ void TestRenameExfat::killedBatchRecoveredByNames()
         QCOMPARE(contentsIn(m_mount), (QMap<QByteArray, QByteArray>{{"a", "c"}, {"b", "a"}, {"c", "b"}, {"e", "d"}}));
     else
         QCOMPARE(contentsIn(m_mount), (QMap<QByteArray, QByteArray>{{"a", "a"}, {"b", "b"}, {"c", "c"}, {"d", "d"}}));
+}
+
+// A name made from tags suits the file system it goes on: here the characters Windows keeps out of
+// names are replaced, as they would be on Windows, though the program runs on Linux. The window's
+// preview and the command-line tool's plan agree, and the rename goes through.
+void TestRenameExfat::tagsCleanedForWindowsNames()
+{
+    const QString title = QStringLiteral("Why? \"Live\": <a|b> *1*");
+    const QString cleaned = QStringLiteral("Why_ _Live__ _a_b_ _1_.mp3");
+    QFile file(QDir(m_mount).filePath(QStringLiteral("01.mp3")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray bytes = TaggedMp3({{"TIT2", title}});
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    RuleSettings rules;
+    rules.set(u"tags", true, {QStringLiteral("%title%")});
+
+    FolderJob window(m_mount);
+    const FileList files = window.list(QStringLiteral("*.mp3")).listing.files;
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(PreviewNames(files, rules, m_mount), QStringList{cleaned});
+    FolderJob tool(m_mount);
+    QList<qint32> listed;
+    QStringList refusedPieces;
+    QString error;
+    QVERIFY2(tool.listEntries(QStringLiteral("*.mp3"), listed, refusedPieces, error), qPrintable(error));
+    const RenamePlan plan = tool.plan(listed, rules);
+    QCOMPARE(plan.items.size(), 1);
+    QCOMPARE(plan.items.constFirst().status, RenameStatus::Rename);
+    QCOMPARE(plan.items.constFirst().toName(), cleaned);
+    const BatchResult result = RunRename(plan, store());
+    QVERIFY(result.ok);
+    QCOMPARE(result.moved, 1);
+    QCOMPARE(namesIn(m_mount), QSet<QByteArray>{cleaned.toUtf8()});
 }
 
 QTEST_GUILESS_MAIN(TestRenameExfat)
