@@ -189,14 +189,6 @@ bool tagsWhole(TagLib::File &file)
     return true;
 }
 
-// TagLib's MP3 mark looks for the first frame just after the ID3v2 tag: one that starts further
-// on (a second tag, padding the tag does not count) is missed. A file named .mp3 is then taken for
-// one when it has a tag that lies whole within it; its audio is not needed for its tags.
-bool namedMp3(const QByteArray &rawName)
-{
-    return rawName.size() > 4 && rawName.right(4).toLower() == ".mp3";
-}
-
 FileTags failed(TagsProblem why, const QString &detail = {})
 {
     FileTags tags;
@@ -208,7 +200,10 @@ FileTags failed(TagsProblem why, const QString &detail = {})
 FileTags readFrom(IOStream *stream, const QByteArray &rawName)
 {
     Opened opened = openByContent(stream);
-    if (!opened.file && namedMp3(rawName)) {
+    // TagLib's MP3 mark looks for the first frame just after the ID3v2 tag: one that starts further
+    // on (a second tag, padding the tag does not count) is missed. A file named .mp3 is then taken
+    // for one when it has a tag that lies whole within it; its audio is not needed for its tags.
+    if (!opened.file && NamedMp3(rawName)) {
         auto mpeg = std::make_unique<TagLib::MPEG::File>(stream, TagLib::ID3v2::FrameFactory::instance(), false);
         if (!mpeg->isValid())
             return failed(TagsProblem::NotMusic);
@@ -231,10 +226,10 @@ FileTags readFrom(IOStream *stream, const QByteArray &rawName)
 
 } // namespace
 
-FileTags ReadFileTags(const QString &folder, const QByteArray &rawName)
+FileTags ReadFileTags(const QString &folder, const QByteArray &rawName, std::optional<FileState> *opened)
 {
     QString error;
-    const std::unique_ptr<TagLib::FileStream> stream = OpenTagStream(folder, rawName, error);
+    const std::unique_ptr<TagLib::FileStream> stream = OpenTagStream(folder, rawName, error, opened);
     if (!stream)
         return failed(TagsProblem::CannotOpen, error);
     // TagLib takes apart whatever a file holds. Where it gives up by throwing (memory refused,
@@ -244,4 +239,9 @@ FileTags ReadFileTags(const QString &folder, const QByteArray &rawName)
     } catch (const std::exception &) {
         return failed(TagsProblem::Damaged);
     }
+}
+
+bool NamedMp3(QByteArrayView rawName)
+{
+    return rawName.size() > 4 && rawName.last(4).compare(".mp3", Qt::CaseInsensitive) == 0;
 }
