@@ -4,6 +4,7 @@ target_sources(velmora_core PRIVATE
     files/tags/TagStream.h
     files/tags/FileTagSource.h files/tags/FileTagSource.cpp
     files/tags/FileState.h
+    files/tags/TagCache.h files/tags/TagCache.cpp
 )
 # Opening a file for TagLib, and looking at one: by its bytes on Linux, by its UTF-16 name on
 # Windows.
