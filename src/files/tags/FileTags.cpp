@@ -13,7 +13,7 @@
 #include <mp4file.h>
 #include <mpegfile.h>
 #include <opusfile.h>
-#include <tfilestream.h>
+#include <tiostream.h>
 #include <tpropertymap.h>
 #include <vorbisfile.h>
 #include <xiphcomment.h>
@@ -229,7 +229,7 @@ FileTags readFrom(IOStream *stream, const QByteArray &rawName)
 FileTags ReadFileTags(const QString &folder, const QByteArray &rawName, std::optional<FileState> *opened)
 {
     QString error;
-    const std::unique_ptr<TagLib::FileStream> stream = OpenTagStream(folder, rawName, error, opened);
+    const std::unique_ptr<TagLib::IOStream> stream = OpenTagStream(folder, rawName, error, opened);
     if (!stream)
         return failed(TagsProblem::CannotOpen, error);
     // TagLib takes apart whatever a file holds. Where it gives up by throwing (memory refused,

@@ -10,8 +10,8 @@
 
 #include <windows.h>
 
-std::unique_ptr<TagLib::FileStream> OpenTagStream(const QString &folder, const QByteArray &rawName, QString &error,
-                                                  std::optional<FileState> *state)
+std::unique_ptr<TagLib::IOStream> OpenTagStream(const QString &folder, const QByteArray &rawName, QString &error,
+                                                std::optional<FileState> *state)
 {
     // The UTF-16 name the bytes stand for, in the long form, so that a path beyond 260 characters
     // opens too. Bytes that no Windows name gives become "?", which no file is called.
