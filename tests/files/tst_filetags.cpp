@@ -506,6 +506,23 @@ void TestFileTags::readsTags_data()
         << id3v2Tag(4, {{"TPE1", u"Nina Simone"_s}, {"TCOM", QString(30000, u'c')}, {"TIT2", u"Sinnerman"_s}}) +
                longAudio
         << expect("Nina Simone", "", "Sinnerman", "", "", "", "", "");
+    QTest::newRow("ID3v2.4 genre by number, date with a time, album artist in TXXX")
+        << QByteArray("n.mp3")
+        << id3v2Tag(4, {{"TCON", u"17"_s}, {"TDRC", u"2019-05-03T10:00"_s}, {"TXXX", u"ALBUM ARTIST\0Various"_s}}) +
+               mpegFrames()
+        << expect("", "", "", "Rock", "Various", "", "", "2019-05-03 10:00");
+    // The frames in the tag's order: the first that has the field gives it, empty or not.
+    QTest::newRow("ID3v2.4 TXXX before the frame of the same field, an empty artist")
+        << QByteArray("o.mp3")
+        << id3v2Tag(4, {{"TXXX", u"ALBUMARTIST\0From TXXX"_s},
+                        {"TPE2", u"From TPE2"_s},
+                        {"TPE1", u""_s},
+                        {"TXXX", u"ARTIST\0Second"_s},
+                        {"TXXX", u"YEAR\0"
+                                 "1999"_s},
+                        {"TDRC", u"2001"_s}}) +
+               mpegFrames()
+        << expect("Second", "", "", "", "From TXXX", "", "", "2001");
     QTest::newRow("ID3v2.4 with two artists: the first")
         << QByteArray("h.mp3") << id3v2Tag(4, {{"TPE1", u"Alpha\0Beta"_s}, {"TIT2", u"Duet"_s}}) + mpegFrames()
         << expect("Alpha", "", "Duet", "", "", "", "", "");
