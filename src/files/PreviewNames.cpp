@@ -1,21 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/PreviewNames.h"
 
-#include "common/InTwoHalves.h"
 #include "files/RuleFiles.h"
 #include "rules/RuleList.h"
+
+#include <vector>
 
 PreviewList PreviewNames(const FileList &files, const RuleSettings &settings, const QString &folder)
 {
     const QList<qsizetype> rows = CheckedRows(files);
-    // The rules are pure functions of one file each, so a long list is shared between two threads.
+    // The rules are pure functions of one file each, so a long list is shared between threads.
     const RuleList rules(settings);
     const RuleFiles inFiles(rules, folder);
     PreviewList result(rows.size());
     QString *out = result.data();
-    QHash<qsizetype, RuleRefusal> refused[2];
-    InTwoHalves(rows.size(), [&](qsizetype from, qsizetype to) {
-        QHash<qsizetype, RuleRefusal> &mine = refused[from == 0 ? 0 : 1];
+    std::vector<QHash<qsizetype, RuleRefusal>> refused(size_t(inFiles.parts()));
+    inFiles.forEachPart(rows.size(), [&](int slot, qsizetype from, qsizetype to) {
+        QHash<qsizetype, RuleRefusal> &mine = refused[size_t(slot)];
         for (qsizetype k = from; k < to; ++k) {
             const FileEntry &file = files.at(rows.at(k));
             RuleRefusal refusal;
@@ -27,7 +28,8 @@ PreviewList PreviewNames(const FileList &files, const RuleSettings &settings, co
             }
         }
     });
-    result.refused = std::move(refused[0]);
-    result.refused.insert(refused[1]);
+    result.refused = std::move(refused.front());
+    for (size_t slot = 1; slot < refused.size(); ++slot)
+        result.refused.insert(refused[slot]);
     return result;
 }
