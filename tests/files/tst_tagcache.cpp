@@ -51,6 +51,7 @@ class TstTagCache final : public QObject
 private slots:
     void readAgain_data();
     void readAgain();
+    void changedOftenAmongOthers();
 };
 
 void TstTagCache::readAgain_data()
@@ -125,6 +126,37 @@ void TstTagCache::readAgain()
     QVERIFY2(nowOnDisk != said(firstRead), "the change must show in a read");
 
     QCOMPARE(said(cache.tagsOf(music.path(), name)), remembered ? said(firstRead) : nowOnDisk);
+}
+
+// One file changed two thousand times beside others that stay as they were: the cache gives each
+// change of the one, and still remembers the others, whose reads it moves when it makes room.
+void TstTagCache::changedOftenAmongOthers()
+{
+    QTemporaryDir music;
+    QVERIFY(music.isValid());
+    const QDateTime then = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC).addDays(-3);
+    // Each title as long as the others: a file rewritten with another keeps its size.
+    const auto title = [](int i) { return u"Title %1 ü"_s.arg(i, 4, 10, QChar(u'0')); };
+    const auto song = [&title](int i) { return mp3({{"TPE1", u"Artist"_s}, {"TIT2", title(i)}}); };
+    const TagCache cache;
+    const int others = 40;
+    for (int i = 0; i < others; ++i) {
+        const QString name = u"other %1.mp3"_s.arg(i);
+        QVERIFY(write(music.filePath(name), song(i), then));
+        QCOMPARE(said(cache.tagsOf(music.path(), name.toUtf8())), u"title "_s + title(i));
+    }
+    for (int change = 0; change < 2000; ++change) {
+        QVERIFY(write(music.filePath(u"often.mp3"_s), song(2000 + change), then.addSecs(change)));
+        QCOMPARE(said(cache.tagsOf(music.path(), "often.mp3")), u"title "_s + title(2000 + change));
+    }
+    // Rewritten with another title, keeping their size and time: what they say now comes from
+    // what the cache kept.
+    for (int i = 0; i < others; ++i) {
+        const QString name = u"other %1.mp3"_s.arg(i);
+        QVERIFY(write(music.filePath(name), song(i + 50), then));
+        QCOMPARE(said(cache.tagsOf(music.path(), name.toUtf8())), u"title "_s + title(i));
+    }
+    QCOMPARE(cache.size(), others + 1);
 }
 
 QTEST_GUILESS_MAIN(TstTagCache)
