@@ -490,6 +490,39 @@ void TestFileTags::readsTags_data()
         << id3v2Tag(4, {{"TPE1", u"Nina Simone"_s}, {"TIT2", u"Sinnerman"_s}}) + mpegFrames() +
                id3v1Tag("Sinnerman (short)", "Nina", "Pastel Blues", "1965", 3, 8)
         << expect("Nina Simone", "Pastel Blues", "Sinnerman", "Jazz", "", "3", "", "1965");
+    // Files of some size are read in pieces, from their start and from their end: a tag that lies
+    // across pieces, or at the other end of the file, must come whole.
+    QByteArray longAudio;
+    for (int i = 0; i < 400; ++i)
+        longAudio += mpegFrames();
+    QTest::newRow("long MP3: ID3v2 at the start, APE and ID3v1 at the end")
+        << QByteArray("long.mp3")
+        << id3v2Tag(4, {{"TPE1", u"Nina Simone"_s}, {"TIT2", u"Sinnerman"_s}}) + longAudio +
+               apeTag({{"Album Artist", u"Nina"_s}}) +
+               id3v1Tag("Sinnerman (short)", "Nina", "Pastel Blues", "1965", 3, 8)
+        << expect("Nina Simone", "Pastel Blues", "Sinnerman", "Jazz", "Nina", "3", "", "1965");
+    QTest::newRow("ID3v2 tag larger than a piece, audio after it")
+        << QByteArray("big-tag.mp3")
+        << id3v2Tag(4, {{"TPE1", u"Nina Simone"_s}, {"TCOM", QString(30000, u'c')}, {"TIT2", u"Sinnerman"_s}}) +
+               longAudio
+        << expect("Nina Simone", "", "Sinnerman", "", "", "", "", "");
+    QTest::newRow("ID3v2.4 genre by number, date with a time, album artist in TXXX")
+        << QByteArray("n.mp3")
+        << id3v2Tag(4, {{"TCON", u"17"_s}, {"TDRC", u"2019-05-03T10:00"_s}, {"TXXX", u"ALBUM ARTIST\0Various"_s}}) +
+               mpegFrames()
+        << expect("", "", "", "Rock", "Various", "", "", "2019-05-03 10:00");
+    // The frames in the tag's order: the first that has the field gives it, empty or not.
+    QTest::newRow("ID3v2.4 TXXX before the frame of the same field, an empty artist")
+        << QByteArray("o.mp3")
+        << id3v2Tag(4, {{"TXXX", u"ALBUMARTIST\0From TXXX"_s},
+                        {"TPE2", u"From TPE2"_s},
+                        {"TPE1", u""_s},
+                        {"TXXX", u"ARTIST\0Second"_s},
+                        {"TXXX", u"YEAR\0"
+                                 "1999"_s},
+                        {"TDRC", u"2001"_s}}) +
+               mpegFrames()
+        << expect("Second", "", "", "", "From TXXX", "", "", "2001");
     QTest::newRow("ID3v2.4 with two artists: the first")
         << QByteArray("h.mp3") << id3v2Tag(4, {{"TPE1", u"Alpha\0Beta"_s}, {"TIT2", u"Duet"_s}}) + mpegFrames()
         << expect("Alpha", "", "Duet", "", "", "", "", "");

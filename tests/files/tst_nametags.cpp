@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,12 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Frames = Id3Frames;
-
-QByteArray mp3(const Frames &frames)
-{
-    return TaggedMp3(frames);
-}
+using Frames = TaggedFiles::Fields;
+using TaggedFiles::mp3;
 
 RuleSettings tagsRule(const QString &pattern)
 {
@@ -43,6 +40,7 @@ class TstNameTags final : public QObject
 private slots:
     void named_data();
     void named();
+    void manyFilesAgree();
     void filesUntouched();
 };
 
@@ -118,6 +116,50 @@ void TstNameTags::named()
             QCOMPARE(item.toName(), expected);
         }
     }
+}
+
+// A folder of a few hundred files, which both ways share out between threads: the preview and the
+// plan made from the listing give every file the same name or the same refusal, each in its place.
+void TstNameTags::manyFilesAgree()
+{
+    QTemporaryDir music;
+    for (int i = 0; i < 400; ++i) {
+        // Some without an artist, some not music, and pairs of files with the same tags, whose
+        // names from tags would be one.
+        const int tags = i % 5 == 3 ? i - 1 : i;
+        QByteArray content = "not music";
+        if (i % 5 != 4)
+            content = mp3({{"TIT2", u"Title %1"_s.arg(tags)},
+                           {"TPE1", tags % 7 == 6 ? QString() : u"Artist %1"_s.arg(tags % 3)}});
+        QFile file(music.filePath(u"song %1.mp3"_s.arg(i, 3, 10, QChar(u'0'))));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    }
+    const RuleSettings rules = tagsRule(u"%title% by %artist%"_s);
+
+    FolderJob window(music.path());
+    const FileList files = window.list(u"*.mp3"_s).listing.files;
+    QCOMPARE(files.size(), 400);
+    const RenamePlan fromPreview = window.plan(files, PreviewNames(files, rules, music.path()));
+    FolderJob tool(music.path());
+    QList<qint32> listed;
+    QStringList refusedPieces;
+    QString error;
+    QVERIFY2(tool.listEntries(u"*.mp3"_s, listed, refusedPieces, error), qPrintable(error));
+    const RenamePlan direct = tool.plan(listed, rules);
+
+    const auto said = [](const RenamePlan &plan) {
+        QStringList out;
+        for (const RenameItem &item : plan.items)
+            out.append(
+                u"%1 -> %2 %3 %4"_s.arg(item.fromName(), item.toName()).arg(int(item.status)).arg(int(item.reason)));
+        return out;
+    };
+    QCOMPARE(said(direct), said(fromPreview));
+    // Every way a file can end is there to be compared: renamed, and refused for each reason.
+    QSet<std::pair<int, int>> ends;
+    for (const RenameItem &item : direct.items)
+        ends.insert({int(item.status), int(item.reason)});
+    QCOMPARE(ends.size(), 4);
 }
 
 // Tags are only ever read: a preview and a rename leave each file's bytes and modification time

@@ -276,7 +276,7 @@ void TestRenameExfat::tagsCleanedForWindowsNames()
     const QString cleaned = QStringLiteral("Why_ _Live__ _a_b_ _1_.mp3");
     QFile file(QDir(m_mount).filePath(QStringLiteral("01.mp3")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    const QByteArray bytes = TaggedMp3({{"TIT2", title}});
+    const QByteArray bytes = TaggedFiles::mp3({{"TIT2", title}});
     QCOMPARE(file.write(bytes), bytes.size());
     file.close();
     RuleSettings rules;

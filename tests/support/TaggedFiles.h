@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Small music files with tags, made byte by byte in the test: the least TagLib reads as music.
+
+// Small music files made byte by byte, as the tests of names from tags need them: just enough of
+// each format for TagLib to know it by its content, and the tags.
 
 #include <QByteArray>
 #include <QList>
@@ -8,8 +10,55 @@
 
 #include <utility>
 
-// ID3v2 text frames by their ids ("TPE1" artist, "TIT2" title, "TRCK" track, ...), in order.
-using Id3Frames = QList<std::pair<QByteArray, QString>>;
+namespace TaggedFiles {
 
-// An ID3v2.4 tag of UTF-8 text frames, then two MPEG frames.
-QByteArray TaggedMp3(const Id3Frames &frames);
+using Fields = QList<std::pair<QByteArray, QString>>;
+
+inline QByteArray be32(quint32 v)
+{
+    const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(bytes, 4);
+}
+
+inline QByteArray le32(quint32 v)
+{
+    const char bytes[] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    return QByteArray(bytes, 4);
+}
+
+inline QByteArray synchsafe(quint32 v)
+{
+    const char bytes[] = {char((v >> 21) & 0x7f), char((v >> 14) & 0x7f), char((v >> 7) & 0x7f), char(v & 0x7f)};
+    return QByteArray(bytes, 4);
+}
+
+// An ID3v2.4 tag of UTF-8 text frames (TPE1, TIT2, TRCK...), then two MPEG-1 Layer III frames.
+inline QByteArray mp3(const Fields &frames)
+{
+    QByteArray body;
+    for (const auto &[id, text] : frames) {
+        const QByteArray data = '\x03' + text.toUtf8();
+        body += id + synchsafe(quint32(data.size())) + QByteArray(2, '\0') + data;
+    }
+    const QByteArray frame = QByteArray("\xff\xfb\x18\xc0", 4) + QByteArray(140, '\0');
+    return QByteArray("ID3\x04\0\0", 6) + synchsafe(quint32(body.size())) + body + frame + frame;
+}
+
+// "fLaC", STREAMINFO and a Vorbis comment of the fields (ARTIST, TITLE, TRACKNUMBER...).
+inline QByteArray flac(const Fields &fields)
+{
+    const QByteArray vendor = "velmora test";
+    QByteArray comment = le32(quint32(vendor.size())) + vendor + le32(quint32(fields.size()));
+    for (const auto &[key, text] : fields) {
+        const QByteArray field = key + '=' + text.toUtf8();
+        comment += le32(quint32(field.size())) + field;
+    }
+    const QByteArray streamInfo = QByteArray("\x10\x00\x10\x00", 4) + QByteArray(6, '\0') +
+                                  QByteArray("\x0a\xc4\x42\xf0\x00\x00\x00\x00", 8) + QByteArray(16, '\0');
+    const auto block = [](int type, const QByteArray &data, bool last) -> QByteArray {
+        return char(type | (last ? 0x80 : 0)) + be32(quint32(data.size())).mid(1) + data;
+    };
+    return "fLaC" + block(0, streamInfo, false) + block(4, comment, true);
+}
+
+} // namespace TaggedFiles

@@ -134,7 +134,7 @@ RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSetting
     const RenameFs::NameRules *nameRules = nameRulesOf(readAhead);
     const RuleFiles inFiles(newNames, folder, nameRules);
     RenameItem *data = items.data();
-    InTwoHalves(items.size(), [&](qsizetype from, qsizetype to) {
+    inFiles.forEachPart(items.size(), [&](int, qsizetype from, qsizetype to) {
         for (qsizetype k = from; k < to; ++k) {
             const QString oldName = files.at(data[k].row).name();
             RuleRefusal refusal;
@@ -154,11 +154,11 @@ RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSetting
 RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const RuleSettings &rules,
                       const std::shared_ptr<FolderReadAhead> &readAhead)
 {
-    // The old names are the read's own; the new ones go into a block for each half of the list.
+    // The old names are the read's own; the new ones go into a block for each thread that makes them.
     struct Names
     {
         std::shared_ptr<FolderReadAhead> read;
-        NameBlock made[2];
+        std::vector<NameBlock> made;
     };
     const auto names = std::make_shared<Names>();
     names->read = readAhead;
@@ -167,9 +167,10 @@ RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const 
     const RuleList newNames(rules);
     const RenameFs::NameRules *nameRules = nameRulesOf(readAhead);
     const RuleFiles inFiles(newNames, folder, nameRules);
+    names->made.resize(size_t(inFiles.parts()));
     RenameItem *data = items.data();
-    InTwoHalves(items.size(), [&](qsizetype from, qsizetype to) {
-        NameBlock &block = names->made[from == 0 ? 0 : 1];
+    inFiles.forEachPart(items.size(), [&](int slot, qsizetype from, qsizetype to) {
+        NameBlock &block = names->made[size_t(slot)];
         for (qsizetype k = from; k < to; ++k) {
             RenameItem &item = data[k];
             item.row = qint32(k);

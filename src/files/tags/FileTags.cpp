@@ -6,6 +6,7 @@
 #include <apetag.h>
 #include <asffile.h>
 #include <flacfile.h>
+#include <id3v1genres.h>
 #include <id3v1tag.h>
 #include <id3v2framefactory.h>
 #include <id3v2header.h>
@@ -13,39 +14,75 @@
 #include <mp4file.h>
 #include <mpegfile.h>
 #include <opusfile.h>
-#include <tfilestream.h>
+#include <textidentificationframe.h>
+#include <tiostream.h>
 #include <tpropertymap.h>
 #include <vorbisfile.h>
 #include <xiphcomment.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace {
 
 using TagLib::IOStream;
 
-// A file's tags as TagLib's property maps, the most trusted first: a field missing from one may
-// be in the next (an MP3's old ID3v1 tag often has the genre its ID3v2 tag lacks).
-using TagMaps = std::vector<TagLib::PropertyMap>;
+// The names TagLib gives the fields in every format (TPE2, aART, WM/AlbumArtist and so on are all
+// ALBUMARTIST), with the other names Vorbis comments are seen with.
+enum Key : quint8 { Artist, Album, Title, Genre, AlbumArtist, AlbumArtistSpaced, Track, Disc, Date, Year, KeyCount };
+const char *const KeyNames[KeyCount] = {"ARTIST",       "ALBUM",       "TITLE",      "GENRE", "ALBUMARTIST",
+                                        "ALBUM ARTIST", "TRACKNUMBER", "DISCNUMBER", "DATE",  "YEAR"};
 
-// Where each field is found, in the names TagLib gives every format's own keys (TPE2, aART,
-// WM/AlbumArtist and so on are all ALBUMARTIST), with the other names Vorbis comments are seen with.
+const TagLib::String &keyName(Key key)
+{
+    // Made once: a lookup by a char pointer would make a TagLib::String each time.
+    static const std::array<TagLib::String, KeyCount> names = [] {
+        std::array<TagLib::String, KeyCount> made;
+        for (int key = 0; key < KeyCount; ++key)
+            made[size_t(key)] = KeyNames[key];
+        return made;
+    }();
+    return names[key];
+}
+
+// What one tag says under each key: the first of its values there, where it has any.
+struct FirstValues
+{
+    std::array<TagLib::String, KeyCount> values;
+    std::array<bool, KeyCount> found{};
+
+    void offer(Key key, const TagLib::StringList &list)
+    {
+        if (!found[key] && !list.isEmpty()) {
+            values[key] = list.front();
+            found[key] = true;
+        }
+    }
+};
+
+// A file's tags, the most trusted first: a field missing from one may be in the next (an MP3's
+// old ID3v1 tag often has the genre its ID3v2 tag lacks).
+using Tags = std::vector<FirstValues>;
+
+// Where each field is found: the first of its keys whose first value is not empty.
 struct Field
 {
     QString FileTags::*member;
-    std::array<const char *, 2> keys;
+    std::array<Key, 2> keys;
 };
 const Field Fields[] = {
-    {&FileTags::artist, {"ARTIST", nullptr}},
-    {&FileTags::album, {"ALBUM", nullptr}},
-    {&FileTags::title, {"TITLE", nullptr}},
-    {&FileTags::genre, {"GENRE", nullptr}},
-    {&FileTags::albumArtist, {"ALBUMARTIST", "ALBUM ARTIST"}},
-    {&FileTags::track, {"TRACKNUMBER", nullptr}},
-    {&FileTags::disc, {"DISCNUMBER", nullptr}},
-    {&FileTags::date, {"DATE", "YEAR"}},
+    {&FileTags::artist, {Artist, Artist}},
+    {&FileTags::album, {Album, Album}},
+    {&FileTags::title, {Title, Title}},
+    {&FileTags::genre, {Genre, Genre}},
+    {&FileTags::albumArtist, {AlbumArtist, AlbumArtistSpaced}},
+    {&FileTags::track, {Track, Track}},
+    {&FileTags::disc, {Disc, Disc}},
+    {&FileTags::date, {Date, Year}},
 };
 
 QString toQString(const TagLib::String &text)
@@ -54,69 +91,130 @@ QString toQString(const TagLib::String &text)
     return QString::fromWCharArray(text.toCWString(), static_cast<qsizetype>(text.size()));
 }
 
-// The first value under the first of the field's keys whose first value is not empty.
-QString firstValue(const TagLib::PropertyMap &map, const Field &field)
-{
-    for (const char *key : field.keys) {
-        if (!key)
-            continue;
-        const auto found = map.find(key);
-        if (found == map.end())
-            continue;
-        for (const TagLib::String &value : found->second) {
-            if (!value.isEmpty())
-                return toQString(value);
-            break; // the first value only, even when it is empty
-        }
-    }
-    return {};
-}
-
-void fill(FileTags &tags, const TagMaps &maps)
+void fill(FileTags &tags, const Tags &inFile)
 {
     for (const Field &field : Fields) {
-        for (const TagLib::PropertyMap &map : maps) {
-            QString value = firstValue(map, field);
-            if (!value.isEmpty()) {
-                tags.*field.member = std::move(value);
+        for (const FirstValues &tag : inFile) {
+            const auto key = std::find_if(field.keys.begin(), field.keys.end(), [&tag](Key k) {
+                return tag.found[k] && !tag.values[k].isEmpty(); // the first value only, even when it is empty
+            });
+            if (key != field.keys.end()) {
+                tags.*field.member = toQString(tag.values[*key]);
                 break;
             }
         }
     }
 }
 
+FirstValues firstValues(const TagLib::PropertyMap &map)
+{
+    FirstValues first;
+    for (int key = 0; key < KeyCount; ++key) {
+        const auto found = map.find(keyName(Key(key)));
+        if (found != map.end())
+            first.offer(Key(key), found->second);
+    }
+    return first;
+}
+
+// The key a text frame of an ID3v2 tag gives its values under, as the tag's properties() would:
+// the frames the fields come from, and the older date frames that TagLib files under DATE too.
+// Any other frame but TXXX (whose key is its description) has none of these keys.
+std::optional<Key> id3v2Key(const TagLib::ByteVector &id)
+{
+    static const std::pair<const char *, Key> keys[] = {
+        {"TPE1", Artist}, {"TALB", Album}, {"TIT2", Title}, {"TCON", Genre}, {"TPE2", AlbumArtist}, {"TRCK", Track},
+        {"TPOS", Disc},   {"TDRC", Date},  {"TYER", Date},  {"TDAT", Date},  {"TIME", Date},        {"TRDA", Date},
+    };
+    if (id.size() != 4)
+        return std::nullopt;
+    for (const auto &[name, key] : keys) {
+        if (std::memcmp(id.data(), name, 4) == 0)
+            return key;
+    }
+    return std::nullopt;
+}
+
+// An ID3v2 tag's first values, frame by frame in the tag's order, as properties() gives them but
+// without making the map of every frame's properties that it would: a tag holds many frames that
+// give no field (pictures, comments, the encoder's name), and the map took more than half as long
+// as parsing the tag itself. A text frame's values are its fields; a genre given by number is the
+// genre's name, a date's "T" before the time a space, as TagLib has them.
+FirstValues firstValues(const TagLib::ID3v2::Tag &tag)
+{
+    FirstValues first;
+    for (const TagLib::ID3v2::Frame *frame : tag.frameList()) {
+        const TagLib::ByteVector &id = frame->frameID();
+        const std::optional<Key> key = id3v2Key(id);
+        if (!key) {
+            // Its description is its key: TagLib's reading of it, key and all.
+            if (const auto *user = dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame *>(frame)) {
+                const TagLib::PropertyMap properties = user->asProperties();
+                for (int k = 0; k < KeyCount; ++k) {
+                    const auto found = properties.find(keyName(Key(k)));
+                    if (found != properties.end())
+                        first.offer(Key(k), found->second);
+                }
+            }
+            continue;
+        }
+        // Not a text frame: one TagLib could not take apart (compressed, encrypted), which gives no value.
+        const auto *text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame *>(frame);
+        if (!text)
+            continue;
+        if (first.found[*key])
+            continue;
+        TagLib::StringList values = text->fieldList();
+        if (values.isEmpty())
+            continue;
+        TagLib::String &value = values.front();
+        if (*key == Genre) {
+            bool number = false;
+            const int genre = value.toInt(&number);
+            if (number)
+                value = TagLib::ID3v1::genre(genre);
+        } else if (*key == Date) {
+            const int time = value.find("T");
+            if (time != -1)
+                value[time] = L' ';
+        }
+        first.offer(*key, values);
+    }
+    return first;
+}
+
 // MPEG::File and FLAC::File give the properties of their first tag only; each tag is read here.
-TagMaps mapsOf(TagLib::MPEG::File &mpeg)
+Tags tagsOf(TagLib::MPEG::File &mpeg)
 {
-    TagMaps maps;
+    Tags tags;
     if (mpeg.hasID3v2Tag())
-        maps.push_back(mpeg.ID3v2Tag()->properties());
+        tags.push_back(firstValues(*mpeg.ID3v2Tag()));
     if (mpeg.hasAPETag())
-        maps.push_back(mpeg.APETag()->properties());
+        tags.push_back(firstValues(mpeg.APETag()->properties()));
     if (mpeg.hasID3v1Tag())
-        maps.push_back(mpeg.ID3v1Tag()->properties());
-    return maps;
+        tags.push_back(firstValues(mpeg.ID3v1Tag()->properties()));
+    return tags;
 }
 
-TagMaps mapsOf(TagLib::FLAC::File &flac)
+Tags tagsOf(TagLib::FLAC::File &flac)
 {
-    TagMaps maps;
+    Tags tags;
     if (flac.hasXiphComment())
-        maps.push_back(flac.xiphComment()->properties());
+        tags.push_back(firstValues(flac.xiphComment()->properties()));
     if (flac.hasID3v2Tag())
-        maps.push_back(flac.ID3v2Tag()->properties());
+        tags.push_back(firstValues(*flac.ID3v2Tag()));
     if (flac.hasID3v1Tag())
-        maps.push_back(flac.ID3v1Tag()->properties());
-    return maps;
+        tags.push_back(firstValues(flac.ID3v1Tag()->properties()));
+    return tags;
 }
 
-TagMaps mapsOf(TagLib::File &file)
+Tags tagsOf(TagLib::File &file)
 {
     if (auto *mpeg = dynamic_cast<TagLib::MPEG::File *>(&file))
-        return mapsOf(*mpeg);
+        return tagsOf(*mpeg);
     if (auto *flac = dynamic_cast<TagLib::FLAC::File *>(&file))
-        return mapsOf(*flac);
-    return {file.properties()};
+        return tagsOf(*flac);
+    return {firstValues(file.properties())};
 }
 
 struct Opened
@@ -189,14 +287,6 @@ bool tagsWhole(TagLib::File &file)
     return true;
 }
 
-// TagLib's MP3 mark looks for the first frame just after the ID3v2 tag: one that starts further
-// on (a second tag, padding the tag does not count) is missed. A file named .mp3 is then taken for
-// one when it has a tag that lies whole within it; its audio is not needed for its tags.
-bool namedMp3(const QByteArray &rawName)
-{
-    return rawName.size() > 4 && rawName.right(4).toLower() == ".mp3";
-}
-
 FileTags failed(TagsProblem why, const QString &detail = {})
 {
     FileTags tags;
@@ -208,7 +298,10 @@ FileTags failed(TagsProblem why, const QString &detail = {})
 FileTags readFrom(IOStream *stream, const QByteArray &rawName)
 {
     Opened opened = openByContent(stream);
-    if (!opened.file && namedMp3(rawName)) {
+    // TagLib's MP3 mark looks for the first frame just after the ID3v2 tag: one that starts further
+    // on (a second tag, padding the tag does not count) is missed. A file named .mp3 is then taken
+    // for one when it has a tag that lies whole within it; its audio is not needed for its tags.
+    if (!opened.file && NamedMp3(rawName)) {
         auto mpeg = std::make_unique<TagLib::MPEG::File>(stream, TagLib::ID3v2::FrameFactory::instance(), false);
         if (!mpeg->isValid())
             return failed(TagsProblem::NotMusic);
@@ -225,16 +318,16 @@ FileTags readFrom(IOStream *stream, const QByteArray &rawName)
         return failed(TagsProblem::Damaged, opened.format);
 
     FileTags tags;
-    fill(tags, mapsOf(*opened.file));
+    fill(tags, tagsOf(*opened.file));
     return tags;
 }
 
 } // namespace
 
-FileTags ReadFileTags(const QString &folder, const QByteArray &rawName)
+FileTags ReadFileTags(const QString &folder, const QByteArray &rawName, std::optional<FileState> *opened)
 {
     QString error;
-    const std::unique_ptr<TagLib::FileStream> stream = OpenTagStream(folder, rawName, error);
+    const std::unique_ptr<TagLib::IOStream> stream = OpenTagStream(folder, rawName, error, opened);
     if (!stream)
         return failed(TagsProblem::CannotOpen, error);
     // TagLib takes apart whatever a file holds. Where it gives up by throwing (memory refused,
@@ -244,4 +337,9 @@ FileTags ReadFileTags(const QString &folder, const QByteArray &rawName)
     } catch (const std::exception &) {
         return failed(TagsProblem::Damaged);
     }
+}
+
+bool NamedMp3(QByteArrayView rawName)
+{
+    return rawName.size() > 4 && rawName.last(4).compare(".mp3", Qt::CaseInsensitive) == 0;
 }

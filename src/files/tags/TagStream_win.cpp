@@ -10,7 +10,8 @@
 
 #include <windows.h>
 
-std::unique_ptr<TagLib::FileStream> OpenTagStream(const QString &folder, const QByteArray &rawName, QString &error)
+std::unique_ptr<TagLib::IOStream> OpenTagStream(const QString &folder, const QByteArray &rawName, QString &error,
+                                                std::optional<FileState> *state)
 {
     // The UTF-16 name the bytes stand for, in the long form, so that a path beyond 260 characters
     // opens too. Bytes that no Windows name gives become "?", which no file is called.
@@ -26,5 +27,10 @@ std::unique_ptr<TagLib::FileStream> OpenTagStream(const QString &folder, const Q
         error = RenameFs::systemMessage(static_cast<int>(why != ERROR_SUCCESS ? why : ERROR_OPEN_FAILED));
         return nullptr;
     }
+    // TagLib keeps its handle to itself: the file is looked at again by its name, while the stream
+    // holds it open. A file changed meanwhile gives a state that the caller's earlier look does not
+    // match, which is all the caller needs to know.
+    if (state)
+        *state = StateOfFile(folder, rawName);
     return stream;
 }
