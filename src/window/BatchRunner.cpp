@@ -16,7 +16,7 @@ constexpr qint64 progressIntervalMs = 100;
 
 BatchRunner::BatchRunner(QObject *parent) : QObject(parent)
 {
-    m_pool.setMaxThreadCount(3);
+    m_pool.setMaxThreadCount(4);
 }
 
 BatchRunner::~BatchRunner()
@@ -99,4 +99,16 @@ void BatchRunner::startBatch(Work work, qsizetype total)
         m_batchRunning = false;
         emit batchFinished(result);
     }));
+}
+
+void BatchRunner::readNames(NamesWork work, NamesProgress progress, NamesDone done)
+{
+    QtConcurrent::run(&m_pool, [this, work = std::move(work), progress = std::move(progress)] {
+        // The work says how far it got every few hundred files, from the threads that read them;
+        // each report is passed on to the GUI thread, where they arrive in order and before `done`.
+        return work([this, progress](qsizetype doneCount, qsizetype total) {
+            QMetaObject::invokeMethod(
+                this, [progress, doneCount, total] { progress(doneCount, total); }, Qt::QueuedConnection);
+        });
+    }).then(onGuiThread<std::optional<PreviewList>>(std::move(done)));
 }

@@ -55,6 +55,14 @@ public:
     void startBatch(Work work, qsizetype total);
     bool isBatchRunning() const { return m_batchRunning; }
 
+    // Makes a preview whose rules look inside the files (their tags), which on a big folder takes
+    // seconds. `work` is given a way to say how far it got, which reaches `progress` on the GUI
+    // thread; `done` runs there with the names, or with none when the work was stopped.
+    using NamesProgress = std::function<void(qsizetype done, qsizetype total)>;
+    using NamesWork = std::function<std::optional<PreviewList>(const NamesProgress &)>;
+    using NamesDone = std::function<void(const std::optional<PreviewList> &)>;
+    void readNames(NamesWork work, NamesProgress progress, NamesDone done);
+
 signals:
     void planChecked(const RenamePlan &plan);
     // The batch's progress, a few times a second at most; a new stage shows at once.
@@ -82,7 +90,7 @@ private:
         };
     }
 
-    QThreadPool m_pool; // a check, a batch and the looks
+    QThreadPool m_pool; // a check, a batch, the looks and a preview that reads the files
     quint64 m_generation = 0;
     // Read on the pool too: a look overtaken before it has read the folder or the journal skips it.
     std::atomic<quint64> m_lookGeneration = 0;

@@ -11,8 +11,10 @@
 
 #include "files/FolderJob.h"
 #include "files/ShownName.h"
+#include "files/tags/TagCache.h"
 #include "lang/BatchErrorText.h"
 #include "lang/ReasonText.h"
+#include "rules/RuleList.h"
 
 #include <QDir>
 
@@ -77,7 +79,8 @@ BatchFailure shownFailure(BatchFailure failure)
 } // namespace
 
 FolderController::FolderController(JournalStore journals, FolderModel &model, QObject *parent)
-    : QObject(parent), m_journals(std::move(journals)), m_model(model), m_runner(std::make_unique<BatchRunner>())
+    : QObject(parent), m_journals(std::move(journals)), m_model(model), m_runner(std::make_unique<BatchRunner>()),
+      m_tags(std::make_shared<TagCache>())
 {
     connect(m_runner.get(), &BatchRunner::planChecked, this, [this](const RenamePlan &plan) {
         m_model.setItems(plan.items);
@@ -87,8 +90,25 @@ FolderController::FolderController(JournalStore journals, FolderModel &model, QO
     connect(m_runner.get(), &BatchRunner::batchFinished, this, &FolderController::finishBatch);
 }
 
-// The runner waits for a batch in flight, and for a check.
-FolderController::~FolderController() = default;
+// The runner waits for a batch in flight, and for a check; a read of tags is stopped first.
+FolderController::~FolderController()
+{
+    cancelTagRead();
+}
+
+void FolderController::setFolder(const QString &folder)
+{
+    // Another folder's tags are of no more use: what is kept stays the size of one folder.
+    if (folder != m_folder)
+        m_tags->clear();
+    m_folder = folder;
+}
+
+void FolderController::cancelTagRead()
+{
+    if (m_tagRead)
+        m_tagRead->store(true);
+}
 
 void FolderController::setDialogs(Dialogs &dialogs, QWidget *parent)
 {
@@ -162,24 +182,54 @@ void FolderController::preview(const RuleSettings &rules)
 {
     if (!isIdle())
         return;
-    const PreviewList names = showPreview(rules);
     // The same plan Convert runs shows which rows would be refused, and why. Planning looks at
     // the folder, which on a big folder takes longer than the preview itself, so the marks follow
     // the names a moment later.
-    m_runner->checkPlan(m_folder, m_model.files(), names);
+    showPreview(rules, [this](const PreviewList &names) { m_runner->checkPlan(m_folder, m_model.files(), names); });
 }
 
-PreviewList FolderController::showPreview(const RuleSettings &rules)
+void FolderController::showPreview(const RuleSettings &rules, std::function<void(const PreviewList &)> then)
 {
     m_previewing = true;
     emit stateChanged();
     m_runner->dropChecks(); // marks of an earlier preview no longer apply
     m_model.clearPreview();
-    PreviewList names = PreviewNames(m_model.files(), rules, m_folder);
-    m_model.setPreview(names);
-    m_previewing = false;
+    if (m_folder.isEmpty() || !RuleList(rules).readsFiles()) {
+        // Names alone: a hundred thousand take a fraction of a second, on the GUI thread.
+        const PreviewList names = PreviewNames(m_model.files(), rules, m_folder);
+        m_model.setPreview(names);
+        m_previewing = false;
+        emit stateChanged();
+        then(names);
+        return;
+    }
+    // Tags are read beside the window, in parallel, with their progress shown; the inputs and the
+    // commands wait, and the read can be stopped. Files read before, and unchanged since, are not
+    // read again.
+    const auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_tagRead = stop;
+    const FileList files = m_model.files();
+    emit tagReadStarted(CheckedRows(files).size());
     emit stateChanged();
-    return names;
+    m_runner->readNames(
+        [files, rules, folder = m_folder, tags = m_tags, stop](const BatchRunner::NamesProgress &progress) {
+            return PreviewNames(files, rules, folder, PreviewWork{tags.get(), progress, stop.get()});
+        },
+        [this, stop](qsizetype done, qsizetype total) {
+            if (m_tagRead == stop)
+                emit tagReadProgress(done, total);
+        },
+        [this, stop, then = std::move(then)](const std::optional<PreviewList> &names) {
+            m_tagRead.reset();
+            m_previewing = false;
+            emit tagReadEnded();
+            emit stateChanged();
+            // Stopped: nothing is shown, and a Convert it was for does not start.
+            if (!names || stop->load())
+                return;
+            m_model.setPreview(*names);
+            then(*names);
+        });
 }
 
 void FolderController::convert(const QString &filter, std::function<RuleSettings()> rules)
@@ -198,7 +248,11 @@ void FolderController::convert(const QString &filter, std::function<RuleSettings
 void FolderController::convertChecked(const QString &filter, const RuleSettings &rules)
 {
     // Preview first: the names used are exactly those shown, from the check marks as they stand.
-    const PreviewList preview = showPreview(rules);
+    showPreview(rules, [this, filter](const PreviewList &preview) { convertPreview(filter, preview); });
+}
+
+void FolderController::convertPreview(const QString &filter, const PreviewList &preview)
+{
     const FileList files = m_model.files();
     const QString folder = m_folder;
     // The plan, the renames and the listing afterwards run beside the window, from one read of the

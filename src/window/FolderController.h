@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@ class BatchRunner;
 class Dialogs;
 class FolderModel;
 class QWidget;
+class TagCache;
 struct FolderLook;
 
 // The work on the folder the window shows, without its widgets: listing it and looking at its
@@ -41,7 +43,7 @@ public:
     void setLanguage(Language language);
 
     // The folder the window shows. Changing it starts no listing: relist does.
-    void setFolder(const QString &folder) { m_folder = folder; }
+    void setFolder(const QString &folder);
     QString folder() const { return m_folder; }
 
     // Lists the folder with `filter` and looks at its journal, beside the window. With
@@ -50,8 +52,13 @@ public:
     void relist(const QString &filter, Offer offer);
 
     // Puts the new names of the checked files, by `rules`, in the list, and has a plan checked
-    // beside the window to mark the rows Convert would refuse (previewChecked).
+    // beside the window to mark the rows Convert would refuse (previewChecked). Rules that look
+    // inside the files have them read beside the window (tagReadStarted ... tagReadEnded), each
+    // file once in a session unless it changes.
     void preview(const RuleSettings &rules);
+    // Stops the reading of the files' tags for a preview or a Convert: neither then happens.
+    void cancelTagRead();
+    bool isReadingTags() const { return m_tagRead != nullptr; }
 
     // Renames the checked files to the names `rules` gives them. A batch cut short in the folder is
     // offered for recovery first; the rules are asked for once that is settled, and the names shown
@@ -66,8 +73,9 @@ public:
     bool isBusy() const;
     // Whether the folder, the filter, the list and the rules may change: not while a batch runs.
     bool inputsEnabled() const;
-    // Whether the commands on the list may run: they wait for a batch and for the listing.
-    bool isIdle() const { return !isBatchRunning() && !isLooking(); }
+    // Whether the commands on the list may run: they wait for a batch, for the listing and for a
+    // preview that reads the files.
+    bool isIdle() const { return !isBatchRunning() && !isLooking() && !m_previewing; }
     // Whether the folder's journal, at the last look, had a batch to undo.
     bool canUndo() const { return isIdle() && m_hasUndo; }
 
@@ -91,6 +99,11 @@ signals:
     void batchEnded(const BatchResult &result);
     // The batch's outcome is in the list and has been told.
     void batchFinished();
+    // The files' tags are being read for a preview: how many files, how far it got, and its end
+    // (done or stopped).
+    void tagReadStarted(qsizetype total);
+    void tagReadProgress(qsizetype done, qsizetype total);
+    void tagReadEnded();
 
 private:
     enum class BatchKind { Convert, Undo, Recover };
@@ -99,8 +112,11 @@ private:
 
     void lookAtFolder(const std::optional<QString> &filter, std::function<void(const FolderLook &)> done);
     void showListing(const FolderListing &listing);
-    PreviewList showPreview(const RuleSettings &rules);
+    // Shows the new names by `rules` in the list, then runs `then` with them: at once, or once the
+    // files' tags are read beside the window (never, when that is stopped).
+    void showPreview(const RuleSettings &rules, std::function<void(const PreviewList &)> then);
     void convertChecked(const QString &filter, const RuleSettings &rules);
+    void convertPreview(const QString &filter, const PreviewList &preview);
     bool offerRecovery(const std::optional<UnfinishedBatch> &unfinished, const QString &filter);
     void startBatch(BatchWork work, BatchKind kind, qsizetype total, const QString &filter);
     void finishBatch(const BatchResult &result);
@@ -121,4 +137,8 @@ private:
     std::unique_ptr<BatchRunner> m_runner;
     // What a running batch leaves of the folder once it has run: the listing, and the journal.
     std::shared_ptr<FolderLook> m_afterBatch;
+    // The tags read in this folder, kept while the window shows it.
+    std::shared_ptr<TagCache> m_tags;
+    // Set to stop the running read of the files' tags; none while none runs.
+    std::shared_ptr<std::atomic<bool>> m_tagRead;
 };

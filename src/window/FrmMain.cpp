@@ -261,6 +261,12 @@ void FrmMain::connectHandlers()
     connect(controller, &FolderController::batchProgress, this, &FrmMain::showProgress);
     connect(controller, &FolderController::batchEnded, this, &FrmMain::showBatchEnd);
     connect(controller, &FolderController::batchFinished, this, &FrmMain::batchDone);
+    connect(controller, &FolderController::tagReadStarted, this, &FrmMain::showTagReadStart);
+    connect(controller, &FolderController::tagReadProgress, this, &FrmMain::showTagReadProgress);
+    connect(controller, &FolderController::tagReadEnded, this, &FrmMain::showTagReadEnd);
+    m_stopTagRead = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_stopTagRead->setEnabled(false);
+    connect(m_stopTagRead, &QShortcut::activated, controller, &FolderController::cancelTagRead);
     // MouseUp of List: the release of a button over its rows.
     List->viewport()->installEventFilter(this);
     // A folder or file dropped anywhere on the window opens its folder. The text fields take
@@ -374,6 +380,7 @@ void FrmMain::showState()
     // Read-only rather than disabled while the folder is listed: the field keeps the focus, and
     // what it shows is the filter being listed.
     Filter->setReadOnly(m_controller->isLooking());
+    m_stopTagRead->setEnabled(m_controller->isReadingTags());
     updateCommands();
 }
 

@@ -30,6 +30,7 @@ class QListView;
 class QProgressBar;
 class QPushButton;
 class QSettings;
+class QShortcut;
 class QTimer;
 class QToolButton;
 class QUrl;
@@ -156,6 +157,10 @@ private:
     void showProgress(qsizetype done, qsizetype total, BatchStage stage);
     void showBatchEnd(const BatchResult &result);
     void batchDone();
+    // How a preview's read of the files' tags shows: the same bar, after a moment, with Esc to stop.
+    void showTagReadStart(qsizetype total);
+    void showTagReadProgress(qsizetype done, qsizetype total);
+    void showTagReadEnd();
 
     // The controls, by the names they were drawn with; tests and tools find them by these names.
     DriveBox *Drive = nullptr;
@@ -206,4 +211,8 @@ private:
     // Hides the progress bar a while after it said that the files are safely on the disk.
     QTimer *m_safeShown = nullptr;
     static constexpr int safeShownMs = 4000;
+    // A read of tags shows its bar only once it has taken this long, so a small folder does not flash.
+    QTimer *m_tagReadShown = nullptr;
+    static constexpr int tagReadShownMs = 300;
+    QShortcut *m_stopTagRead = nullptr; // Esc, while tags are read
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // FrmMain's commands that rename, and how a running batch shows: a progress bar over the foot of
-// Names, and a window that closes only once the batch has ended.
+// Names, and a window that closes only once the batch has ended. A preview's read of the files'
+// tags shows on the same bar.
 
 #include "window/FolderController.h"
 #include "window/FrmMain.h"
@@ -74,4 +75,36 @@ void FrmMain::batchDone()
     emit batchFinished();
     if (m_closeRequested)
         close();
+}
+
+void FrmMain::showTagReadStart(qsizetype total)
+{
+    if (!m_tagReadShown) {
+        m_tagReadShown = new QTimer(this);
+        m_tagReadShown->setSingleShot(true);
+        m_tagReadShown->setInterval(tagReadShownMs);
+        connect(m_tagReadShown, &QTimer::timeout, this, [this] {
+            prgBatch->show();
+            prgBatch->raise();
+        });
+    }
+    if (m_safeShown)
+        m_safeShown->stop();
+    prgBatch->hide();
+    prgBatch->setFormat(text(Text::ReadingTags));
+    prgBatch->setRange(0, static_cast<int>(std::max<qsizetype>(total, 1)));
+    prgBatch->setValue(0);
+    m_tagReadShown->start();
+}
+
+void FrmMain::showTagReadProgress(qsizetype done, qsizetype total)
+{
+    prgBatch->setMaximum(static_cast<int>(std::max<qsizetype>(total, 1)));
+    prgBatch->setValue(static_cast<int>(std::min(done, std::max<qsizetype>(total, 1))));
+}
+
+void FrmMain::showTagReadEnd()
+{
+    m_tagReadShown->stop();
+    prgBatch->hide();
 }

@@ -229,7 +229,6 @@ QString RulesPanel::checkRules(Language language)
     QString first;
     const RuleSettings rules = settings();
     for (const RuleControls &controls : m_rules) {
-        const RuleTextKeys *texts = RuleTexts(controls.rule->id);
         RuleProblem problem;
         if (controls.rule->check && controls.check->isChecked()) {
             const RuleSetting *setting = rules.find(controls.rule->id);
@@ -240,13 +239,12 @@ QString RulesPanel::checkRules(Language language)
             if (!mark)
                 continue;
             const bool atFault = problem && problem.param == i;
-            const Text nameKey = texts && size_t(i) < texts->fields.size() ? texts->fields[size_t(i)].name
-                                 : texts                                   ? texts->caption
-                                                                           : Text::MoreRules;
-            const QString said = atFault ? RuleProblemText(language, problem, Tr(language, nameKey)) : QString();
+            // The value is named as its field is for a screen reader, in the window's language.
+            QWidget *input = controls.inputs.at(i);
+            const QString said = atFault ? RuleProblemText(language, problem, input->accessibleName()) : QString();
             mark->setVisible(atFault);
             mark->setToolTip(said);
-            controls.inputs.at(i)->setToolTip(said);
+            input->setToolTip(said);
             if (atFault && first.isEmpty())
                 first = said;
         }

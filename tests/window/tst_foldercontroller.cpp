@@ -4,12 +4,14 @@
 // without a GUI application, on real temporary folders, with every dialog answered in advance.
 
 #include "PresetDialogs.h"
+#include "TaggedFiles.h"
 
 #include "window/FolderController.h"
 #include "window/FolderModel.h"
 
 #include "files/rename/Journal.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -33,6 +35,12 @@ bool touch(const QString &folder, const QStringList &names)
             return false;
     }
     return true;
+}
+
+bool writeFile(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    QFile file(QDir(folder).filePath(name));
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 RuleSettings only(QStringView rule)
@@ -92,6 +100,8 @@ private slots:
     void convertAndUndo();
     void whatTheUserIsTold_data();
     void whatTheUserIsTold();
+    void tagsReadBesideTheWindow();
+    void stoppedTagReadShowsAndRenamesNothing();
 };
 
 // What the window may do before, during and after a listing, a Convert and its undo, and that the
@@ -246,6 +256,83 @@ void TstFolderController::whatTheUserIsTold()
     QCOMPARE(told.lines.size(), lines);
     if (setup != u"gone")
         QCOMPARE(filesOnDisk(music), before);
+}
+
+// Names from tags are made beside the window, with progress, while the commands wait; a file
+// changed since the last preview is read again, one left alone keeps what was read.
+void TstFolderController::tagsReadBesideTheWindow()
+{
+    QTemporaryDir music;
+    QVERIFY(writeFile(music.path(), QStringLiteral("a.mp3"), TaggedFiles::mp3({{"TPE1", QStringLiteral("Abba")}})));
+    QVERIFY(writeFile(music.path(), QStringLiteral("b.mp3"), TaggedFiles::mp3({{"TPE1", QStringLiteral("Blondie")}})));
+    Controlled c(music.path());
+    QVERIFY(c.relist(QStringLiteral("*.mp3")));
+    RuleSettings rules;
+    rules.set(u"tags", true, {QStringLiteral("%artist%")});
+
+    QSignalSpy started(&c.controller, &FolderController::tagReadStarted);
+    QSignalSpy progress(&c.controller, &FolderController::tagReadProgress);
+    QSignalSpy ended(&c.controller, &FolderController::tagReadEnded);
+    QSignalSpy checked(&c.controller, &FolderController::previewChecked);
+    c.controller.preview(rules);
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(started.constFirst().constFirst().value<qsizetype>(), 2);
+    QVERIFY(c.controller.isReadingTags());
+    QVERIFY(!c.controller.isIdle());
+    QVERIFY(!c.controller.inputsEnabled());
+    QVERIFY(checked.wait(10000));
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.constLast().constFirst().value<qsizetype>(), 2);
+    QVERIFY(!c.controller.isReadingTags());
+    QVERIFY(c.controller.isIdle());
+    QCOMPARE(c.model.preview(), (QStringList{QStringLiteral("Abba.mp3"), QStringLiteral("Blondie.mp3")}));
+
+    // b.mp3 gets another artist, and another time; a.mp3 is left as it was.
+    QVERIFY(writeFile(music.path(), QStringLiteral("b.mp3"), TaggedFiles::mp3({{"TPE1", QStringLiteral("Bowie")}})));
+    QFile b(QDir(music.path()).filePath(QStringLiteral("b.mp3")));
+    QVERIFY(b.open(QIODevice::ReadWrite));
+    QVERIFY(b.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+    b.close();
+    c.controller.preview(rules);
+    QVERIFY(checked.wait(10000));
+    QCOMPARE(c.model.preview(), (QStringList{QStringLiteral("Abba.mp3"), QStringLiteral("Bowie.mp3")}));
+
+    QVERIFY(c.batch([&] { c.controller.convert(QStringLiteral("*.mp3"), [&] { return rules; }); }));
+    QCOMPARE(filesOnDisk(music.path()), (QStringList{QStringLiteral("Abba.mp3"), QStringLiteral("Bowie.mp3")}));
+}
+
+// Stopped while the tags are read, a preview shows no names and a Convert renames nothing.
+void TstFolderController::stoppedTagReadShowsAndRenamesNothing()
+{
+    QTemporaryDir music;
+    QVERIFY(writeFile(music.path(), QStringLiteral("a.mp3"), TaggedFiles::mp3({{"TPE1", QStringLiteral("Abba")}})));
+    Controlled c(music.path());
+    QVERIFY(c.relist(QStringLiteral("*.mp3")));
+    RuleSettings rules;
+    rules.set(u"tags", true, {QStringLiteral("%artist%")});
+
+    QSignalSpy ended(&c.controller, &FolderController::tagReadEnded);
+    QSignalSpy checked(&c.controller, &FolderController::previewChecked);
+    c.controller.preview(rules);
+    c.controller.cancelTagRead();
+    QVERIFY(ended.wait(10000));
+    QVERIFY(c.model.preview().isEmpty());
+    QVERIFY(c.controller.isIdle());
+    QVERIFY(c.controller.inputsEnabled());
+    QTest::qWait(50);
+    QVERIFY(checked.isEmpty());
+
+    QSignalSpy started(&c.controller, &FolderController::tagReadStarted);
+    QSignalSpy batchStarted(&c.controller, &FolderController::batchStarted);
+    c.controller.convert(QStringLiteral("*.mp3"), [&] { return rules; });
+    QVERIFY(started.wait(10000));
+    c.controller.cancelTagRead();
+    QVERIFY(ended.wait(10000));
+    QTest::qWait(50);
+    QVERIFY(batchStarted.isEmpty());
+    QVERIFY(c.controller.isIdle());
+    QCOMPARE(filesOnDisk(music.path()), QStringList{QStringLiteral("a.mp3")});
 }
 
 QTEST_GUILESS_MAIN(TstFolderController)

@@ -8,6 +8,7 @@
 #include "TaggedFiles.h"
 
 #include "rules/StoredRuleSets.h"
+#include "window/FolderController.h"
 #include "window/Twips.h"
 
 #include <QComboBox>
@@ -65,6 +66,7 @@ private slots:
     void closedIsTheDrawnForm();
     void openGrowsAndIsRemembered();
     void tagsNameFilesAndMarkRefusals();
+    void escapeStopsTheTagRead();
     void problemStopsExampleAndConvert_data();
     void problemStopsExampleAndConvert();
     void ruleSets();
@@ -158,8 +160,8 @@ void TstFrmMoreRules::tagsNameFilesAndMarkRefusals()
 {
     QTemporaryDir music;
     writeFile(music.path(), u"01.mp3"_s,
-              TaggedMp3({{"TPE1", u"Abba"_s}, {"TIT2", u"Waterloo"_s}, {"TRCK", u"3/12"_s}}));
-    writeFile(music.path(), u"02.mp3"_s, TaggedMp3({{"TIT2", u"No Artist"_s}, {"TRCK", u"4"_s}}));
+              TaggedFiles::mp3({{"TPE1", u"Abba"_s}, {"TIT2", u"Waterloo"_s}, {"TRCK", u"3/12"_s}}));
+    writeFile(music.path(), u"02.mp3"_s, TaggedFiles::mp3({{"TIT2", u"No Artist"_s}, {"TRCK", u"4"_s}}));
     writeFile(music.path(), u"03.mp3"_s, QByteArray("not music at all"));
     Window w(u"en"_s);
     w.load(music.path());
@@ -180,12 +182,40 @@ void TstFrmMoreRules::tagsNameFilesAndMarkRefusals()
     QVERIFY2(notMusic.contains(u"not music"_s), qPrintable(notMusic));
     QVERIFY(names->data(names->index(0, 0), Qt::ToolTipRole).isNull());
 
-    const QByteArray tagged = TaggedMp3({{"TIT2", u"No Artist"_s}, {"TRCK", u"4"_s}});
+    const QByteArray tagged = TaggedFiles::mp3({{"TIT2", u"No Artist"_s}, {"TRCK", u"4"_s}});
     QVERIFY(w.convertAndWait(w.cmdConvertFiles()));
     QCOMPARE(filesOnDisk(music.path()), (QStringList{u"02.mp3"_s, u"03.mp3"_s, u"07 - 03 Abba - Waterloo.mp3"_s}));
     QFile kept(QDir(music.path()).filePath(u"02.mp3"_s));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), tagged);
+}
+
+// Esc stops a read of tags: no names are shown, and the window is ready again.
+void TstFrmMoreRules::escapeStopsTheTagRead()
+{
+    QTemporaryDir music;
+    writeFile(music.path(), u"01.mp3"_s, TaggedFiles::mp3({{"TPE1", u"Abba"_s}, {"TIT2", u"Waterloo"_s}}));
+    Window w(u"en"_s);
+    w.load(music.path());
+    w.frm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.frm.get()));
+    w.frm->activateWindow();
+    QTest::mouseClick(cmdMoreRules(w), Qt::LeftButton);
+    added<QCheckBox>(w, "chk-tags")->setChecked(true);
+    QSignalSpy ended(w.frm->controller(), &FolderController::tagReadEnded);
+    QTest::mouseClick(w.cmdConvert(), Qt::LeftButton);
+    QVERIFY(!w.cmdConvert()->isEnabled());
+    QVERIFY(!added<QCheckBox>(w, "chk-tags")->isEnabled());
+    QCOMPARE(w.prgBatch()->format(), u"Reading tags %v of %m (Esc stops)"_s);
+    QTest::keyClick(w.cmdConvert(), Qt::Key_Escape);
+    QVERIFY(ended.wait(10000));
+    QVERIFY(w.frm->folderModel()->preview().isEmpty());
+    QVERIFY(w.cmdConvert()->isEnabled());
+    QVERIFY(w.prgBatch()->isHidden());
+
+    // Not stopped, the same read shows its names.
+    preview(w);
+    QCOMPARE(w.frm->folderModel()->preview(), QStringList{u"Abba - Waterloo.mp3"_s});
 }
 
 void TstFrmMoreRules::problemStopsExampleAndConvert_data()
@@ -332,6 +362,15 @@ void TstFrmMoreRules::dutchTexts()
     QCOMPARE(added<QLabel>(w, "lbl-replace-1")->text(), u"Vervang door:"_s);
     QCOMPARE(added<QPushButton>(w, "cmdSaveRules")->text(), u"Opslaan"_s);
     QCOMPARE(added<QComboBox>(w, "cboRuleSets")->accessibleName(), u"Regelset"_s);
+    // Every control Tab stops at is named and described for a screen reader, in the new language.
+    const QList<QWidget *> controls = frame3(w)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (const QWidget *control : controls) {
+        if (!(control->focusPolicy() & Qt::TabFocus))
+            continue;
+        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        QVERIFY2(!control->accessibleDescription().isEmpty(), qPrintable(control->objectName()));
+    }
+    QCOMPARE(added<QLineEdit>(w, "replace-1")->accessibleName(), u"Vervang door"_s);
 }
 
 QTEST_MAIN(TstFrmMoreRules)
