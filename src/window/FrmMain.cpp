@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <vector>
+
 // The pictures live in the window library; a static link keeps them only when they are asked for.
 static void initResources()
 {
@@ -189,7 +191,7 @@ void FrmMain::setAccessibleTexts()
         Text name;
         Text description;
     };
-    const Accessible controls[] = {
+    std::vector<Accessible> controls{
         {Drive, Text::AccDriveName, Text::AccDriveDesc},
         {Dir1, Text::AccDir1Name, Text::AccDir1Desc},
         {Filter, Text::AccFilterName, Text::AccFilterDesc},
@@ -203,6 +205,15 @@ void FrmMain::setAccessibleTexts()
         {cmdUndo, Text::UndoButton, Text::UndoTip},
         {cmdMoreRules, Text::MoreRules, Text::AccMoreRulesDesc},
     };
+    // The frame of more rules, once it has been made; its rules name themselves (RulesPanel).
+    if (Frame3) {
+        controls.insert(controls.end(), {
+                                            {cboRuleSets, Text::AccRuleSetsName, Text::AccRuleSetsDesc},
+                                            {cmdSaveRules, Text::cmdSaveRules, Text::AccSaveRulesDesc},
+                                            {cmdDeleteRules, Text::cmdDeleteRules, Text::AccDeleteRulesDesc},
+                                        });
+        lblRuleProblem->setAccessibleName(text(Text::AccRuleProblemName));
+    }
     for (const Accessible &a : controls) {
         a.control->setAccessibleName(text(a.name));
         a.control->setAccessibleDescription(text(a.description));

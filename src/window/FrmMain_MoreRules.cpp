@@ -137,22 +137,7 @@ void FrmMain::setMoreRulesTexts()
     lblRuleSets->setText(text(Text::lblRuleSets));
     cmdSaveRules->setText(text(Text::cmdSaveRules));
     cmdDeleteRules->setText(text(Text::cmdDeleteRules));
-    struct Accessible
-    {
-        QWidget *control;
-        Text name;
-        Text description;
-    };
-    const Accessible controls[] = {
-        {cboRuleSets, Text::AccRuleSetsName, Text::AccRuleSetsDesc},
-        {cmdSaveRules, Text::cmdSaveRules, Text::AccSaveRulesDesc},
-        {cmdDeleteRules, Text::cmdDeleteRules, Text::AccDeleteRulesDesc},
-    };
-    for (const Accessible &a : controls) {
-        a.control->setAccessibleName(text(a.name));
-        a.control->setAccessibleDescription(text(a.description));
-    }
-    lblRuleProblem->setAccessibleName(text(Text::AccRuleProblemName));
+    setAccessibleTexts();
     // A problem shown is said again in the new language.
     if (!lblRuleProblem->text().isEmpty())
         rulesCanRun();

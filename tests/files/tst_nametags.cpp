@@ -7,6 +7,7 @@
 #include "files/PreviewNames.h"
 #include "files/rename/BatchRename.h"
 
+#include "BothPlans.h"
 #include "TaggedFiles.h"
 
 #include <QDateTime>
@@ -89,21 +90,9 @@ void TstNameTags::named()
     file.close();
     const RuleSettings rules = tagsRule(pattern);
 
-    // The window's way: a preview of the listed files, then a plan of it.
-    FolderJob window(music.path());
-    const FileList files = window.list(u"*.mp3"_s).listing.files;
-    QCOMPARE(files.size(), 1);
-    const PreviewList preview = PreviewNames(files, rules, music.path());
-    const RenamePlan fromPreview = window.plan(files, preview);
-    // The command-line tool's way: the plan made straight from the listing.
-    FolderJob tool(music.path());
-    QList<qint32> listed;
-    QStringList refusedPieces;
-    QString error;
-    QVERIFY2(tool.listEntries(u"*.mp3"_s, listed, refusedPieces, error), qPrintable(error));
-    const RenamePlan direct = tool.plan(listed, rules);
-
-    for (const RenamePlan *plan : {&fromPreview, &direct}) {
+    const BothPlans plans = PlanBothWays(music.path(), u"*.mp3"_s, rules);
+    QVERIFY2(plans.error.isEmpty(), qPrintable(plans.error));
+    for (const RenamePlan *plan : {&plans.fromPreview, &plans.direct}) {
         QCOMPARE(plan->items.size(), 1);
         const RenameItem &item = plan->items.constFirst();
         if (expected.isEmpty()) {
@@ -136,16 +125,10 @@ void TstNameTags::manyFilesAgree()
     }
     const RuleSettings rules = tagsRule(u"%title% by %artist%"_s);
 
-    FolderJob window(music.path());
-    const FileList files = window.list(u"*.mp3"_s).listing.files;
-    QCOMPARE(files.size(), 400);
-    const RenamePlan fromPreview = window.plan(files, PreviewNames(files, rules, music.path()));
-    FolderJob tool(music.path());
-    QList<qint32> listed;
-    QStringList refusedPieces;
-    QString error;
-    QVERIFY2(tool.listEntries(u"*.mp3"_s, listed, refusedPieces, error), qPrintable(error));
-    const RenamePlan direct = tool.plan(listed, rules);
+    const BothPlans plans = PlanBothWays(music.path(), u"*.mp3"_s, rules);
+    QVERIFY2(plans.error.isEmpty(), qPrintable(plans.error));
+    QCOMPARE(plans.fromPreview.items.size(), 400);
+    const RenamePlan &direct = plans.direct;
 
     const auto said = [](const RenamePlan &plan) {
         QStringList out;
@@ -154,7 +137,7 @@ void TstNameTags::manyFilesAgree()
                 u"%1 -> %2 %3 %4"_s.arg(item.fromName(), item.toName()).arg(int(item.status)).arg(int(item.reason)));
         return out;
     };
-    QCOMPARE(said(direct), said(fromPreview));
+    QCOMPARE(said(direct), said(plans.fromPreview));
     // Every way a file can end is there to be compared: renamed, and refused for each reason.
     QSet<std::pair<int, int>> ends;
     for (const RenameItem &item : direct.items)

@@ -2,11 +2,10 @@
 // Renaming on a case-insensitive file system without atomic no-replace renames or hard links:
 // an exFAT image mounted through FUSE. Skips, saying why, where the machine cannot mount one.
 
+#include "BothPlans.h"
 #include "RenameTestUtil.h"
 #include "TaggedFiles.h"
 
-#include "files/FolderJob.h"
-#include "files/PreviewNames.h"
 #include "files/rename/BatchRename.h"
 
 #include <QDir>
@@ -282,20 +281,14 @@ void TestRenameExfat::tagsCleanedForWindowsNames()
     RuleSettings rules;
     rules.set(u"tags", true, {QStringLiteral("%title%")});
 
-    FolderJob window(m_mount);
-    const FileList files = window.list(QStringLiteral("*.mp3")).listing.files;
-    QCOMPARE(files.size(), 1);
-    QCOMPARE(PreviewNames(files, rules, m_mount), QStringList{cleaned});
-    FolderJob tool(m_mount);
-    QList<qint32> listed;
-    QStringList refusedPieces;
-    QString error;
-    QVERIFY2(tool.listEntries(QStringLiteral("*.mp3"), listed, refusedPieces, error), qPrintable(error));
-    const RenamePlan plan = tool.plan(listed, rules);
-    QCOMPARE(plan.items.size(), 1);
-    QCOMPARE(plan.items.constFirst().status, RenameStatus::Rename);
-    QCOMPARE(plan.items.constFirst().toName(), cleaned);
-    const BatchResult result = RunRename(plan, store());
+    const BothPlans plans = PlanBothWays(m_mount, QStringLiteral("*.mp3"), rules);
+    QVERIFY2(plans.error.isEmpty(), qPrintable(plans.error));
+    for (const RenamePlan *plan : {&plans.fromPreview, &plans.direct}) {
+        QCOMPARE(plan->items.size(), 1);
+        QCOMPARE(plan->items.constFirst().status, RenameStatus::Rename);
+        QCOMPARE(plan->items.constFirst().toName(), cleaned);
+    }
+    const BatchResult result = RunRename(plans.direct, store());
     QVERIFY(result.ok);
     QCOMPARE(result.moved, 1);
     QCOMPARE(namesIn(m_mount), QSet<QByteArray>{cleaned.toUtf8()});
