@@ -74,6 +74,31 @@ void TstNameTags::named_data()
         << mp3({{"TIT2", u"song\u202Egpj.exe\u200B"_s}}) << u"%title%"_s << u"songgpj.exe.mp3"_s << none << QString();
     QTest::newRow("a 10 KB title is cut to fit, extension kept")
         << mp3({{"TIT2", QString(10000, u'a')}}) << u"%title%"_s << QString(251, u'a') + u".mp3"_s << none << QString();
+    // A NUL in an ID3v2.4 text frame parts its values: the first is the title.
+    QTest::newRow("NUL inside a tag") << TaggedFiles::mp3Raw({{"TIT2", QByteArray::fromHex("03546900746c65")}})
+                                      << u"%title%"_s << u"Ti.mp3"_s << none << QString();
+    QTest::newRow("only dots") << mp3({{"TIT2", u"..."_s}}) << u"%title%"_s << QString()
+                               << int(RenameReason::MissingTag) << u"title"_s;
+    QTest::newRow("only spaces") << mp3({{"TIT2", u"   "_s}}) << u"%title%"_s << QString()
+                                 << int(RenameReason::MissingTag) << u"title"_s;
+    // Text frames as stored, in hex: the encoding byte, then the text. UTF-16 (little-endian, with
+    // its byte order mark) with a lone high surrogate between "a" and "b": it never reaches a name.
+    QTest::newRow("unpaired surrogate in UTF-16")
+        << TaggedFiles::mp3Raw({{"TIT2", QByteArray::fromHex("01fffe610000d86200")}}) << u"%title%"_s
+        << u"a\uFFFDb.mp3"_s << none << QString();
+    QTest::newRow("Latin-1 text") << TaggedFiles::mp3Raw({{"TIT2", QByteArray::fromHex("00436166e9")}}) << u"%title%"_s
+                                  << u"Caf\u00e9.mp3"_s << none << QString();
+    // TagLib reads no text from a frame that is not the UTF-8 it says it is: no title.
+    QTest::newRow("Latin-1 bytes in a frame said to be UTF-8")
+        << TaggedFiles::mp3Raw({{"TIT2", QByteArray::fromHex("03436166e9")}}) << u"%title%"_s << QString()
+        << int(RenameReason::MissingTag) << u"title"_s;
+#ifdef Q_OS_WIN
+    QTest::newRow("a device name") << mp3({{"TIT2", u"CON"_s}}) << u"%title%"_s << QString()
+                                   << int(RenameReason::DeviceName) << u"CON.mp3"_s;
+#else
+    QTest::newRow("a device name, which only Windows keeps out")
+        << mp3({{"TIT2", u"CON"_s}}) << u"%title%"_s << u"CON.mp3"_s << none << QString();
+#endif
 }
 
 void TstNameTags::named()

@@ -267,31 +267,37 @@ void TestRenameExfat::killedBatchRecoveredByNames()
 }
 
 // A name made from tags suits the file system it goes on: here the characters Windows keeps out of
-// names are replaced, as they would be on Windows, though the program runs on Linux. The window's
+// names are replaced, and its device names refused, as they would be on Windows, though the
+// program runs on Linux. The window's
 // preview and the command-line tool's plan agree, and the rename goes through.
 void TestRenameExfat::tagsCleanedForWindowsNames()
 {
-    const QString title = QStringLiteral("Why? \"Live\": <a|b> *1*");
+    // The first title is cleaned; the second would be a device's name there, and is refused.
     const QString cleaned = QStringLiteral("Why_ _Live__ _a_b_ _1_.mp3");
-    QFile file(QDir(m_mount).filePath(QStringLiteral("01.mp3")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    const QByteArray bytes = TaggedFiles::mp3({{"TIT2", title}});
-    QCOMPARE(file.write(bytes), bytes.size());
-    file.close();
+    const std::pair<const char *, QString> made[] = {{"01.mp3", QStringLiteral("Why? \"Live\": <a|b> *1*")},
+                                                     {"02.mp3", QStringLiteral("CON")}};
+    for (const auto &[name, title] : made) {
+        QFile file(QDir(m_mount).filePath(QLatin1StringView(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray bytes = TaggedFiles::mp3({{"TIT2", title}});
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
     RuleSettings rules;
     rules.set(u"tags", true, {QStringLiteral("%title%")});
 
     const BothPlans plans = PlanBothWays(m_mount, QStringLiteral("*.mp3"), rules);
     QVERIFY2(plans.error.isEmpty(), qPrintable(plans.error));
     for (const RenamePlan *plan : {&plans.fromPreview, &plans.direct}) {
-        QCOMPARE(plan->items.size(), 1);
-        QCOMPARE(plan->items.constFirst().status, RenameStatus::Rename);
-        QCOMPARE(plan->items.constFirst().toName(), cleaned);
+        QCOMPARE(plan->items.size(), 2);
+        QCOMPARE(plan->items.at(0).status, RenameStatus::Rename);
+        QCOMPARE(plan->items.at(0).toName(), cleaned);
+        QCOMPARE(plan->items.at(1).status, RenameStatus::Refused);
+        QCOMPARE(plan->items.at(1).reason, RenameReason::DeviceName);
     }
     const BatchResult result = RunRename(plans.direct, store());
     QVERIFY(result.ok);
     QCOMPARE(result.moved, 1);
-    QCOMPARE(namesIn(m_mount), QSet<QByteArray>{cleaned.toUtf8()});
+    QCOMPARE(namesIn(m_mount), (QSet<QByteArray>{cleaned.toUtf8(), "02.mp3"}));
 }
 
 QTEST_GUILESS_MAIN(TestRenameExfat)

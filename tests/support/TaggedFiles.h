@@ -32,16 +32,26 @@ inline QByteArray synchsafe(quint32 v)
     return QByteArray(bytes, 4);
 }
 
-// An ID3v2.4 tag of UTF-8 text frames (TPE1, TIT2, TRCK...), then two MPEG-1 Layer III frames.
-inline QByteArray mp3(const Fields &frames)
+// An ID3v2.4 tag of frames given by their ids and their data exactly as stored (a text frame's
+// data starts with its encoding: 0 Latin-1, 1 UTF-16 with a byte order mark, 3 UTF-8), then two
+// MPEG-1 Layer III frames.
+using RawFrames = QList<std::pair<QByteArray, QByteArray>>;
+inline QByteArray mp3Raw(const RawFrames &frames)
 {
     QByteArray body;
-    for (const auto &[id, text] : frames) {
-        const QByteArray data = '\x03' + text.toUtf8();
+    for (const auto &[id, data] : frames)
         body += id + synchsafe(quint32(data.size())) + QByteArray(2, '\0') + data;
-    }
     const QByteArray frame = QByteArray("\xff\xfb\x18\xc0", 4) + QByteArray(140, '\0');
     return QByteArray("ID3\x04\0\0", 6) + synchsafe(quint32(body.size())) + body + frame + frame;
+}
+
+// The same with UTF-8 text frames (TPE1, TIT2, TRCK...).
+inline QByteArray mp3(const Fields &frames)
+{
+    RawFrames raw;
+    for (const auto &[id, text] : frames)
+        raw.append({id, '\x03' + text.toUtf8()});
+    return mp3Raw(raw);
 }
 
 // "fLaC", STREAMINFO and a Vorbis comment of the fields (ARTIST, TITLE, TRACKNUMBER...).
