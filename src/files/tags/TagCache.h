@@ -16,10 +16,12 @@
 //
 // A read that failed because the file could not be opened is not remembered: a right granted or a
 // disk that wakes up leaves the file's size and time as they were. One that found no music or a
-// damaged tag is, like any other: those come from the bytes, which the key stands for.
+// damaged tag is, like any other: those come from the bytes, which the key stands for. Nor is the
+// read of a file changed in the last three seconds (or dated ahead of the clock): a second change
+// within the same tick of the file system's clock could leave its time as it was.
 //
-// Safe from any number of threads at once; each remembered file takes its key, its texts and a
-// few dozen bytes more.
+// Safe from any number of threads at once. A file with the usual tags takes about 200 bytes:
+// 19 MB for 100,000 files.
 class TagCache final : public TagSource
 {
 public:
