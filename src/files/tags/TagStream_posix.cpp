@@ -66,9 +66,9 @@ private:
         bool holds(long from, long count) const { return size > 0 && from >= at && from + count <= at + size; }
     };
     // The windows' memory, kept by each thread for its next file: memory of a few kilobytes is not
-    // handed out and taken back as cheaply as smaller pieces, and a new piece for each file costs
-    // more than all but TagLib's own work. A stream opened while another is open on the same thread
-    // finds none, and has its own.
+    // handed out and taken back as cheaply as smaller pieces (a new piece for each file took a
+    // twentieth of the whole read). A stream opened while another is open on the same thread finds
+    // none, and has its own.
     static std::array<std::vector<char>, 2> &spares()
     {
         thread_local std::array<std::vector<char>, 2> kept;
