@@ -49,7 +49,7 @@ void TstNameTags::named_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("pattern");
-    QTest::addColumn<QString>("expected"); // the new name; empty when the row is refused
+    QTest::addColumn<QString>("expected"); // the new name; empty when the rule refuses the row
     QTest::addColumn<int>("reason");
     QTest::addColumn<QString>("detail");
 
@@ -93,7 +93,7 @@ void TstNameTags::named_data()
         << TaggedFiles::mp3Raw({{"TIT2", QByteArray::fromHex("03436166e9")}}) << u"%title%"_s << QString()
         << int(RenameReason::MissingTag) << u"title"_s;
 #ifdef Q_OS_WIN
-    QTest::newRow("a device name") << mp3({{"TIT2", u"CON"_s}}) << u"%title%"_s << QString()
+    QTest::newRow("a device name") << mp3({{"TIT2", u"CON"_s}}) << u"%title%"_s << u"CON.mp3"_s
                                    << int(RenameReason::DeviceName) << u"CON.mp3"_s;
 #else
     QTest::newRow("a device name, which only Windows keeps out")
@@ -120,11 +120,13 @@ void TstNameTags::named()
     for (const RenamePlan *plan : {&plans.fromPreview, &plans.direct}) {
         QCOMPARE(plan->items.size(), 1);
         const RenameItem &item = plan->items.constFirst();
-        if (expected.isEmpty()) {
+        if (reason != int(RenameReason::None)) {
+            // Refused by the rule, the file keeps its name; refused by the checks after it, the
+            // item still says the name the rules made.
             QCOMPARE(item.status, RenameStatus::Refused);
             QCOMPARE(int(item.reason), reason);
             QCOMPARE(item.detail.text(), detail);
-            QCOMPARE(item.toName(), u"song.mp3"_s);
+            QCOMPARE(item.toName(), expected.isEmpty() ? u"song.mp3"_s : expected);
         } else {
             QCOMPARE(item.status, RenameStatus::Rename);
             QCOMPARE(item.toName(), expected);
