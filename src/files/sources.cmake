@@ -11,7 +11,15 @@ target_sources(velmora_core PRIVATE
     files/PreviewNames.h files/PreviewNames.cpp
     files/RuleFiles.h files/RuleFiles.cpp
     files/Selection.h files/Selection.cpp
+    files/tree/ListTree.h files/tree/ListTree.cpp files/tree/TreeFs.h
 )
+# Walking a folder tree by handles: on Linux openat without following links, on Windows the Win32
+# calls with reparse points opened, not followed.
+if(WIN32)
+    target_sources(velmora_core PRIVATE files/tree/TreeFs_win.cpp)
+else()
+    target_sources(velmora_core PRIVATE files/tree/TreeFs_linux.cpp files/rename/FileSystemKind_linux.h)
+endif()
 
 # Batch renaming: plan, journal, run, undo, recover.
 include(${CMAKE_CURRENT_LIST_DIR}/rename/sources.cmake)

@@ -4,6 +4,7 @@
 #include "files/FileName.h"
 #include "files/rename/BatchRename.h"
 #include "files/rename/DirectoryEntries_posix.h"
+#include "files/rename/FileSystemKind_linux.h"
 
 #include <QFile>
 
@@ -28,29 +29,6 @@ namespace {
 int fdOf(qintptr handle)
 {
     return static_cast<int>(handle);
-}
-
-// File systems whose inode numbers belong to one file for its whole life, renames included. Any
-// other (FAT and exFAT through FUSE, network and overlay file systems) is matched by names only.
-bool keepsInodeNumbers(int fd)
-{
-    struct statfs fs;
-    if (::fstatfs(fd, &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xEF53UL:     // ext2, ext3, ext4
-    case 0x58465342UL: // xfs
-    case 0x9123683EUL: // btrfs
-    case 0x01021994UL: // tmpfs
-    case 0xF2F52010UL: // f2fs
-    case 0x2FC12FC1UL: // zfs
-    case 0x52654973UL: // reiserfs
-    case 0x3153464AUL: // jfs
-    case 0xCA451A4EUL: // bcachefs
-        return true;
-    default:
-        return false;
-    }
 }
 
 // The type of the mount that holds `device`, as /proc/self/mountinfo names it ("fuseblk",
@@ -172,7 +150,7 @@ bool Folder::open(const QString &path, QString &error)
         return false;
     }
     m_handle = fd;
-    m_stableIds = keepsInodeNumbers(fd);
+    m_stableIds = KeepsInodeNumbers(fd);
     m_rules = rulesFor(fd);
     return true;
 }

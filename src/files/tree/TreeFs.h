@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// What walking a folder tree needs from the file system, behind one small interface (TreeFs_linux.cpp,
+// TreeFs_win.cpp): a folder held open, its subfolders, and a subfolder opened from it without ever
+// following a link, so that a folder swapped for a link cannot lead the walk outside the tree.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace TreeFs {
+
+// What opening a subfolder came to.
+enum class Opened {
+    Folder,     // it is a folder of the same mount, held open
+    Link,       // a symbolic link, a junction or another reparse point: never entered
+    OtherMount, // the root of another mount (another file system, or a bind mount of this one)
+    NotFolder,  // no longer a folder (swapped for a file since the listing)
+    Failed,     // could not be opened; see the error
+};
+
+class Dir
+{
+public:
+    virtual ~Dir() = default;
+
+    // The folder at `path` (a link given here is followed: the person chose it), or null with the
+    // system's reason.
+    static std::unique_ptr<Dir> openRoot(const QString &path, QString &error);
+
+    // The subfolder `name` of this folder, opened without following a link, if it is a folder of
+    // the root's mount.
+    virtual Opened openChild(const QString &name, std::unique_ptr<Dir> &child, QString &error) const = 0;
+
+    // The names of the subfolders a walk may enter (hidden ones left out: a name that starts with
+    // a dot, and on Windows the hidden and system folders) and, apart, those of links to folders,
+    // which it never enters. False with the system's reason when the folder cannot be read to its end.
+    virtual bool subfolders(QStringList &folders, QStringList &links, QString &error) const = 0;
+
+    // The folder's identity on disk, empty where the file system gives none that tells folders apart.
+    virtual QByteArray identity() const = 0;
+};
+
+} // namespace TreeFs
