@@ -39,58 +39,6 @@ void addUsageLine(QString &out, const QString &option, QLatin1StringView help)
 
 } // namespace
 
-QString CliUsage()
-{
-    QString usage =
-        QStringLiteral("Usage: velmora-cli [OPTIONS] [FOLDER]\n"
-                       "Previews new names for the music files in FOLDER (default: the current folder), and renames\n"
-                       "them with --rename.\n"
-                       "\n"
-                       "  --filter PATTERNS     patterns separated by \";\" (default \"*.mp3;*.ogg;*.wma\";\n"
-                       "                        an empty value means the default)\n");
-    for (const RuleDescriptor &rule : RuleRegistry()) {
-        QString option = rule.option;
-        for (const RuleParam &param : rule.params) {
-            if (param.option.isEmpty())
-                option += u' ' + param.name;
-        }
-        addUsageLine(usage, option, rule.help);
-        // The options that set one of the rule's values follow it.
-        for (const RuleParam &param : rule.params) {
-            if (param.option.isEmpty())
-                continue;
-            QString valueOption = param.option;
-            if (param.kind != ParamKind::Flag)
-                valueOption += u' ' + param.name;
-            addUsageLine(usage, valueOption, param.help);
-        }
-    }
-    usage += QStringLiteral(
-        "  --rules NAME          start from the rule set kept as NAME; the rule options after it add\n"
-        "                        to it or override it\n"
-        "  --save-rules NAME     keep the rules of this command line as NAME (the window offers them\n"
-        "                        too)\n"
-        "  --rename              rename the listed files on disk (without it, the tool previews and\n"
-        "                        changes nothing)\n"
-        "  --undo                undo the last rename batch made in FOLDER (by the window or this tool)\n"
-        "  --recover finish|rollback\n"
-        "                        complete, or reverse, an unfinished batch in FOLDER (one cut short by\n"
-        "                        a crash)\n"
-        "  --json                print one JSON document instead of text\n"
-        "  -h, --help            show this help\n"
-        "  -V, --version         show the program's version\n"
-        "  --                    end of the options: what follows is the folder, even if it starts\n"
-        "                        with \"-\"\n"
-        "\n"
-        "The rules always run in the order above, whatever the order of the options.\n"
-        "Nothing is ever overwritten: a file whose new name is taken, empty or not allowed is left as it\n"
-        "is, and the reason is shown.\n"
-        "\n"
-        "Exit status: 0 when every file is (or would be) renamed or left unchanged; 1 when any file is\n"
-        "refused or fails; 2 on a usage error, a folder that cannot be read, or an unfinished batch.\n");
-    return usage;
-}
-
 namespace {
 
 // The one-letter spellings, each the same as its long option.
@@ -129,35 +77,44 @@ QString setAction(Parse &p, CliAction action, QLatin1StringView name)
     return {};
 }
 
+// Where the usage shows an option: the filter comes before the rules, as it chooses the files they
+// work on; the rest after them.
+enum class Shown { BeforeRules, AfterRules };
+
+// Every option that is not a rule's: the parser and the usage text both read this table, so an
+// option cannot be taken without being shown, or shown without being taken.
 struct Option
 {
     QLatin1StringView name;
-    bool takesValue;
-    bool choosesFiles; // a rule or the filter, which undo and recovery do not take
+    QLatin1StringView value; // the value's name in the usage; empty: it takes none
+    bool choosesFiles;       // it chooses the files or their names, which undo and recovery do not take
+    Shown shown;
+    QLatin1StringView help;
     Apply apply;
 };
 
 constexpr Option cliOptions[] = {
-    {QLatin1StringView("--filter"), true, true,
+    {QLatin1StringView("--filter"), QLatin1StringView("PATTERNS"), true, Shown::BeforeRules,
+     QLatin1StringView("patterns separated by \";\" (default \"*.mp3;*.ogg;*.wma\"; an empty value means the "
+                       "default)"),
      [](Parse &p, const QString &v) {
          p.options.filter = v.isEmpty() ? DefaultFilter() : v;
          return QString();
      }},
-    {QLatin1StringView("--rename"), false, false,
-     [](Parse &p, const QString &) { return setAction(p, CliAction::Rename, QLatin1StringView("--rename")); }},
-    {QLatin1StringView("--undo"), false, false,
-     [](Parse &p, const QString &) { return setAction(p, CliAction::Undo, QLatin1StringView("--undo")); }},
-    {QLatin1StringView("--recover"), true, false,
-     [](Parse &p, const QString &how) {
-         if (how == QLatin1StringView("finish"))
-             return setAction(p, CliAction::RecoverFinish, QLatin1StringView("--recover"));
-         if (how == QLatin1StringView("rollback"))
-             return setAction(p, CliAction::RecoverRollback, QLatin1StringView("--recover"));
-         return QStringLiteral("--recover takes \"finish\" or \"rollback\", not \"%1\"").arg(how);
+    {QLatin1StringView("--subfolders"),
+     {},
+     true,
+     Shown::BeforeRules,
+     QLatin1StringView("list the matching files in FOLDER and in every folder under it (links to folders, other "
+                       "mounts and hidden folders are not entered); each file is shown by its path from FOLDER"),
+     [](Parse &p, const QString &) {
+         p.options.subfolders = true;
+         return QString();
      }},
     // A kept set of rules, as if its options were given here: options after it add to it or
     // override it.
-    {QLatin1StringView("--rules"), true, true,
+    {QLatin1StringView("--rules"), QLatin1StringView("NAME"), true, Shown::AfterRules,
+     QLatin1StringView("start from the rule set kept as NAME; the rule options after it add to it or override it"),
      [](Parse &p, const QString &name) {
          if (!p.readSet)
              return QStringLiteral("--rules: no rule sets are kept here");
@@ -169,29 +126,122 @@ constexpr Option cliOptions[] = {
              p.options.rules.set(setting.id, setting.on, setting.values);
          return QString();
      }},
-    {QLatin1StringView("--save-rules"), true, false,
+    {QLatin1StringView("--save-rules"), QLatin1StringView("NAME"), false, Shown::AfterRules,
+     QLatin1StringView("keep the rules of this command line as NAME (the window offers them too)"),
      [](Parse &p, const QString &name) {
          if (name.isEmpty())
              return QStringLiteral("--save-rules needs a name");
          p.options.saveRules = name;
          return QString();
      }},
-    {QLatin1StringView("--json"), false, false,
+    {QLatin1StringView("--rename"),
+     {},
+     false,
+     Shown::AfterRules,
+     QLatin1StringView("rename the listed files on disk (without it, the tool previews and changes nothing)"),
+     [](Parse &p, const QString &) { return setAction(p, CliAction::Rename, QLatin1StringView("--rename")); }},
+    {QLatin1StringView("--undo"),
+     {},
+     false,
+     Shown::AfterRules,
+     QLatin1StringView("undo the last rename batch made in FOLDER (by the window or this tool)"),
+     [](Parse &p, const QString &) { return setAction(p, CliAction::Undo, QLatin1StringView("--undo")); }},
+    {QLatin1StringView("--recover"), QLatin1StringView("finish|rollback"), false, Shown::AfterRules,
+     QLatin1StringView("complete, or reverse, an unfinished batch in FOLDER (one cut short by a crash)"),
+     [](Parse &p, const QString &how) {
+         if (how == QLatin1StringView("finish"))
+             return setAction(p, CliAction::RecoverFinish, QLatin1StringView("--recover"));
+         if (how == QLatin1StringView("rollback"))
+             return setAction(p, CliAction::RecoverRollback, QLatin1StringView("--recover"));
+         return QStringLiteral("--recover takes \"finish\" or \"rollback\", not \"%1\"").arg(how);
+     }},
+    {QLatin1StringView("--json"),
+     {},
+     false,
+     Shown::AfterRules,
+     QLatin1StringView("print one JSON document instead of text"),
      [](Parse &p, const QString &) {
          p.options.json = true;
          return QString();
      }},
-    {QLatin1StringView("--help"), false, false,
+    {QLatin1StringView("--help"),
+     {},
+     false,
+     Shown::AfterRules,
+     QLatin1StringView("show this help"),
      [](Parse &p, const QString &) {
          p.options.help = true;
          return QString();
      }},
-    {QLatin1StringView("--version"), false, false,
+    {QLatin1StringView("--version"),
+     {},
+     false,
+     Shown::AfterRules,
+     QLatin1StringView("show the program's version"),
      [](Parse &p, const QString &) {
          p.options.version = true;
          return QString();
      }},
 };
+
+void addOptionLines(QString &usage, Shown shown)
+{
+    for (const Option &option : cliOptions) {
+        if (option.shown != shown)
+            continue;
+        QString spelled = option.name;
+        for (const ShortOption &alias : shortOptions) {
+            if (alias.longName == option.name)
+                spelled = alias.shortName + QStringLiteral(", ") + spelled;
+        }
+        if (!option.value.isEmpty())
+            spelled += u' ' + option.value;
+        addUsageLine(usage, spelled, option.help);
+    }
+}
+
+} // namespace
+
+QString CliUsage()
+{
+    QString usage =
+        QStringLiteral("Usage: velmora-cli [OPTIONS] [FOLDER]\n"
+                       "Previews new names for the music files in FOLDER (default: the current folder), and renames\n"
+                       "them with --rename.\n"
+                       "\n");
+    addOptionLines(usage, Shown::BeforeRules);
+    for (const RuleDescriptor &rule : RuleRegistry()) {
+        QString option = rule.option;
+        for (const RuleParam &param : rule.params) {
+            if (param.option.isEmpty())
+                option += u' ' + param.name;
+        }
+        addUsageLine(usage, option, rule.help);
+        // The options that set one of the rule's values follow it.
+        for (const RuleParam &param : rule.params) {
+            if (param.option.isEmpty())
+                continue;
+            QString valueOption = param.option;
+            if (param.kind != ParamKind::Flag)
+                valueOption += u' ' + param.name;
+            addUsageLine(usage, valueOption, param.help);
+        }
+    }
+    addOptionLines(usage, Shown::AfterRules);
+    usage += QStringLiteral(
+        "  --                    end of the options: what follows is the folder, even if it starts\n"
+        "                        with \"-\"\n"
+        "\n"
+        "The rules always run in the order above, whatever the order of the options.\n"
+        "Nothing is ever overwritten: a file whose new name is taken, empty or not allowed is left as it\n"
+        "is, and the reason is shown.\n"
+        "\n"
+        "Exit status: 0 when every file is (or would be) renamed or left unchanged; 1 when any file is\n"
+        "refused or fails; 2 on a usage error, a folder that cannot be read, or an unfinished batch.\n");
+    return usage;
+}
+
+namespace {
 
 const Option *findOption(const QString &name)
 {
@@ -247,6 +297,122 @@ QString ruleProblems(const RuleSettings &rules)
     return {};
 }
 
+// The arguments read one at a time: an option, its value (given after "=" or as the next
+// argument), and what is left.
+class Arguments
+{
+public:
+    explicit Arguments(const QStringList &arguments) : m_arguments(arguments) {}
+
+    bool atEnd() const { return m_next >= m_arguments.size(); }
+    const QString &take() { return m_arguments.at(m_next++); }
+    // The value of the option just taken, or an error said in `error`.
+    bool value(const QString &option, const std::optional<QString> &inlineValue, QString &value, QString &error)
+    {
+        if (inlineValue) {
+            value = *inlineValue;
+            return true;
+        }
+        if (atEnd()) {
+            error = QStringLiteral("%1 needs a value").arg(option);
+            return false;
+        }
+        value = take();
+        return true;
+    }
+
+private:
+    const QStringList &m_arguments;
+    qsizetype m_next = 0;
+};
+
+// A rule's option switches it on with its values; given again, the last values count. The values
+// that have options of their own keep what those set.
+bool applyRuleOption(const RuleDescriptor &rule, const QString &arg, const std::optional<QString> &inlineValue,
+                     Arguments &args, CliOptions &options, QString &error)
+{
+    qsizetype wanted = 0;
+    for (const RuleParam &param : rule.params)
+        wanted += param.option.isEmpty() ? 1 : 0;
+    QStringList values;
+    if (inlineValue) {
+        if (wanted == 0) {
+            error = QStringLiteral("%1 takes no value").arg(arg);
+            return false;
+        }
+        values.append(*inlineValue);
+    }
+    while (values.size() < wanted) {
+        if (args.atEnd()) {
+            error = wanted == 1 ? QStringLiteral("%1 needs a value").arg(arg)
+                                : QStringLiteral("%1 needs %2 values").arg(arg).arg(wanted);
+            return false;
+        }
+        values.append(args.take());
+    }
+    const RuleSetting *before = options.rules.find(rule.id);
+    QStringList all = before ? before->values : InitialValues(rule);
+    for (qsizetype p = 0, given = 0; p < all.size(); ++p) {
+        if (rule.params[size_t(p)].option.isEmpty())
+            all[p] = values.at(given++);
+    }
+    options.rules.set(rule.id, true, std::move(all));
+    options.rulesGiven = true;
+    return true;
+}
+
+// An option that tunes one value of a rule: a flag takes no value and sets "1".
+bool applyValueOption(const ValueOption &given, const QString &arg, const std::optional<QString> &inlineValue,
+                      Arguments &args, CliOptions &options, QString &error)
+{
+    QString value = QStringLiteral("1");
+    if (given.param->kind == ParamKind::Flag) {
+        if (inlineValue) {
+            error = QStringLiteral("%1 takes no value").arg(arg);
+            return false;
+        }
+    } else if (!args.value(arg, inlineValue, value, error)) {
+        return false;
+    }
+    options.rules.setValue(given.rule->id, given.index, value);
+    return true;
+}
+
+bool applyOption(const Option &option, const QString &arg, const std::optional<QString> &inlineValue, Arguments &args,
+                 Parse &parse, QString &error)
+{
+    QString value;
+    if (!option.value.isEmpty()) {
+        if (!args.value(arg, inlineValue, value, error))
+            return false;
+    } else if (inlineValue) {
+        error = QStringLiteral("%1 takes no value").arg(arg);
+        return false;
+    }
+    error = option.apply(parse, value);
+    parse.options.rulesGiven = parse.options.rulesGiven || option.choosesFiles;
+    return error.isEmpty();
+}
+
+// What the options say together, once all are read.
+QString combinationProblem(const CliOptions &options, const QList<ValueOption> &valueOptions)
+{
+    // Undo and recovery replay what a batch recorded; rules given with them would be ignored, which
+    // a person would not expect.
+    if (options.rulesGiven && options.action != CliAction::Preview && options.action != CliAction::Rename)
+        return QStringLiteral("--undo and --recover take no rule options, no --filter and no --subfolders");
+    // The journal of a batch records one folder's files; a batch across folders is not journaled
+    // yet, and no file moves without its journal.
+    if (options.subfolders && options.action == CliAction::Rename)
+        return QStringLiteral("--subfolders previews only, for now: rename in each folder on its own");
+    // An option that only tunes a rule does nothing without the rule's own.
+    for (const ValueOption &given : valueOptions) {
+        if (!options.rules.isOn(given.rule->id))
+            return QStringLiteral("%1 goes with %2").arg(given.param->option, given.rule->option);
+    }
+    return ruleProblems(options.rules);
+}
+
 } // namespace
 
 bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString &error, const RuleSetReader &readSet)
@@ -256,8 +422,10 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
     bool folderGiven = false;
     bool onlyPositional = false;
     options.filter = DefaultFilter();
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        QString arg = arguments.at(i);
+    Arguments args(arguments);
+    while (!args.atEnd()) {
+        const QString &given = args.take();
+        QString arg = given;
         if (onlyPositional || !looksLikeOption(arg)) {
             if (folderGiven) {
                 error = QStringLiteral("more than one folder given: \"%1\"").arg(arg);
@@ -277,99 +445,25 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
         }
         // --name=value as well as --name value
         std::optional<QString> inlineValue;
-        const qsizetype eq = arg.indexOf(u'=');
-        if (eq > 0 && arg.startsWith(QLatin1StringView("--"))) {
+        if (const qsizetype eq = arg.indexOf(u'='); eq > 0 && arg.startsWith(QLatin1StringView("--"))) {
             inlineValue = arg.mid(eq + 1);
             arg.truncate(eq);
         }
+        bool applied = false;
         if (const RuleDescriptor *rule = findRuleOption(arg)) {
-            // A rule's option switches it on with its values; given again, the last values count.
-            // The values that have options of their own keep what those set.
-            qsizetype wanted = 0;
-            for (const RuleParam &param : rule->params)
-                wanted += param.option.isEmpty() ? 1 : 0;
-            QStringList values;
-            if (inlineValue) {
-                if (wanted == 0) {
-                    error = QStringLiteral("%1 takes no value").arg(arg);
-                    return false;
-                }
-                values.append(*inlineValue);
-            }
-            while (values.size() < wanted) {
-                if (i + 1 >= arguments.size()) {
-                    error = wanted == 1 ? QStringLiteral("%1 needs a value").arg(arg)
-                                        : QStringLiteral("%1 needs %2 values").arg(arg).arg(wanted);
-                    return false;
-                }
-                values.append(arguments.at(++i));
-            }
-            const RuleSetting *before = options.rules.find(rule->id);
-            QStringList all = before ? before->values : InitialValues(*rule);
-            for (qsizetype p = 0, given = 0; p < all.size(); ++p) {
-                if (rule->params[size_t(p)].option.isEmpty())
-                    all[p] = values.at(given++);
-            }
-            options.rules.set(rule->id, true, std::move(all));
-            options.rulesGiven = true;
-            continue;
-        }
-        if (const ValueOption valueOption = findValueOption(arg); valueOption.rule) {
-            QString value = QStringLiteral("1");
-            if (valueOption.param->kind == ParamKind::Flag) {
-                if (inlineValue) {
-                    error = QStringLiteral("%1 takes no value").arg(arg);
-                    return false;
-                }
-            } else if (inlineValue) {
-                value = *inlineValue;
-            } else if (i + 1 < arguments.size()) {
-                value = arguments.at(++i);
-            } else {
-                error = QStringLiteral("%1 needs a value").arg(arg);
-                return false;
-            }
-            options.rules.setValue(valueOption.rule->id, valueOption.index, value);
+            applied = applyRuleOption(*rule, arg, inlineValue, args, options, error);
+        } else if (const ValueOption valueOption = findValueOption(arg); valueOption.rule) {
+            applied = applyValueOption(valueOption, arg, inlineValue, args, options, error);
             valueOptions.append(valueOption);
-            continue;
-        }
-        const Option *option = findOption(arg);
-        if (!option) {
+        } else if (const Option *option = findOption(arg)) {
+            applied = applyOption(*option, arg, inlineValue, args, parse, error);
+        } else {
             error = QStringLiteral("unknown option %1 (a folder whose name starts with \"-\" goes after --)")
-                        .arg(FileName::display(arguments.at(i)));
-            return false;
+                        .arg(FileName::display(given));
         }
-        QString value;
-        if (option->takesValue && inlineValue) {
-            value = *inlineValue;
-        } else if (option->takesValue) {
-            if (i + 1 >= arguments.size()) {
-                error = QStringLiteral("%1 needs a value").arg(arg);
-                return false;
-            }
-            value = arguments.at(++i);
-        } else if (inlineValue) {
-            error = QStringLiteral("%1 takes no value").arg(arg);
+        if (!applied)
             return false;
-        }
-        error = option->apply(parse, value);
-        if (!error.isEmpty())
-            return false;
-        options.rulesGiven = options.rulesGiven || option->choosesFiles;
     }
-    // Undo and recovery replay what a batch recorded; rules given with them would be ignored, which
-    // a person would not expect.
-    if (options.rulesGiven && options.action != CliAction::Preview && options.action != CliAction::Rename) {
-        error = QStringLiteral("--undo and --recover take no rule options and no --filter");
-        return false;
-    }
-    // An option that only tunes a rule does nothing without the rule's own.
-    for (const ValueOption &given : valueOptions) {
-        if (!options.rules.isOn(given.rule->id)) {
-            error = QStringLiteral("%1 goes with %2").arg(given.param->option, given.rule->option);
-            return false;
-        }
-    }
-    error = ruleProblems(options.rules);
+    error = combinationProblem(options, valueOptions);
     return error.isEmpty();
 }

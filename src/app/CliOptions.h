@@ -18,6 +18,7 @@ struct CliOptions
     bool rulesGiven = false; // any rule option or --filter was given
     QString folder = QStringLiteral(".");
     QString filter;
+    bool subfolders = false; // the files of every folder under FOLDER too
     RuleSettings rules;
     QString saveRules; // the name to keep the rules under; empty: they are not kept
     bool json = false;

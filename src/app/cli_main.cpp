@@ -10,6 +10,7 @@
 #include "files/PreviewNames.h"
 #include "files/ShownName.h"
 #include "files/rename/BatchRename.h"
+#include "files/tree/ListTree.h"
 #include "lang/BatchErrorText.h"
 #include "lang/Texts.h"
 #include "rules/StoredRuleSets.h"
@@ -323,6 +324,89 @@ int previewOrRename(const CliOptions &options, const QString &folder, const Jour
     return quickExit(exitFor(result.items));
 }
 
+// Each item named by its path from the folder the tool was given, "/" between the parts. The
+// names become the items' own: they were the folder's read's, which goes with its job.
+void prefixItems(QList<RenameItem> &items, const QString &relative)
+{
+    const QByteArray prefix = relative.isEmpty() ? QByteArray() : FileName::encode(relative) + '/';
+    for (RenameItem &item : items) {
+        const bool same = item.to.isSharedWith(item.from);
+        item.from = prefix + QByteArrayView(item.from);
+        item.to = same ? item.from : prefix + QByteArrayView(item.to);
+    }
+}
+
+// What the walk of a tree passed by, said once each. Links and other mounts are never entered, by
+// design; a folder that cannot be read leaves its files out, which is a problem to report.
+bool reportPassed(const QString &folder, const TreeListing &tree)
+{
+    bool unreadable = false;
+    for (const PassedFolder &passed : tree.passed) {
+        const QString where = shownFolder(TreePath(folder, passed.path));
+        switch (passed.why) {
+        case PassedFolder::Why::Link:
+            printError(QStringLiteral("not entering %1: it is a link to a folder").arg(where));
+            break;
+        case PassedFolder::Why::OtherMount:
+            printError(QStringLiteral("not entering %1: it is another mount").arg(where));
+            break;
+        case PassedFolder::Why::SeenBefore:
+            printError(QStringLiteral("not entering %1: it was listed already under another path").arg(where));
+            break;
+        case PassedFolder::Why::Unreadable:
+            printError(Tr(Language::En, Text::FolderErrorText).arg(where, passed.detail));
+            unreadable = true;
+            break;
+        }
+    }
+    return !unreadable;
+}
+
+// A preview across subfolders: each folder listed and planned as a folder of its own, its files
+// shown by their paths from FOLDER, folder by folder in the walk's order.
+int previewTree(const CliOptions &options, const QString &folder, const JournalStore &store)
+{
+    const TreeListing tree = ListTree(options.folder);
+    if (!tree.ok) {
+        printError(Tr(Language::En, Text::FolderErrorText).arg(shownFolder(folder), tree.reason));
+        return exitUsage;
+    }
+    bool everyFolderRead = reportPassed(folder, tree);
+    QList<RenameItem> items;
+    for (const TreeFolder &place : tree.folders) {
+        const QString path = TreePath(options.folder, place.path);
+        FolderJob job(path, options.rules.anyOn());
+        QList<qint32> listed;
+        QStringList refusedPieces;
+        QString reason;
+        if (!job.listEntries(options.filter, listed, refusedPieces, reason)) {
+            printError(Tr(Language::En, Text::FolderErrorText).arg(shownFolder(TreePath(folder, place.path)), reason));
+            everyFolderRead = false;
+            continue;
+        }
+        if (place.parent < 0) { // the same pieces are refused in every folder: said once
+            for (const QString &piece : std::as_const(refusedPieces))
+                printError(QStringLiteral("ignoring pattern \"%1\": a pattern may not name another folder").arg(piece));
+        }
+        if (place.parent >= 0) { // the root's own was looked at before
+            if (const std::optional<UnfinishedBatch> unfinished = FindUnfinished(path, store))
+                printError(unfinished->damaged ? damagedHint(*unfinished)
+                                               : recoverHint(TreePath(folder, place.path), *unfinished));
+        }
+        RenamePlan plan = job.plan(listed, options.rules);
+        if (!plan.temporaries.isEmpty())
+            printError(QStringLiteral("the folder %1 holds %2 file(s) under a temporary name that an interrupted batch "
+                                      "may have left: %3")
+                           .arg(shownFolder(TreePath(folder, place.path)))
+                           .arg(plan.temporaries.size())
+                           .arg(shownNames(plan.temporaries)));
+        prefixItems(plan.items, place.path);
+        items.append(std::move(plan.items));
+    }
+    printItems(options, folder, items);
+    return quickExit(everyFolderRead ? exitFor(items) : exitUsage);
+}
+
 } // namespace
 
 int run(int argc, char **argv)
@@ -369,5 +453,10 @@ int run(int argc, char **argv)
     if (options.action == CliAction::Undo || options.action == CliAction::RecoverFinish ||
         options.action == CliAction::RecoverRollback)
         return replay(options, folder, store, unfinished);
+    if (options.subfolders) {
+        if (unfinished)
+            printError(recoverHint(folder, *unfinished));
+        return previewTree(options, folder, store);
+    }
     return previewOrRename(options, folder, store, unfinished);
 }
