@@ -90,6 +90,8 @@ QString ReasonText(Language language, RenameReason reason, const ReasonDetail &r
         return withDetail(language, Text::ReasonUnreadableTags, Text::ReasonUnreadableTagsPlain, detail);
     case RenameReason::NotMusic:
         return Tr(language, Text::ReasonNotMusic);
+    case RenameReason::NoFolders:
+        return Tr(language, Text::ReasonNoFolders);
     case RenameReason::DamagedTags:
         return withDetail(language, Text::ReasonDamagedTags, Text::ReasonDamagedTagsPlain, detail);
     case RenameReason::DuplicateTarget:

@@ -19,6 +19,10 @@ QString RuleProblemText(Language language, const RuleProblem &problem, const QSt
         return Tr(language, Text::ProblemUnknownField).arg(valueName, problem.detail).arg(problem.offset + 1);
     case RuleProblem::Kind::LonePercent:
         return Tr(language, Text::ProblemLonePercent).arg(valueName).arg(problem.offset + 1);
+    case RuleProblem::Kind::EmptyFolder:
+        return Tr(language, Text::ProblemEmptyFolder).arg(valueName).arg(problem.offset + 1);
+    case RuleProblem::Kind::HiddenFolder:
+        return Tr(language, Text::ProblemHiddenFolder).arg(valueName).arg(problem.offset + 1);
     }
     return {};
 }

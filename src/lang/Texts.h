@@ -186,6 +186,8 @@ enum class Text {
     ProblemBadExpression, // %2: what is wrong, %3: where, counted from 1
     ProblemUnknownField,  // %2: the field as typed, %3: where
     ProblemLonePercent,   // %2: where
+    ProblemEmptyFolder,   // %2: where
+    ProblemHiddenFolder,  // %2: where
     // Why a rule could not name a file.
     ReasonMissingTag,     // %1: the field
     ReasonUnreadableTags, // %1: why
@@ -193,6 +195,7 @@ enum class Text {
     ReasonNotMusic,
     ReasonDamagedTags, // %1: the format
     ReasonDamagedTagsPlain,
+    ReasonNoFolders,
 
     // The frame of the rules added to the drawn eight, its button and its saved rule sets.
     MoreRules,

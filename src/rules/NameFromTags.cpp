@@ -28,6 +28,10 @@ RuleProblem NameFromTags::check(const QString &pattern)
         return {RuleProblem::Kind::UnknownField, 0, error.position, error.field};
     case TagPatternError::Kind::LonePercent:
         return {RuleProblem::Kind::LonePercent, 0, error.position, {}};
+    case TagPatternError::Kind::EmptyFolder:
+        return {RuleProblem::Kind::EmptyFolder, 0, error.position, {}};
+    case TagPatternError::Kind::HiddenFolder:
+        return {RuleProblem::Kind::HiddenFolder, 0, error.position, {}};
     }
     return {};
 }
@@ -42,6 +46,10 @@ QString NameFromTags::apply(QString name, const RuleContext &context) const
 {
     if (!m_pattern) {
         refuse(context, RuleRefusal::Kind::UnreadableTags, {});
+        return name;
+    }
+    if (m_pattern->makesFolders() && !context.folders) {
+        refuse(context, RuleRefusal::Kind::NoFolders, {});
         return name;
     }
     if (!context.tags) {
@@ -62,6 +70,15 @@ QString NameFromTags::apply(QString name, const RuleContext &context) const
     if (!expansion.ok()) {
         refuse(context, RuleRefusal::Kind::MissingTag, TagFieldName(*expansion.missing).toString());
         return name;
+    }
+    if (context.folders) {
+        // A folder's name is cut as a title is, with no extension to keep.
+        context.folders->clear();
+        for (const QString &folder : expansion.folders) {
+            const std::optional<QString> fitted = FitName(
+                folder, {}, context.maxLength, context.lengthInUtf16 ? LengthIn::Utf16Units : LengthIn::Utf8Bytes);
+            context.folders->append(fitted ? *fitted : folder);
+        }
     }
     // A title of 10,000 characters is cut to what the file system takes, keeping the extension.
     const std::optional<QString> fitted = FitName(expansion.text, parts.extension, context.maxLength,

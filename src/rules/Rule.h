@@ -3,6 +3,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 class TagSource;
@@ -17,6 +18,7 @@ struct RuleRefusal
         UnreadableTags, // the file cannot be opened; `detail`: the system's message
         NotMusic,       // none of the formats whose tags are read
         DamagedTags,    // cut short or broken where its tags are; `detail`: the format
+        NoFolders,      // the rule would put the file in other folders, which its caller cannot do
     };
     Kind kind = Kind::None;
     QString detail;
@@ -42,6 +44,10 @@ struct RuleContext
     int maxLength = 255;
     // Where a rule that cannot name the file says why; the rules after it do not run.
     RuleRefusal *refusal = nullptr;
+    // Where a rule that puts the file in other folders names them, outermost first, each made fit to
+    // be a folder's name; their path starts at the folder listed. Null where the caller moves files
+    // within their folders only: such a rule then refuses the file (NoFolders).
+    QStringList *folders = nullptr;
 };
 
 // One name rule with its own settings, read once: new names are made by running the rules that

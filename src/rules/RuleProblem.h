@@ -15,6 +15,8 @@ struct RuleProblem
         BadExpression, // a regular expression that does not compile; `detail` says why
         UnknownField,  // a pattern names a field no file has; `detail` is its name as typed
         LonePercent,   // a pattern holds a % that opens no field (a % of its own is written %%)
+        EmptyFolder,   // a pattern's "/" has nothing but dots and spaces (or nothing) on one side
+        HiddenFolder,  // a folder of a pattern starts with a dot, which would hide its files
     };
     Kind kind = Kind::None;
     qsizetype param = -1;  // the value at fault, by its place among the rule's parameters

@@ -159,6 +159,15 @@ QStringView TagFieldName(TagField field)
     return {};
 }
 
+namespace {
+
+bool onlyDotsAndSpaces(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'.' || c == u' '; });
+}
+
+} // namespace
+
 std::optional<TagPattern> TagPattern::parse(QStringView text, TagPatternError &error)
 {
     error = {};
@@ -168,16 +177,46 @@ std::optional<TagPattern> TagPattern::parse(QStringView text, TagPatternError &e
     }
     TagPattern pattern;
     QString literal;
+    // The part being read, checked when it ends (at a "/", and at the end of the pattern): where it
+    // starts, its own text, and whether a field is in it.
+    qsizetype partStart = 0;
+    QString partText;
+    bool partHasField = false;
+    const auto partIsSound = [&](bool isFolder) {
+        if (!partHasField && onlyDotsAndSpaces(partText))
+            error.kind = TagPatternError::Kind::EmptyFolder;
+        else if (isFolder && text.sliced(partStart).startsWith(u'.'))
+            error.kind = TagPatternError::Kind::HiddenFolder;
+        else
+            return true;
+        error.position = partStart;
+        return false;
+    };
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
+        if (text[i] == u'/') {
+            if (!partIsSound(true))
+                return std::nullopt;
+            if (!literal.isEmpty())
+                pattern.m_pieces.append(Piece{std::exchange(literal, {}), std::nullopt});
+            pattern.m_pieces.append(Piece{{}, std::nullopt, true});
+            ++pattern.m_folders;
+            ++i;
+            partStart = i;
+            partText.clear();
+            partHasField = false;
+            continue;
+        }
         if (text[i] != u'%') {
             literal.append(text[i]);
+            partText.append(text[i]);
             ++i;
             continue;
         }
         if (i + 1 < n && text[i + 1] == u'%') {
             literal.append(u'%');
+            partText.append(u'%');
             i += 2;
             continue;
         }
@@ -202,8 +241,13 @@ std::optional<TagPattern> TagPattern::parse(QStringView text, TagPatternError &e
         pattern.m_pieces.append(Piece{{}, field});
         if (!pattern.m_fields.contains(*field))
             pattern.m_fields.append(*field);
+        partHasField = true;
         i = end + 1;
     }
+    // The title needs text of its own only where the pattern makes folders: "..." alone names
+    // files "....mp3", as it always has.
+    if (pattern.m_folders > 0 && !partIsSound(false))
+        return std::nullopt;
     if (!literal.isEmpty())
         pattern.m_pieces.append(Piece{std::move(literal), std::nullopt});
     return pattern;
@@ -212,8 +256,14 @@ std::optional<TagPattern> TagPattern::parse(QStringView text, TagPatternError &e
 TagExpansion TagPattern::expand(const TagValues &values, NamesFor names) const
 {
     TagExpansion out;
+    if (m_folders > 0)
+        out.folders.reserve(m_folders);
     QString text;
     for (const Piece &piece : m_pieces) {
+        if (piece.endsFolder) {
+            out.folders.append(std::exchange(text, {}));
+            continue;
+        }
         if (!piece.field) {
             text.append(piece.text);
             continue;
@@ -221,6 +271,7 @@ TagExpansion TagPattern::expand(const TagValues &values, NamesFor names) const
         const QString value = valueOf(*piece.field, values, names);
         if (value.isEmpty()) {
             out.missing = piece.field;
+            out.folders.clear();
             return out;
         }
         text.append(value);

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -38,6 +39,8 @@ struct TagPatternError
         Empty,        // the pattern is empty
         UnknownField, // %name% holds no field this program knows; `field` says which
         LonePercent,  // a % that opens no field and is not written %%
+        EmptyFolder,  // a "/" with nothing but dots and spaces (or nothing) before or after it
+        HiddenFolder, // a folder whose own text starts with a dot: its files would be hidden
     };
     Kind kind = Kind::None;
     QString field;          // the unknown field's name as typed, without the %
@@ -63,11 +66,17 @@ struct TagValues
 struct TagExpansion
 {
     QString text;                    // the new title when nothing is missing; empty otherwise
+    QStringList folders;             // the folders the pattern puts the file in, outermost first
     std::optional<TagField> missing; // set when the file cannot be named by this pattern
 
     bool ok() const { return !missing.has_value(); }
 };
 
+// A "/" in the pattern's own text puts the file in a folder ("%albumartist%/%album%/%title%"): the
+// text after the last one is the title, each part before it a folder. A "/" that a tag holds never
+// makes a folder (see CleanTagText). A part whose own text is empty, or dots and spaces alone, is an
+// error, and so is a folder whose own text starts with a dot, as no folder listing would show it.
+//
 // Field names are read without regard to letter case: %Artist%, %ARTIST% and %artist% are one
 // field. A field's name is made of letters, digits and "_" between two %; "%%" writes one %.
 // Any other % is an error, so "100% - %title%" must be written "100%% - %title%": a pattern means
@@ -91,14 +100,19 @@ public:
     // must fetch.
     const QList<TagField> &fields() const { return m_fields; }
 
+    // True when the pattern puts files in folders.
+    bool makesFolders() const { return m_folders > 0; }
+
 private:
-    // One piece of the pattern: text as typed, or a field.
+    // One piece of the pattern: text as typed, a field, or the "/" that ends a folder.
     struct Piece
     {
         QString text;
         std::optional<TagField> field;
+        bool endsFolder = false;
     };
 
     QList<Piece> m_pieces;
     QList<TagField> m_fields;
+    qsizetype m_folders = 0;
 };

@@ -60,6 +60,7 @@ ReasonDetail shownDetail(RenameReason reason, const ReasonDetail &detail)
     case RenameReason::UnreadableTags:
     case RenameReason::NotMusic:
     case RenameReason::DamagedTags:
+    case RenameReason::NoFolders:
         break;
     }
     return detail;

@@ -157,6 +157,29 @@ void TestTagPattern::parse_data()
     QTest::newRow("a space is not part of a field name")
         << QStringLiteral("%album artist%") << Kind::LonePercent << QString() << 0 << QString();
     QTest::newRow("empty") << QString() << Kind::Empty << QString() << 0 << QString();
+
+    QTest::newRow("folders from fields") << QStringLiteral("%albumartist%/%album%/%track% - %title%") << Kind::None
+                                         << QString() << 0 << QStringLiteral("albumartist,album,track,title");
+    QTest::newRow("a folder of text alone")
+        << QStringLiteral("Music/%artist%/%title%") << Kind::None << QString() << 0 << QStringLiteral("artist,title");
+    QTest::newRow("a dot inside a folder's name")
+        << QStringLiteral("%artist%/Vol. 1/%title%") << Kind::None << QString() << 0 << QStringLiteral("artist,title");
+    QTest::newRow("a leading /") << QStringLiteral("/%artist%/%title%") << Kind::EmptyFolder << QString() << 0
+                                 << QString();
+    QTest::newRow("two / in a row") << QStringLiteral("%artist%//%title%") << Kind::EmptyFolder << QString() << 9
+                                    << QString();
+    QTest::newRow("a trailing /") << QStringLiteral("%artist%/") << Kind::EmptyFolder << QString() << 9 << QString();
+    QTest::newRow("a . folder") << QStringLiteral("%artist%/./%title%") << Kind::EmptyFolder << QString() << 9
+                                << QString();
+    QTest::newRow("a .. folder") << QStringLiteral("../%title%") << Kind::EmptyFolder << QString() << 0 << QString();
+    QTest::newRow("a folder of spaces") << QStringLiteral("%artist%/  /%title%") << Kind::EmptyFolder << QString() << 9
+                                        << QString();
+    QTest::newRow("a hidden folder") << QStringLiteral("%artist%/.%album%/%title%") << Kind::HiddenFolder << QString()
+                                     << 9 << QString();
+    QTest::newRow("a title of dots alone after a folder")
+        << QStringLiteral("%artist%/..") << Kind::EmptyFolder << QString() << 9 << QString();
+    QTest::newRow("a backslash is no folder")
+        << QStringLiteral("%artist%\\%title%") << Kind::None << QString() << 0 << QStringLiteral("artist,title");
 }
 
 void TestTagPattern::parse()
@@ -301,6 +324,25 @@ void TestTagPattern::expand_data()
         << QStringLiteral("%artist% - %title%")
         << TagValues(full().artist(QStringLiteral(" Artist ")).title(QStringLiteral("Title..."))) << posix
         << QStringLiteral("Artist - Title") << none;
+
+    QTest::newRow("folders from fields") << QStringLiteral("%albumartist%/%album%/%track% - %title%") << all << posix
+                                         << QStringLiteral("Album Artist/Album/03 - Title") << none;
+    QTest::newRow("a / in a tag makes no folder")
+        << QStringLiteral("%artist%/%title%") << TagValues(full().artist(QStringLiteral("AC/DC"))) << posix
+        << QStringLiteral("AC-DC/Title") << none;
+    QTest::newRow("a tag of .. makes no folder")
+        << QStringLiteral("%artist%/%album%/%title%")
+        << TagValues(full().album(QStringLiteral("..")).title(QStringLiteral("../../x"))) << posix << QString()
+        << QStringLiteral("album");
+    QTest::newRow("a tag climbing up stays in its folder")
+        << QStringLiteral("%album%/%title%") << TagValues(full().album(QStringLiteral("../../x"))) << posix
+        << QStringLiteral("-..-x/Title") << none;
+    QTest::newRow("a Windows path in a tag is one folder")
+        << QStringLiteral("%album%/%title%") << TagValues(full().album(QStringLiteral("..\\..\\x"))) << windows
+        << QStringLiteral("_.._x/Title") << none;
+    QTest::newRow("a missing field in a folder refuses the file")
+        << QStringLiteral("%genre%/%title%") << TagValues(full().genre(QString())) << posix << QString()
+        << QStringLiteral("genre");
 }
 
 void TestTagPattern::expand()
@@ -317,7 +359,8 @@ void TestTagPattern::expand()
     const TagExpansion out = parsed->expand(values, names);
     QCOMPARE(out.missing ? TagFieldName(*out.missing).toString() : QString(), missing);
     QCOMPARE(out.ok(), missing.isEmpty());
-    QCOMPARE(out.text, expected);
+    // The folders, then the title, as a path.
+    QCOMPARE(QStringList(out.folders) << out.text, expected.split(u'/'));
 }
 
 void TestTagPattern::clean_data()

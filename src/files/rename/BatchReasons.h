@@ -40,6 +40,7 @@ enum class RenameReason : quint8 {
     UnreadableTags,  // the file cannot be opened to read its tags; detail: the system's message
     NotMusic,        // none of the formats whose tags are read
     DamagedTags,     // cut short or broken where its tags are; detail: the format
+    NoFolders,       // the tag pattern puts files in folders, which this way of renaming does not do
 };
 
 // When a move that takes two system calls fails halfway, the names in the folder are not what a

@@ -69,6 +69,9 @@ void refuseByRule(RenameItem &item, const RuleRefusal &refusal)
     case RuleRefusal::Kind::DamagedTags:
         refuse(item, RenameReason::DamagedTags, ReasonDetail::text(refusal.detail));
         return;
+    case RuleRefusal::Kind::NoFolders:
+        refuse(item, RenameReason::NoFolders);
+        return;
     }
 }
 
