@@ -27,7 +27,7 @@ _velmora_cli()
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--filter --tags --replace --regex --ignore-case --remove-start --remove-end
+        COMPREPLY=($(compgen -W '--filter --subfolders --tags --replace --regex --ignore-case --remove-start --remove-end
             --prefix --suffix --underscores --dash-spaces --capitalise --collapse-spaces --number
             --number-sep --rules --save-rules --rename --undo --recover --json --help -h --version -V --' -- "$cur"))
         return

@@ -2,6 +2,7 @@
 
 complete -c velmora-cli -f -a '(__fish_complete_directories)'
 complete -c velmora-cli -l filter -x -d 'Patterns separated by ";"'
+complete -c velmora-cli -l subfolders -d 'List the files in every folder under FOLDER too'
 complete -c velmora-cli -l tags -x -d 'Name each file from its tags by a pattern'
 complete -c velmora-cli -l replace -x -d 'Replace every FROM in the title with TO'
 complete -c velmora-cli -l regex -d 'With --replace: FROM is a regular expression'

@@ -241,6 +241,14 @@ QString CliUsage()
     return usage;
 }
 
+QStringList CliOptionNames()
+{
+    QStringList names;
+    for (const Option &option : cliOptions)
+        names.append(option.name);
+    return names;
+}
+
 namespace {
 
 const Option *findOption(const QString &name)

@@ -35,3 +35,7 @@ bool ParseCliOptions(const QStringList &arguments, CliOptions &options, QString 
                      const RuleSetReader &readSet = {});
 
 QString CliUsage();
+
+// The options that are not a rule's, as typed ("--filter"), for the checks that every one is
+// documented.
+QStringList CliOptionNames();

@@ -3,6 +3,7 @@
 #include "rules/RuleRegistry.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 class TstCliOptions final : public QObject
@@ -13,8 +14,8 @@ private slots:
     void parse_data();
     void parse();
     void usageListsEveryRule();
-    void documentsEveryRule_data();
-    void documentsEveryRule();
+    void documentsEveryOption_data();
+    void documentsEveryOption();
 };
 
 namespace {
@@ -213,18 +214,20 @@ void TstCliOptions::usageListsEveryRule()
     }
 }
 
-void TstCliOptions::documentsEveryRule_data()
+void TstCliOptions::documentsEveryOption_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("form"); // how the file writes an option; %1 is its name without "--"
+    // How the file writes an option, as a regular expression: %1 is its name without "--",
+    // escaped, and what follows it tells it from a longer option that starts the same way.
+    QTest::addColumn<QString>("form");
 
-    QTest::newRow("manual page") << u"dist/man/velmora-cli.1.in"_qs << u"\\-\\-%1"_qs;
-    QTest::newRow("bash completion") << u"dist/completions/velmora-cli.bash"_qs << u"--%1"_qs;
-    QTest::newRow("zsh completion") << u"dist/completions/_velmora-cli"_qs << u"'--%1"_qs;
+    QTest::newRow("manual page") << u"dist/man/velmora-cli.1.in"_qs << u"\\\\-\\\\-%1(?![\\w\\\\])"_qs;
+    QTest::newRow("bash completion") << u"dist/completions/velmora-cli.bash"_qs << u"--%1(?![\\w-])"_qs;
+    QTest::newRow("zsh completion") << u"dist/completions/_velmora-cli"_qs << u"--%1[=\\[}]"_qs;
     QTest::newRow("fish completion") << u"dist/completions/velmora-cli.fish"_qs << u"-l %1 "_qs;
 }
 
-void TstCliOptions::documentsEveryRule()
+void TstCliOptions::documentsEveryOption()
 {
     QFETCH(QString, file);
     QFETCH(QString, form);
@@ -233,7 +236,7 @@ void TstCliOptions::documentsEveryRule()
         QSKIP("the sources are not where the build put them (a build run elsewhere)");
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    QStringList options;
+    QStringList options = CliOptionNames();
     for (const RuleDescriptor &rule : RuleRegistry()) {
         options.append(rule.option);
         for (const RuleParam &param : rule.params) {
@@ -245,7 +248,8 @@ void TstCliOptions::documentsEveryRule()
         QString name = option.mid(2);
         if (form.startsWith(u'\\'))
             name.replace(u'-', QStringLiteral("\\-"));
-        QVERIFY2(text.contains(form.arg(name)), qPrintable(file + QStringLiteral(" misses ") + option));
+        const QRegularExpression written(form.arg(QRegularExpression::escape(name)));
+        QVERIFY2(text.contains(written), qPrintable(file + QStringLiteral(" misses ") + option));
     }
 }
 
