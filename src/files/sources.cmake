@@ -12,6 +12,7 @@ target_sources(velmora_core PRIVATE
     files/RuleFiles.h files/RuleFiles.cpp
     files/Selection.h files/Selection.cpp
     files/tree/ListTree.h files/tree/ListTree.cpp files/tree/TreeFs.h
+    files/tree/PlanTree.h files/tree/PlanTree.cpp
 )
 # Walking a folder tree by handles: on Linux openat without following links, on Windows the Win32
 # calls with reparse points opened, not followed.

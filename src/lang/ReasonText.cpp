@@ -92,6 +92,16 @@ QString ReasonText(Language language, RenameReason reason, const ReasonDetail &r
         return Tr(language, Text::ReasonNotMusic);
     case RenameReason::NoFolders:
         return Tr(language, Text::ReasonNoFolders);
+    case RenameReason::FolderIsFile:
+        return Tr(language, Text::ReasonFolderIsFile).arg(detail);
+    case RenameReason::FolderIsLink:
+        return Tr(language, Text::ReasonFolderIsLink).arg(detail);
+    case RenameReason::FoldersDifferInCase:
+        return Tr(language, Text::ReasonFoldersDifferInCase).arg(detail);
+    case RenameReason::BadFolderName:
+        return Tr(language, Text::ReasonBadFolderName).arg(detail);
+    case RenameReason::PathTooLong:
+        return Tr(language, Text::ReasonPathTooLong).arg(reasonDetail.length()).arg(reasonDetail.limit());
     case RenameReason::DamagedTags:
         return withDetail(language, Text::ReasonDamagedTags, Text::ReasonDamagedTagsPlain, detail);
     case RenameReason::DuplicateTarget:

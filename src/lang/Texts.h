@@ -196,6 +196,11 @@ enum class Text {
     ReasonDamagedTags, // %1: the format
     ReasonDamagedTagsPlain,
     ReasonNoFolders,
+    ReasonFolderIsFile,        // %1: the folder's path
+    ReasonFolderIsLink,        // %1: the folder's path
+    ReasonFoldersDifferInCase, // %1: both folders' paths
+    ReasonBadFolderName,       // %1: the folder's path
+    ReasonPathTooLong,         // %1: the path's length, %2: the limit
 
     // The frame of the rules added to the drawn eight, its button and its saved rule sets.
     MoreRules,

@@ -34,6 +34,10 @@ ReasonDetail shownDetail(RenameReason reason, const ReasonDetail &detail)
     case RenameReason::DuplicateTarget:
     case RenameReason::TargetExists:
     case RenameReason::TargetAppeared:
+    case RenameReason::FolderIsFile:
+    case RenameReason::FolderIsLink:
+    case RenameReason::FoldersDifferInCase:
+    case RenameReason::BadFolderName:
         return detail.isEmpty() ? detail : ReasonDetail::text(ShownName::forWindow(detail.text()));
     case RenameReason::SystemError: {
         SystemErrorParts parts = detail.systemError();
@@ -61,6 +65,7 @@ ReasonDetail shownDetail(RenameReason reason, const ReasonDetail &detail)
     case RenameReason::NotMusic:
     case RenameReason::DamagedTags:
     case RenameReason::NoFolders:
+    case RenameReason::PathTooLong:
         break;
     }
     return detail;

@@ -16,31 +16,37 @@ inline constexpr char TempPrefix[] = ".velmora-tmp-";
 // Why an item was refused or failed, with its detail; ReasonText (src/lang) puts them into words.
 enum class RenameReason : quint8 {
     None,
-    EmptyName,       // the new name is empty
-    DotName,         // the new name is "." or ".."
-    PathSeparator,   // the new name holds "/" (or "\" and the other characters Windows forbids)
-    TooLong,         // longer than the file system allows; detail: the length and the limit
-    DuplicateTarget, // an earlier file of the batch gets the same new name; detail: that file
-    TargetExists,    // a file outside the batch already has the new name
-    ListedTwice,     // the same file was listed twice; its first row renames it
-    SourceMissing,   // at run time: the file is gone
-    TargetAppeared,  // at run time: another process created the target meanwhile
-    SystemError,     // at run time: the system refused; detail: its message, and what became of the
-                     // file when that is not plain (Aftermath)
-    ChangedSince,    // undo: the file under the name the batch gave it may not be the one it moved; detail:
-                     // what made it unsure (ChangedSince), or none when the name is gone
-    NotFound,        // recovery: the file is under none of the names the batch could have given it
-    FailedBeforeCut, // recovery: its move had failed before the batch was cut short; it keeps its name
-    CycleNotClosed,  // another file of its cycle could not move, so it went back to its old name
-    Unstorable,      // a character the folder's file system cannot store (FAT, exFAT, NTFS); detail: it
-    BadEnding,       // ends in a dot or a space, which Windows cannot open (FAT, exFAT, NTFS); detail: it
-    DeviceName,      // a name Windows keeps for a device (CON, NUL, COM1, ...), with or without an
-                     // extension (FAT, exFAT, NTFS); detail: the name
-    MissingTag,      // the file has no value for a field the tag pattern uses; detail: the field
-    UnreadableTags,  // the file cannot be opened to read its tags; detail: the system's message
-    NotMusic,        // none of the formats whose tags are read
-    DamagedTags,     // cut short or broken where its tags are; detail: the format
-    NoFolders,       // the tag pattern puts files in folders, which this way of renaming does not do
+    EmptyName,           // the new name is empty
+    DotName,             // the new name is "." or ".."
+    PathSeparator,       // the new name holds "/" (or "\" and the other characters Windows forbids)
+    TooLong,             // longer than the file system allows; detail: the length and the limit
+    DuplicateTarget,     // an earlier file of the batch gets the same new name; detail: that file
+    TargetExists,        // a file outside the batch already has the new name
+    ListedTwice,         // the same file was listed twice; its first row renames it
+    SourceMissing,       // at run time: the file is gone
+    TargetAppeared,      // at run time: another process created the target meanwhile
+    SystemError,         // at run time: the system refused; detail: its message, and what became of the
+                         // file when that is not plain (Aftermath)
+    ChangedSince,        // undo: the file under the name the batch gave it may not be the one it moved; detail:
+                         // what made it unsure (ChangedSince), or none when the name is gone
+    NotFound,            // recovery: the file is under none of the names the batch could have given it
+    FailedBeforeCut,     // recovery: its move had failed before the batch was cut short; it keeps its name
+    CycleNotClosed,      // another file of its cycle could not move, so it went back to its old name
+    Unstorable,          // a character the folder's file system cannot store (FAT, exFAT, NTFS); detail: it
+    BadEnding,           // ends in a dot or a space, which Windows cannot open (FAT, exFAT, NTFS); detail: it
+    DeviceName,          // a name Windows keeps for a device (CON, NUL, COM1, ...), with or without an
+                         // extension (FAT, exFAT, NTFS); detail: the name
+    MissingTag,          // the file has no value for a field the tag pattern uses; detail: the field
+    UnreadableTags,      // the file cannot be opened to read its tags; detail: the system's message
+    NotMusic,            // none of the formats whose tags are read
+    DamagedTags,         // cut short or broken where its tags are; detail: the format
+    NoFolders,           // the tag pattern puts files in folders, which this way of renaming does not do
+    FolderIsFile,        // a folder of the new path is the name of a file; detail: its path
+    FolderIsLink,        // a folder of the new path is a link, which is never followed; detail: its path
+    FoldersDifferInCase, // two folders on disk differ only in case; detail: both paths
+    BadFolderName,       // a folder of the new path is a name its file system cannot hold; detail: its path
+    PathTooLong,         // the whole new path is longer than the system's programs open; detail: the
+                         // length and the limit
 };
 
 // When a move that takes two system calls fails halfway, the names in the folder are not what a

@@ -63,6 +63,30 @@ void checkName(RenameItem &item, const QString &toName, const RenameFs::NameRule
             ReasonDetail::tooLong(RenameFs::nameLength(item.to, toName, rules), rules.maxLength, rules.lengthInUtf16));
 }
 
+// A row a rule could not name: it keeps its name, for the reason the rule gave.
+void refuseByRule(RenameItem &item, const RuleRefusal &refusal)
+{
+    item.to = item.from;
+    switch (refusal.kind) {
+    case RuleRefusal::Kind::None:
+    case RuleRefusal::Kind::UnreadableTags:
+        refuse(item, RenameReason::UnreadableTags, ReasonDetail::text(refusal.detail));
+        return;
+    case RuleRefusal::Kind::MissingTag:
+        refuse(item, RenameReason::MissingTag, ReasonDetail::text(refusal.detail));
+        return;
+    case RuleRefusal::Kind::NotMusic:
+        refuse(item, RenameReason::NotMusic);
+        return;
+    case RuleRefusal::Kind::DamagedTags:
+        refuse(item, RenameReason::DamagedTags, ReasonDetail::text(refusal.detail));
+        return;
+    case RuleRefusal::Kind::NoFolders:
+        refuse(item, RenameReason::NoFolders);
+        return;
+    }
+}
+
 QByteArray caseKey(QByteArrayView name)
 {
     return FileName::encode(Wildcard::foldForMatch(FileName::decode(name.toByteArray())));

@@ -6,6 +6,7 @@
 
 #include "files/rename/BatchRename.h"
 #include "files/rename/RenameFs.h"
+#include "rules/Rule.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,6 +19,8 @@ namespace ItemChecks {
 inline constexpr qsizetype lookAhead = 16;
 
 void refuse(RenameItem &item, RenameReason reason, const ReasonDetail &detail = {});
+// A file a rule could not name: it keeps its name, for the reason the rule gave.
+void refuseByRule(RenameItem &item, const RuleRefusal &refusal);
 
 // Refuses the item when its new name cannot be given in this folder, whatever the other files.
 // `toName` is the new name as the rules made it, before it was encoded into item.to.

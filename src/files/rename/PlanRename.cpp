@@ -51,30 +51,6 @@ void pair(RenameItem &item, const QString *oldName, QString &&newName, const Ren
         checkName(item, newName, *rules);
 }
 
-// A row a rule could not name: it keeps its name, for the reason the rule gave.
-void refuseByRule(RenameItem &item, const RuleRefusal &refusal)
-{
-    item.to = item.from;
-    switch (refusal.kind) {
-    case RuleRefusal::Kind::None:
-    case RuleRefusal::Kind::UnreadableTags:
-        refuse(item, RenameReason::UnreadableTags, ReasonDetail::text(refusal.detail));
-        return;
-    case RuleRefusal::Kind::MissingTag:
-        refuse(item, RenameReason::MissingTag, ReasonDetail::text(refusal.detail));
-        return;
-    case RuleRefusal::Kind::NotMusic:
-        refuse(item, RenameReason::NotMusic);
-        return;
-    case RuleRefusal::Kind::DamagedTags:
-        refuse(item, RenameReason::DamagedTags, ReasonDetail::text(refusal.detail));
-        return;
-    case RuleRefusal::Kind::NoFolders:
-        refuse(item, RenameReason::NoFolders);
-        return;
-    }
-}
-
 const RenameFs::NameRules *nameRulesOf(const std::shared_ptr<FolderReadAhead> &readAhead)
 {
     return readAhead && readAhead->opened() ? &readAhead->folder().nameRules() : nullptr;

@@ -30,6 +30,26 @@ void SortFolderNames(QStringList &names)
         names[qsizetype(i)] = std::move(keyed[i].name);
 }
 
+namespace TreeFs {
+
+bool Dir::subfolders(QStringList &folders, QStringList &links, QString &error) const
+{
+    QList<Entry> entries;
+    if (!read(entries, error))
+        return false;
+    for (const Entry &entry : std::as_const(entries)) {
+        if (entry.hidden)
+            continue;
+        if (entry.kind == Entry::Kind::Folder)
+            folders.append(entry.name);
+        else if (entry.kind == Entry::Kind::LinkToFolder)
+            links.append(entry.name);
+    }
+    return true;
+}
+
+} // namespace TreeFs
+
 QString TreePath(const QString &root, const QString &relative)
 {
     if (relative.isEmpty())

@@ -6,6 +6,7 @@
 // following a link, so that a folder swapped for a link cannot lead the walk outside the tree.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,20 @@ enum class Opened {
     Failed,     // could not be opened; see the error
 };
 
+// An entry of a folder, as a look at it without following a link tells.
+struct Entry
+{
+    enum class Kind : quint8 {
+        Folder,
+        LinkToFolder, // a symbolic link, junction or other reparse point that leads to a folder
+        File,         // a plain file, or a link to one
+        Other,        // anything else: a device, a link that leads nowhere, ...
+    };
+    QString name; // as text (see FileName.h): the exact bytes are FileName::encode(name)
+    Kind kind;
+    bool hidden; // a name that starts with a dot; on Windows also the hidden and system attributes
+};
+
 class Dir
 {
 public:
@@ -35,13 +50,20 @@ public:
     // the root's mount.
     virtual Opened openChild(const QString &name, std::unique_ptr<Dir> &child, QString &error) const = 0;
 
-    // The names of the subfolders a walk may enter (hidden ones left out: a name that starts with
-    // a dot, and on Windows the hidden and system folders) and, apart, those of links to folders,
-    // which it never enters. False with the system's reason when the folder cannot be read to its end.
-    virtual bool subfolders(QStringList &folders, QStringList &links, QString &error) const = 0;
+    // Every entry of the folder, "." and ".." aside. False with the system's reason when the folder
+    // cannot be read to its end: a shorter list must never pass for the whole.
+    virtual bool read(QList<Entry> &entries, QString &error) const = 0;
+
+    // The names of the subfolders a walk may enter (hidden ones left out) and, apart, those of
+    // links to folders, which it never enters.
+    bool subfolders(QStringList &folders, QStringList &links, QString &error) const;
 
     // The folder's identity on disk, empty where the file system gives none that tells folders apart.
     virtual QByteArray identity() const = 0;
 };
+
+// The longest whole path every program on this system opens, 0 for no limit: Windows' own
+// programs and players stop at 259 characters.
+qsizetype maxPathLength();
 
 } // namespace TreeFs

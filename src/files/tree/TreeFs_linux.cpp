@@ -75,7 +75,7 @@ public:
         return Opened::Folder;
     }
 
-    bool subfolders(QStringList &folders, QStringList &links, QString &error) const override
+    bool read(QList<Entry> &entries, QString &error) const override
     {
         // A descriptor of its own: reading moves the position of the one it reads.
         const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -85,23 +85,31 @@ public:
         }
         const int failure = ForEachDirectoryEntry(fd, [&](const dirent &entry) {
             const char *name = entry.d_name;
-            if (name[0] == '.') // hidden, ".", ".." and the engine's own temporary names
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 return;
+            Entry::Kind kind = Entry::Kind::Other;
             unsigned char type = entry.d_type;
-            if (type == DT_UNKNOWN || type == DT_LNK) {
-                // Only a look tells; a link counts when it leads to a folder.
+            if (type == DT_UNKNOWN) { // only a look tells
                 struct stat st;
-                if (::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                    return;
-                if (S_ISLNK(st.st_mode)) {
-                    if (::fstatat(m_fd, name, &st, 0) == 0 && S_ISDIR(st.st_mode))
-                        links.append(FileName::decode(QByteArray(name)));
-                    return;
-                }
-                type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+                if (::fstatat(m_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    type = S_ISDIR(st.st_mode)   ? DT_DIR
+                           : S_ISREG(st.st_mode) ? DT_REG
+                           : S_ISLNK(st.st_mode) ? DT_LNK
+                                                 : DT_UNKNOWN;
             }
-            if (type == DT_DIR)
-                folders.append(FileName::decode(QByteArray(name)));
+            if (type == DT_DIR) {
+                kind = Entry::Kind::Folder;
+            } else if (type == DT_REG) {
+                kind = Entry::Kind::File;
+            } else if (type == DT_LNK) {
+                // A link is told by where it leads, and never followed further than that look.
+                struct stat st;
+                if (::fstatat(m_fd, name, &st, 0) == 0)
+                    kind = S_ISDIR(st.st_mode)   ? Entry::Kind::LinkToFolder
+                           : S_ISREG(st.st_mode) ? Entry::Kind::File
+                                                 : Entry::Kind::Other;
+            }
+            entries.append({FileName::decode(QByteArray(name)), kind, name[0] == '.'});
         });
         if (failure != 0) {
             error = RenameFs::systemMessage(failure);
@@ -119,6 +127,11 @@ private:
 };
 
 } // namespace
+
+qsizetype maxPathLength()
+{
+    return 0;
+}
 
 std::unique_ptr<Dir> Dir::openRoot(const QString &path, QString &error)
 {

@@ -76,7 +76,7 @@ public:
         return Opened::Folder;
     }
 
-    bool subfolders(QStringList &folders, QStringList &links, QString &error) const override
+    bool read(QList<Entry> &entries, QString &error) const override
     {
         WIN32_FIND_DATAW data;
         const std::wstring pattern = longPathOf(pathIn(m_path, QStringLiteral("*")));
@@ -90,16 +90,17 @@ public:
             return false;
         }
         do {
-            const DWORD attributes = data.dwFileAttributes;
-            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-                continue;
             const QString name = QString::fromWCharArray(data.cFileName);
-            if (name.startsWith(u'.') || (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
+            if (name == QLatin1StringView(".") || name == QLatin1StringView(".."))
                 continue;
+            const DWORD attributes = data.dwFileAttributes;
+            const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            Entry::Kind kind = folder ? Entry::Kind::Folder : Entry::Kind::File;
             if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-                links.append(name);
-            else
-                folders.append(name);
+                kind = folder ? Entry::Kind::LinkToFolder : Entry::Kind::Other;
+            const bool hidden =
+                name.startsWith(u'.') || (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+            entries.append({name, kind, hidden});
         } while (FindNextFileW(find, &data));
         const DWORD why = GetLastError();
         FindClose(find);
@@ -120,6 +121,11 @@ private:
 };
 
 } // namespace
+
+qsizetype maxPathLength()
+{
+    return MAX_PATH - 1;
+}
 
 std::unique_ptr<Dir> Dir::openRoot(const QString &path, QString &error)
 {

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The plan of a batch across a tree, checked against real trees made in the test: folders made or
+// found whatever their case, and every path that is taken, blocked or shared refused.
+#include "files/tree/PlanTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+namespace {
+
+// A tree as the test writes it: "a/" a folder, "a/b.mp3" a file (and the folders above it),
+// "name->target" a link.
+using Layout = QStringList;
+
+// One entry: "FOLDER|NAME|NEW NAME|TARGET FOLDERS" (target folders joined by "/"; empty: stays),
+// or "FOLDER|NAME|!" for a file the rules refused.
+using Entries = QStringList;
+
+// What became of each entry: "status to-folder/new-name" or "refused REASON".
+using Outcome = QStringList;
+
+bool make(const QString &root, const QString &spec)
+{
+    if (const qsizetype arrow = spec.indexOf(QStringLiteral("->")); arrow > 0) {
+#ifdef Q_OS_WIN
+        return false;
+#else
+        return ::symlink(QFile::encodeName(spec.mid(arrow + 2)).constData(),
+                         QFile::encodeName(root + u'/' + spec.left(arrow)).constData()) == 0;
+#endif
+    }
+    if (spec.endsWith(u'/'))
+        return QDir(root).mkpath(spec);
+    const QString path = root + u'/' + spec;
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly);
+}
+
+QList<TreeEntry> entriesOf(const Entries &specs)
+{
+    QList<TreeEntry> entries;
+    for (const QString &spec : specs) {
+        const QStringList f = spec.split(u'|');
+        TreeEntry entry;
+        entry.folder = f.at(0);
+        entry.name = f.at(1).toUtf8();
+        if (f.at(2) == QLatin1StringView("!")) {
+            entry.refusal = {RuleRefusal::Kind::MissingTag, QStringLiteral("album")};
+        } else {
+            entry.newName = f.at(2);
+            if (f.size() > 3 && !f.at(3).isEmpty())
+                entry.folders = f.at(3).split(u'/');
+        }
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QString reasonName(RenameReason reason)
+{
+    switch (reason) {
+    case RenameReason::DuplicateTarget:
+        return QStringLiteral("duplicate");
+    case RenameReason::TargetExists:
+        return QStringLiteral("taken");
+    case RenameReason::FolderIsFile:
+        return QStringLiteral("folder-is-file");
+    case RenameReason::FolderIsLink:
+        return QStringLiteral("folder-is-link");
+    case RenameReason::FoldersDifferInCase:
+        return QStringLiteral("two-cases");
+    case RenameReason::MissingTag:
+        return QStringLiteral("missing-tag");
+    case RenameReason::BadFolderName:
+        return QStringLiteral("bad-folder");
+    default:
+        return QString::number(static_cast<int>(reason));
+    }
+}
+
+QString outcomeOf(const TreePlan &plan, const TreeItem &item)
+{
+    switch (item.item.status) {
+    case RenameStatus::Refused:
+        return QStringLiteral("refused ") + reasonName(item.item.reason);
+    case RenameStatus::Unchanged:
+        return QStringLiteral("unchanged");
+    default: {
+        const QString &folder = plan.folders.at(item.toFolder);
+        const QString name = QString::fromUtf8(item.item.to);
+        return QStringLiteral("rename ") + (folder.isEmpty() ? name : folder + u'/' + name);
+    }
+    }
+}
+
+} // namespace
+
+class TestPlanTree : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void plan_data()
+    {
+        QTest::addColumn<Layout>("layout");
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QStringList>("made");
+
+        QTest::newRow("into new folders")
+            << Layout{u"a.mp3"_qs} << Entries{u"|a.mp3|01 - One.mp3|Queen/A Night"_qs}
+            << Outcome{u"rename Queen/A Night/01 - One.mp3"_qs} << QStringList{u"Queen"_qs, u"Queen/A Night"_qs};
+        QTest::newRow("a folder there in another case is the one used")
+            << Layout{u"a.mp3"_qs, u"queen/"_qs} << Entries{u"|a.mp3|One.mp3|Queen/Live"_qs}
+            << Outcome{u"rename queen/Live/One.mp3"_qs} << QStringList{u"queen/Live"_qs};
+        QTest::newRow("the first file's spelling names a new folder")
+            << Layout{u"a.mp3"_qs, u"b.mp3"_qs} << Entries{u"|a.mp3|One.mp3|ABBA"_qs, u"|b.mp3|Two.mp3|Abba"_qs}
+            << Outcome{u"rename ABBA/One.mp3"_qs, u"rename ABBA/Two.mp3"_qs} << QStringList{u"ABBA"_qs};
+        QTest::newRow("one folder whatever the normal form")
+            << Layout{u"a.mp3"_qs, u"b.mp3"_qs}
+            << Entries{u"|a.mp3|One.mp3|Beyonc\u00e9"_qs, u"|b.mp3|Two.mp3|Beyonce\u0301"_qs}
+            << Outcome{u"rename Beyonc\u00e9/One.mp3"_qs, u"rename Beyonc\u00e9/Two.mp3"_qs}
+            << QStringList{u"Beyonc\u00e9"_qs};
+        QTest::newRow("two files given one path")
+            << Layout{u"a.mp3"_qs, u"b.mp3"_qs} << Entries{u"|a.mp3|One.mp3|X"_qs, u"|b.mp3|One.mp3|x"_qs}
+            << Outcome{u"rename X/One.mp3"_qs, u"refused duplicate"_qs} << QStringList{u"X"_qs};
+        QTest::newRow("a path held by a file that stays")
+            << Layout{u"a.mp3"_qs, u"X/One.mp3"_qs} << Entries{u"|a.mp3|One.mp3|X"_qs} << Outcome{u"refused taken"_qs}
+            << QStringList{};
+        QTest::newRow("a path held by a folder")
+            << Layout{u"a.mp3"_qs, u"X/One.mp3/"_qs} << Entries{u"|a.mp3|One.mp3|X"_qs} << Outcome{u"refused taken"_qs}
+            << QStringList{};
+        QTest::newRow("a folder of the path is a file")
+            << Layout{u"a.mp3"_qs, u"Queen"_qs} << Entries{u"|a.mp3|One.mp3|Queen/Live"_qs}
+            << Outcome{u"refused folder-is-file"_qs} << QStringList{};
+        QTest::newRow("two folders on disk differ only in case")
+            << Layout{u"a.mp3"_qs, u"Queen/"_qs, u"queen/"_qs} << Entries{u"|a.mp3|One.mp3|QUEEN"_qs}
+            << Outcome{u"refused two-cases"_qs} << QStringList{};
+        QTest::newRow("a chain across folders")
+            << Layout{u"A/x.mp3"_qs, u"B/y.mp3"_qs} << Entries{u"A|x.mp3|y.mp3|B"_qs, u"B|y.mp3|z.mp3|C"_qs}
+            << Outcome{u"rename B/y.mp3"_qs, u"rename C/z.mp3"_qs} << QStringList{u"C"_qs};
+        QTest::newRow("a chain whose end stays")
+            << Layout{u"A/x.mp3"_qs, u"B/y.mp3"_qs, u"C/z.mp3"_qs}
+            << Entries{u"A|x.mp3|y.mp3|B"_qs, u"B|y.mp3|z.mp3|C"_qs, u"C|z.mp3|!"_qs}
+            << Outcome{u"refused taken"_qs, u"refused taken"_qs, u"refused missing-tag"_qs} << QStringList{};
+        QTest::newRow("a cycle across folders")
+            << Layout{u"A/x.mp3"_qs, u"B/x.mp3"_qs} << Entries{u"A|x.mp3|x.mp3|B"_qs, u"B|x.mp3|x.mp3|A"_qs}
+            << Outcome{u"rename B/x.mp3"_qs, u"rename A/x.mp3"_qs} << QStringList{};
+        QTest::newRow("a file left where it is")
+            << Layout{u"A/x.mp3"_qs} << Entries{u"A|x.mp3|x.mp3|a"_qs} << Outcome{u"unchanged"_qs} << QStringList{};
+        QTest::newRow("renamed within its own folder")
+            << Layout{u"A/x.mp3"_qs} << Entries{u"A|x.mp3|y.mp3|"_qs} << Outcome{u"rename A/y.mp3"_qs} << QStringList{};
+        QTest::newRow("a folder that a refused file alone needs is not made")
+            << Layout{u"a.mp3"_qs} << Entries{u"|a.mp3|!"_qs} << Outcome{u"refused missing-tag"_qs} << QStringList{};
+#ifndef Q_OS_WIN
+        QTest::newRow("a folder of the path is a link, never followed")
+            << Layout{u"a.mp3"_qs, u"elsewhere/"_qs, u"Queen->elsewhere"_qs} << Entries{u"|a.mp3|One.mp3|Queen"_qs}
+            << Outcome{u"refused folder-is-link"_qs} << QStringList{};
+#endif
+    }
+
+    void plan()
+    {
+        QFETCH(Layout, layout);
+        QFETCH(Entries, entries);
+        QFETCH(Outcome, outcome);
+        QFETCH(QStringList, made);
+        QTemporaryDir dir;
+        for (const QString &spec : std::as_const(layout))
+            QVERIFY2(make(dir.path(), spec), qPrintable(spec));
+        const TreePlan plan = PlanTree(dir.path(), entriesOf(entries));
+        QStringList got;
+        for (const TreeItem &item : plan.items)
+            got.append(outcomeOf(plan, item));
+        QCOMPARE(got, outcome);
+        QCOMPARE(plan.foldersMade, made);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlanTree)
+#include "tst_plantree.moc"
