@@ -10,6 +10,7 @@ target_sources(velmora_core PRIVATE
     files/FolderJob.h files/FolderJob.cpp
     files/PreviewNames.h files/PreviewNames.cpp
     files/RuleFiles.h files/RuleFiles.cpp
+    files/RunRules.h
     files/Selection.h files/Selection.cpp
 )
 
