@@ -10,6 +10,7 @@ target_sources(velmora_core PRIVATE
     files/FolderJob.h files/FolderJob.cpp
     files/PreviewNames.h files/PreviewNames.cpp
     files/RuleFiles.h files/RuleFiles.cpp
+    files/RunRules.h
     files/Selection.h files/Selection.cpp
     files/tree/ListTree.h files/tree/ListTree.cpp files/tree/TreeFs.h
     files/tree/PlanTree.h files/tree/PlanTree.cpp

@@ -4,6 +4,7 @@
 #include "files/FileName.h"
 #include "files/ListFiles.h"
 #include "files/RuleFiles.h"
+#include "files/RunRules.h"
 #include "files/rename/FolderReadAhead.h"
 #include "files/rename/ItemChecks.h"
 #include "files/rename/NameBlock.h"
@@ -49,6 +50,15 @@ void pair(RenameItem &item, const QString *oldName, QString &&newName, const Ren
         item.to = item.from; // one copy of a name the rules left alone (often most of a list)
     else if (rules)
         checkName(item, newName, *rules);
+}
+
+// The item of an old name with what the rules made of it (`oldName`: that name as text).
+void pair(RenameItem &item, const QString &oldName, RuleResult &&made, const RenameFs::NameRules *rules)
+{
+    if (made.refusal)
+        refuseByRule(item, made.refusal);
+    else
+        pair(item, &oldName, std::move(made.name), rules);
 }
 
 const RenameFs::NameRules *nameRulesOf(const std::shared_ptr<FolderReadAhead> &readAhead)
@@ -113,17 +123,11 @@ RenamePlan PlanRename(const QString &folder, FileList &&files, const RuleSetting
     const RenameFs::NameRules *nameRules = nameRulesOf(readAhead);
     const RuleFiles inFiles(newNames, folder, nameRules);
     RenameItem *data = items.data();
-    inFiles.forEachPart(items.size(), [&](int, qsizetype from, qsizetype to) {
-        for (qsizetype k = from; k < to; ++k) {
-            const QString oldName = files.at(data[k].row).name();
-            RuleRefusal refusal;
-            QString newName = newNames.newName(oldName, inFiles.context(data[k].from, k, items.size(), &refusal));
-            if (refusal)
-                refuseByRule(data[k], refusal);
-            else
-                pair(data[k], &oldName, std::move(newName), nameRules);
-        }
-    });
+    RunRules(
+        newNames, inFiles, items.size(), [&](qsizetype k) -> const QByteArray & { return data[k].from; },
+        [&](int, qsizetype k, const QString &oldName, RuleResult &&made) {
+            pair(data[k], oldName, std::move(made), nameRules);
+        });
     // The items share the old names' bytes with the list, whose text can go now: the items are the
     // only list of a large folder held with its new names.
     files = FileList();
@@ -148,28 +152,27 @@ RenamePlan PlanRename(const QString &folder, const QList<qint32> &listed, const 
     const RuleFiles inFiles(newNames, folder, nameRules);
     names->made.resize(size_t(inFiles.parts()));
     RenameItem *data = items.data();
-    inFiles.forEachPart(items.size(), [&](int slot, qsizetype from, qsizetype to) {
-        NameBlock &block = names->made[size_t(slot)];
-        for (qsizetype k = from; k < to; ++k) {
-            RenameItem &item = data[k];
-            item.row = qint32(k);
-            item.from = entries.bytes(listed.at(k));
-            if (newNames.isEmpty()) {
-                item.to = item.from;
-                continue;
-            }
-            // The text of the old name lives only while its new name is made.
-            const QString oldName = FileName::decode(item.from);
-            RuleRefusal refusal;
-            QString newName = newNames.newName(oldName, inFiles.context(item.from, k, items.size(), &refusal));
-            if (refusal)
-                refuseByRule(item, refusal);
-            else
-                pair(item, &oldName, std::move(newName), nameRules);
-            if (!item.to.isSharedWith(item.from))
-                item.to = block.add(item.to);
-        }
-    });
+    const auto oldName = [&](qsizetype k) -> const QByteArray & {
+        RenameItem &item = data[k];
+        item.row = qint32(k);
+        item.from = entries.bytes(listed.at(k));
+        return item.from;
+    };
+    if (newNames.isEmpty()) {
+        // No rule is on: every file keeps its name, and no name is decoded.
+        InTwoHalves(items.size(), [&](qsizetype from, qsizetype to) {
+            for (qsizetype k = from; k < to; ++k)
+                data[k].to = oldName(k);
+        });
+    } else {
+        RunRules(newNames, inFiles, items.size(), oldName,
+                 [&](int slot, qsizetype k, const QString &oldText, RuleResult &&made) {
+                     RenameItem &item = data[k];
+                     pair(item, oldText, std::move(made), nameRules);
+                     if (!item.to.isSharedWith(item.from))
+                         item.to = names->made[size_t(slot)].add(item.to);
+                 });
+    }
     RenamePlan plan = checked(folder, std::move(items), readAhead);
     plan.names = names;
     return plan;
