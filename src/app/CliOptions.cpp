@@ -4,6 +4,7 @@
 #include "files/FileName.h"
 #include "files/ListFiles.h"
 #include "lang/RuleProblemText.h"
+#include "rules/RuleList.h"
 #include "rules/RuleRegistry.h"
 
 #include <optional>
@@ -413,6 +414,9 @@ QString combinationProblem(const CliOptions &options, const QList<ValueOption> &
     // yet, and no file moves without its journal.
     if (options.subfolders && options.action == CliAction::Rename)
         return QStringLiteral("--subfolders previews only, for now: rename in each folder on its own");
+    if (options.action == CliAction::Rename && RuleList(options.rules).makesFolders())
+        return QStringLiteral("--tags: a pattern with folders previews only, for now: moving files into folders "
+                              "is not journaled yet");
     // An option that only tunes a rule does nothing without the rule's own.
     for (const ValueOption &given : valueOptions) {
         if (!options.rules.isOn(given.rule->id))

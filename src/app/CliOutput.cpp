@@ -164,7 +164,8 @@ bool HasReason(const RenameItem &item)
     return item.status == RenameStatus::Refused || item.status == RenameStatus::Failed;
 }
 
-void WriteItems(FILE *file, const CliOptions &options, const QString &folder, const QList<RenameItem> &items)
+void WriteItems(FILE *file, const CliOptions &options, const QString &folder, const QList<RenameItem> &items,
+                const QStringList *foldersMade)
 {
     qsizetype counts[std::size(AllStatuses)] = {};
     for (const RenameItem &item : items)
@@ -194,7 +195,16 @@ void WriteItems(FILE *file, const CliOptions &options, const QString &folder, co
             }
             out.append("}");
         }
-        out.append(items.isEmpty() ? "], \"summary\": {" : "\n], \"summary\": {");
+        out.append(items.isEmpty() ? "]" : "\n]");
+        if (foldersMade) {
+            out.append(", \"folders\": {\"made\": [");
+            for (qsizetype i = 0; i < foldersMade->size(); ++i) {
+                out.append(i == 0 ? "" : ", ");
+                out.append(JsonString(FileName::display(foldersMade->at(i))));
+            }
+            out.append("]}");
+        }
+        out.append(", \"summary\": {");
         for (qsizetype s = 0; s < qsizetype(std::size(AllStatuses)); ++s) {
             out.append(s == 0 ? "\"" : ", \"");
             out.append(StatusWord(AllStatuses[s]));

@@ -52,4 +52,7 @@ bool HasReason(const RenameItem &item);
 
 // The items as text, one line per file, or as one JSON document (with --json): the folder, the
 // filter, the action, each entry with its old and new name, status and reason, and a summary.
-void WriteItems(FILE *file, const CliOptions &options, const QString &folder, const QList<RenameItem> &items);
+// `foldersMade`, where files are put in folders: the folders a run would make, given in JSON as
+// "folders": {"made": [...]}.
+void WriteItems(FILE *file, const CliOptions &options, const QString &folder, const QList<RenameItem> &items,
+                const QStringList *foldersMade = nullptr);

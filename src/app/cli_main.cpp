@@ -11,8 +11,10 @@
 #include "files/ShownName.h"
 #include "files/rename/BatchRename.h"
 #include "files/tree/ListTree.h"
+#include "files/tree/PlanTree.h"
 #include "lang/BatchErrorText.h"
 #include "lang/Texts.h"
+#include "rules/RuleList.h"
 #include "rules/StoredRuleSets.h"
 
 #include <QCoreApplication>
@@ -80,13 +82,14 @@ BatchFailure shownFailure(BatchFailure failure)
     return failure;
 }
 
-void printItems(const CliOptions &options, const QString &folder, const QList<RenameItem> &items)
+void printItems(const CliOptions &options, const QString &folder, const QList<RenameItem> &items,
+                const QStringList *foldersMade = nullptr)
 {
     qsizetype counts[std::size(AllStatuses)] = {};
     for (const RenameItem &item : items)
         ++counts[static_cast<int>(item.status)];
 
-    WriteItems(stdout, options, folder, items);
+    WriteItems(stdout, options, folder, items, foldersMade);
 
     const qsizetype problems =
         counts[static_cast<int>(RenameStatus::Refused)] + counts[static_cast<int>(RenameStatus::Failed)];
@@ -362,25 +365,47 @@ bool reportPassed(const QString &folder, const TreeListing &tree)
     return !unreadable;
 }
 
-// A preview across subfolders: each folder listed and planned as a folder of its own, its files
-// shown by their paths from FOLDER, folder by folder in the walk's order.
-int previewTree(const CliOptions &options, const QString &folder, const JournalStore &store)
+// The folders a preview takes in: the tree under FOLDER with --subfolders, otherwise FOLDER alone.
+// False, said, when FOLDER itself cannot be read.
+bool foldersOf(const CliOptions &options, const QString &folder, TreeListing &tree, bool &everyFolderRead)
 {
-    const TreeListing tree = ListTree(options.folder);
+    everyFolderRead = true;
+    if (!options.subfolders) {
+        tree.ok = true;
+        tree.folders.append(TreeFolder{});
+        return true;
+    }
+    tree = ListTree(options.folder);
     if (!tree.ok) {
         printError(Tr(Language::En, Text::FolderErrorText).arg(shownFolder(folder), tree.reason));
-        return exitUsage;
+        return false;
     }
-    bool everyFolderRead = reportPassed(folder, tree);
+    everyFolderRead = reportPassed(folder, tree);
+    return true;
+}
+
+// A preview across subfolders, or of files put in folders by their tags. Each folder is listed on
+// its own; each file is shown by its path from FOLDER, folder by folder in the walk's order. Where
+// the rules put files in folders, the whole list is planned as one (PlanTree); otherwise each
+// folder is planned on its own, as without --subfolders.
+int previewTree(const CliOptions &options, const QString &folder, const JournalStore &store)
+{
+    TreeListing tree;
+    bool everyFolderRead = true;
+    if (!foldersOf(options, folder, tree, everyFolderRead))
+        return exitUsage;
+    const bool intoFolders = RuleList(options.rules).makesFolders();
     QList<RenameItem> items;
+    QList<TreeEntry> entries;
     for (const TreeFolder &place : tree.folders) {
         const QString path = TreePath(options.folder, place.path);
+        const QString shownPath = shownFolder(TreePath(folder, place.path));
         FolderJob job(path, options.rules.anyOn());
         QList<qint32> listed;
         QStringList refusedPieces;
         QString reason;
         if (!job.listEntries(options.filter, listed, refusedPieces, reason)) {
-            printError(Tr(Language::En, Text::FolderErrorText).arg(shownFolder(TreePath(folder, place.path)), reason));
+            printError(Tr(Language::En, Text::FolderErrorText).arg(shownPath, reason));
             everyFolderRead = false;
             continue;
         }
@@ -393,17 +418,41 @@ int previewTree(const CliOptions &options, const QString &folder, const JournalS
                 printError(unfinished->damaged ? damagedHint(*unfinished)
                                                : recoverHint(TreePath(folder, place.path), *unfinished));
         }
+        if (intoFolders) {
+            entries.append(job.treeEntries(listed, options.rules, place.path));
+            continue;
+        }
         RenamePlan plan = job.plan(listed, options.rules);
         if (!plan.temporaries.isEmpty())
             printError(QStringLiteral("the folder %1 holds %2 file(s) under a temporary name that an interrupted batch "
                                       "may have left: %3")
-                           .arg(shownFolder(TreePath(folder, place.path)))
+                           .arg(shownPath)
                            .arg(plan.temporaries.size())
                            .arg(shownNames(plan.temporaries)));
         prefixItems(plan.items, place.path);
         items.append(std::move(plan.items));
     }
-    printItems(options, folder, items);
+    QStringList foldersMade;
+    if (intoFolders) {
+        TreePlan plan = PlanTree(options.folder, entries);
+        entries.clear();
+        items.reserve(plan.items.size());
+        for (TreeItem &planned : plan.items) {
+            RenameItem item = std::move(planned.item);
+            const QString &from = plan.folders.at(planned.fromFolder);
+            const QString &to = plan.folders.at(planned.toFolder);
+            const bool same = item.to == item.from && from == to;
+            item.from = (from.isEmpty() ? QByteArray() : FileName::encode(from) + '/') + item.from;
+            item.to = same ? item.from : (to.isEmpty() ? QByteArray() : FileName::encode(to) + '/') + item.to;
+            items.append(std::move(item));
+        }
+        foldersMade = std::move(plan.foldersMade);
+        if (!options.json) {
+            for (const QString &made : std::as_const(foldersMade))
+                printError(QStringLiteral("would make the folder %1").arg(shownFolder(TreePath(folder, made))));
+        }
+    }
+    printItems(options, folder, items, intoFolders ? &foldersMade : nullptr);
     return quickExit(everyFolderRead ? exitFor(items) : exitUsage);
 }
 
@@ -453,7 +502,7 @@ int run(int argc, char **argv)
     if (options.action == CliAction::Undo || options.action == CliAction::RecoverFinish ||
         options.action == CliAction::RecoverRollback)
         return replay(options, folder, store, unfinished);
-    if (options.subfolders) {
+    if (options.subfolders || RuleList(options.rules).makesFolders()) {
         if (unfinished)
             printError(recoverHint(folder, *unfinished));
         return previewTree(options, folder, store);

@@ -2,6 +2,8 @@
 #include "files/FolderJob.h"
 
 #include "files/FileName.h"
+#include "files/RuleFiles.h"
+#include "files/RunRules.h"
 #include "files/rename/FolderReadAhead.h"
 #include "files/rename/ReadListing.h"
 
@@ -50,6 +52,34 @@ RenamePlan FolderJob::plan(const FileList &files, const PreviewList &preview)
 RenamePlan FolderJob::plan(const QList<qint32> &listed, const RuleSettings &rules)
 {
     return PlanRename(m_folder, listed, rules, m_read);
+}
+
+QList<TreeEntry> FolderJob::treeEntries(const QList<qint32> &listed, const RuleSettings &rules, const QString &relative)
+{
+    QList<TreeEntry> entries(listed.size());
+    QString error;
+    if (!m_read->waitForNames(error))
+        return {};
+    const FolderEntries &read = m_read->entries();
+    const RuleList newNames(rules);
+    const RuleFiles inFiles(newNames, m_folder);
+    QList<QByteArray> names(listed.size());
+    for (qsizetype k = 0; k < listed.size(); ++k) {
+        const QByteArray name = read.bytes(listed.at(k));
+        names[k] = QByteArray(name.constData(), name.size()); // a copy each: the entries outlive this job
+    }
+    RunRules(
+        newNames, inFiles, listed.size(), [&names](qsizetype k) -> const QByteArray & { return names.at(k); },
+        [&](int, qsizetype k, const QString &, RuleResult &&made) {
+            TreeEntry &entry = entries[k];
+            entry.folder = relative;
+            entry.name = names.at(k);
+            entry.newName = std::move(made.name);
+            entry.folders = std::move(made.folders);
+            entry.refusal = std::move(made.refusal);
+        },
+        RunToTheEnd{}, true);
+    return entries;
 }
 
 void FolderJob::keepOnlyNames()

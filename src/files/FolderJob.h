@@ -4,6 +4,7 @@
 #include "files/ListFiles.h"
 #include "files/PreviewNames.h"
 #include "files/rename/BatchRename.h"
+#include "files/tree/PlanTree.h"
 
 #include <QString>
 
@@ -35,6 +36,11 @@ public:
     RenamePlan plan(const FileList &files, const PreviewList &preview);
     // The plan for every entry listed by listEntries, with the new names made on the way.
     RenamePlan plan(const QList<qint32> &listed, const RuleSettings &rules);
+
+    // The entries listed by listEntries as files of a plan across a tree (PlanTree), each with what
+    // the rules made of it, the folders they put it in included. `relative`: this folder's path from
+    // the tree's root.
+    QList<TreeEntry> treeEntries(const QList<qint32> &listed, const RuleSettings &rules, const QString &relative);
 
     // Lets go of all but the read's names, which the plans' items refer to: for a caller that has
     // made its last plan and will not relist.

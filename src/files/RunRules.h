@@ -14,6 +14,7 @@ struct RuleResult
 {
     QString name;
     RuleRefusal refusal;
+    QStringList folders; // the folders the rules put the file in, where the caller takes them
 };
 
 // How many files RunRules names between two looks at its watch: often enough to stop in a moment
@@ -37,9 +38,11 @@ struct RunToTheEnd
 //   from several threads at once.
 // Every callable is a template parameter, so the compiler sees through each file's call. Returns
 // whether every file was named (false: the watch stopped the run first).
+// `intoFolders`: the caller can move a file to other folders, so a rule may put it there
+// (RuleResult::folders); otherwise such a rule refuses the file.
 template <typename OldName, typename Done, typename Watch = RunToTheEnd>
 bool RunRules(const RuleList &rules, const RuleFiles &files, qsizetype count, OldName &&oldName, Done &&done,
-              Watch &&watch = {})
+              Watch &&watch = {}, bool intoFolders = false)
 {
     std::atomic<bool> cut{false};
     files.forEachPart(count, [&](int slot, qsizetype from, qsizetype to) {
@@ -49,7 +52,10 @@ bool RunRules(const RuleList &rules, const RuleFiles &files, qsizetype count, Ol
                 const QByteArray &onDisk = oldName(k);
                 const QString name = FileName::decode(onDisk);
                 RuleResult made;
-                made.name = rules.newName(name, files.context(onDisk, k, count, &made.refusal));
+                RuleContext context = files.context(onDisk, k, count, &made.refusal);
+                if (intoFolders)
+                    context.folders = &made.folders;
+                made.name = rules.newName(name, context);
                 if (made.refusal)
                     made.name = name; // the file keeps its name
                 done(slot, k, name, std::move(made));

@@ -20,6 +20,7 @@ public:
 
     QString apply(QString name, const RuleContext &context) const override;
     bool readsFile() const override { return true; }
+    bool makesFolders() const override { return m_pattern && m_pattern->makesFolders(); }
 
 private:
     std::optional<TagPattern> m_pattern;

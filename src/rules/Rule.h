@@ -64,4 +64,6 @@ public:
     virtual qsizetype growth() const { return 0; }
     // Whether the rule looks inside the file (its tags), so the caller knows to offer them.
     virtual bool readsFile() const { return false; }
+    // Whether the rule may put the file in other folders (RuleContext::folders).
+    virtual bool makesFolders() const { return false; }
 };

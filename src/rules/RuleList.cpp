@@ -21,6 +21,11 @@ bool RuleList::readsFiles() const
     return std::any_of(m_rules.cbegin(), m_rules.cend(), [](const auto &rule) { return rule->readsFile(); });
 }
 
+bool RuleList::makesFolders() const
+{
+    return std::any_of(m_rules.cbegin(), m_rules.cend(), [](const auto &rule) { return rule->makesFolders(); });
+}
+
 // Applying the rules name by name gives the same result as applying each rule to the whole list
 // before the next, because every rule looks at one file only.
 QString RuleList::newName(QString name, const RuleContext &context) const

@@ -21,6 +21,8 @@ public:
     qsizetype size() const { return qsizetype(m_rules.size()); }
     // Whether a rule that is on looks inside the files.
     bool readsFiles() const;
+    // Whether a rule that is on may put files in other folders.
+    bool makesFolders() const;
 
 private:
     std::vector<std::unique_ptr<const Rule>> m_rules;

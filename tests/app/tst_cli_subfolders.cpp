@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // velmora-cli across subfolders, run as a user or a script would on real temporary trees.
 
+#include "TaggedFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
@@ -35,10 +37,20 @@ Run runCli(const QStringList &args)
             p.readAllStandardError()};
 }
 
-bool makeFile(const QString &path)
+bool makeFile(const QString &path, const QByteArray &content = {})
 {
     QFile file(path);
-    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(content) == content.size();
+}
+
+// An MP3 of one album's track.
+QByteArray track(const char *artist, const char *album, const char *number, const char *title)
+{
+    return TaggedFiles::mp3({{"TPE1", QString::fromUtf8(artist)},
+                             {"TALB", QString::fromUtf8(album)},
+                             {"TRCK", QString::fromUtf8(number)},
+                             {"TIT2", QString::fromUtf8(title)}});
 }
 
 // Every file under `root`, by its path from it.
@@ -126,6 +138,42 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY(!run.out.contains("elsewhere"));
         QVERIFY2(run.err.contains("not entering") && run.err.contains("abba/out"), run.err.constData());
+    }
+
+    // A "/" in the pattern's own text puts each file in folders from its tags: a folder already
+    // there in another case is the one used, a new one is spelled as its first file spells it, and
+    // two files given one path are one too many.
+    void foldersFromTags()
+    {
+        const QString root = m_dir.path() + QStringLiteral("/tagged");
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/queen")));
+        QVERIFY(makeFile(root + QStringLiteral("/a.mp3"), track("Queen", "A Night", "1/12", "Death on Two Legs")));
+        QVERIFY(makeFile(root + QStringLiteral("/b.mp3"), track("ABBA", "Gold", "2", "Take a Chance")));
+        QVERIFY(makeFile(root + QStringLiteral("/c.mp3"), track("Abba", "gold", "02", "Take a Chance")));
+        QVERIFY(makeFile(root + QStringLiteral("/d.mp3"), track("AC/DC", "..", "3", "Hells Bells")));
+        const QStringList before = filesUnder(root);
+        const QStringList args{QStringLiteral("--tags"), QStringLiteral("%artist%/%album%/%track% - %title%"), root};
+        const Run run = runCli(args);
+        QCOMPARE(run.exitCode, 1);
+        const QList<QByteArray> lines = run.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0), QByteArray("a.mp3 -> queen/A Night/01 - Death on Two Legs.mp3  [rename]"));
+        QCOMPARE(lines.at(1), QByteArray("b.mp3 -> ABBA/Gold/02 - Take a Chance.mp3  [rename]"));
+        QVERIFY2(lines.at(2).startsWith("c.mp3 -> ABBA/Gold/02 - Take a Chance.mp3  [refused: \"b.mp3\", earlier"),
+                 lines.at(2).constData());
+        QVERIFY2(lines.at(3).startsWith("d.mp3 -> d.mp3  [refused: The file has no album tag."),
+                 lines.at(3).constData());
+        QVERIFY2(run.err.contains("would make the folder") && run.err.contains("queen/A Night"), run.err.constData());
+
+        const Run json = runCli(QStringList(args) << QStringLiteral("--json"));
+        const QJsonObject doc = QJsonDocument::fromJson(json.out).object();
+        QCOMPARE(doc.value(QStringLiteral("folders"))[QStringLiteral("made")].toArray().toVariantList(),
+                 QVariantList({QStringLiteral("queen/A Night"), QStringLiteral("ABBA"), QStringLiteral("ABBA/Gold")}));
+        QCOMPARE(filesUnder(root), before);
+
+        const Run rename = runCli(QStringList(args) << QStringLiteral("--rename"));
+        QCOMPARE(rename.exitCode, 2);
+        QCOMPARE(filesUnder(root), before);
     }
 
     // Moves across a tree are not journaled yet: nothing is renamed, and the person is told.

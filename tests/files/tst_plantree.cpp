@@ -139,9 +139,6 @@ private slots:
         QTest::newRow("a folder of the path is a file")
             << Layout{u"a.mp3"_qs, u"Queen"_qs} << Entries{u"|a.mp3|One.mp3|Queen/Live"_qs}
             << Outcome{u"refused folder-is-file"_qs} << QStringList{};
-        QTest::newRow("two folders on disk differ only in case")
-            << Layout{u"a.mp3"_qs, u"Queen/"_qs, u"queen/"_qs} << Entries{u"|a.mp3|One.mp3|QUEEN"_qs}
-            << Outcome{u"refused two-cases"_qs} << QStringList{};
         QTest::newRow("a chain across folders")
             << Layout{u"A/x.mp3"_qs, u"B/y.mp3"_qs} << Entries{u"A|x.mp3|y.mp3|B"_qs, u"B|y.mp3|z.mp3|C"_qs}
             << Outcome{u"rename B/y.mp3"_qs, u"rename C/z.mp3"_qs} << QStringList{u"C"_qs};
@@ -159,6 +156,10 @@ private slots:
         QTest::newRow("a folder that a refused file alone needs is not made")
             << Layout{u"a.mp3"_qs} << Entries{u"|a.mp3|!"_qs} << Outcome{u"refused missing-tag"_qs} << QStringList{};
 #ifndef Q_OS_WIN
+        // Folders that differ only in case, and links, are made by Linux's own calls here.
+        QTest::newRow("two folders on disk differ only in case")
+            << Layout{u"a.mp3"_qs, u"Queen/"_qs, u"queen/"_qs} << Entries{u"|a.mp3|One.mp3|QUEEN"_qs}
+            << Outcome{u"refused two-cases"_qs} << QStringList{};
         QTest::newRow("a folder of the path is a link, never followed")
             << Layout{u"a.mp3"_qs, u"elsewhere/"_qs, u"Queen->elsewhere"_qs} << Entries{u"|a.mp3|One.mp3|Queen"_qs}
             << Outcome{u"refused folder-is-link"_qs} << QStringList{};
