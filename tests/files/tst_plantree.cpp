@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The plan of a batch across a tree, checked against real trees made in the test: folders made or
 // found whatever their case, and every path that is taken, blocked or shared refused.
+#include "TaggedFiles.h"
+#include "files/FolderJob.h"
 #include "files/tree/PlanTree.h"
 
 #include <QDir>
@@ -181,6 +183,55 @@ private slots:
             got.append(outcomeOf(plan, item));
         QCOMPARE(got, outcome);
         QCOMPARE(plan.foldersMade, made);
+    }
+
+    // A tag that climbs up, hides, or names a path of its own makes one folder under the root,
+    // or none; a value too long for a name is cut to one.
+    void hostileTagsStayInTheTree_data()
+    {
+        QTest::addColumn<QString>("album");
+        QTest::addColumn<QString>("folder"); // the folder made; empty: the file is refused
+
+        QTest::newRow("..") << u".."_qs << QString();
+        QTest::newRow("only dots") << u"...."_qs << QString();
+        QTest::newRow("only spaces") << u"   "_qs << QString();
+        QTest::newRow("../../x") << u"../../x"_qs << u"-..-x"_qs;
+        QTest::newRow("..\\..\\x") << u"..\\..\\x"_qs << u"\\..\\x"_qs;
+        QTest::newRow("a leading dot") << u".hidden"_qs << u"hidden"_qs;
+        QTest::newRow("right-to-left override") << u"evil\u202Egpj"_qs << u"evilgpj"_qs;
+        QTest::newRow("10 KB album") << QString(10000, u'a') << QString(255, u'a');
+    }
+    void hostileTagsStayInTheTree()
+    {
+        QFETCH(QString, album);
+        QFETCH(QString, folder);
+#ifdef Q_OS_WIN
+        if (folder.contains(u'\\'))
+            folder.replace(u'\\', u'_'); // Windows names hold no backslash
+#endif
+        QTemporaryDir dir;
+        QFile file(dir.path() + QStringLiteral("/a.mp3"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(TaggedFiles::mp3({{"TALB", album}, {"TIT2", u"Song"_qs}}));
+        file.close();
+        RuleSettings rules;
+        rules.set(u"tags"_qs, true, {u"%album%/%title%"_qs});
+        FolderJob job(dir.path());
+        QList<qint32> listed;
+        QStringList refusedPieces;
+        QString error;
+        QVERIFY(job.listEntries(u"*.mp3"_qs, listed, refusedPieces, error));
+        const TreePlan plan = PlanTree(dir.path(), job.treeEntries(listed, rules, QString()));
+        QCOMPARE(plan.items.size(), 1);
+        const TreeItem &item = plan.items.first();
+        if (folder.isEmpty()) {
+            QCOMPARE(item.item.status, RenameStatus::Refused);
+            QVERIFY(plan.foldersMade.isEmpty());
+            return;
+        }
+        QCOMPARE(item.item.status, RenameStatus::Rename);
+        QCOMPARE(plan.folders.at(item.toFolder), folder);
+        QCOMPARE(plan.foldersMade, QStringList{folder});
     }
 };
 
