@@ -14,7 +14,7 @@ namespace {
 
 QString pathIn(const QString &folder, const QString &name)
 {
-    return folder.endsWith(u'\\') ? folder + name : folder + u'\\' + name;
+    return folder.endsWith(u'\\') ? QString(folder + name) : QString(folder + u'\\' + name);
 }
 
 std::wstring longPathOf(const QString &path)
