@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Windows package under wine, on a wine prefix that has never seen it: the zip and the
-# installer hold the same files, Qt's and TagLib's DLLs among them; every DLL a program, plugin or
+# installer hold the same files, Qt's, TagLib's and zlib's DLLs among them; every DLL a program, plugin or
 # DLL of the package imports is in the package or in Windows; the silent install (/S) puts the
 # programs, the Start menu entry and the uninstall entry in place; the installed velmora-cli gives
 # its version, previews and renames a small folder of music files; the installed window program
@@ -70,7 +70,7 @@ wineserver -w
 (cd "$install_dir" && find . -type f | LC_ALL=C sort)
 
 expected=(LICENSE.txt Uninstall.exe bin/velmora.exe bin/velmora-cli.exe bin/Qt6Core.dll bin/Qt6Gui.dll
-    bin/Qt6Widgets.dll bin/libtag.dll bin/platforms/qwindows.dll bin/translations/qtbase_nl.qm)
+    bin/Qt6Widgets.dll bin/libtag.dll bin/zlib1.dll bin/platforms/qwindows.dll bin/translations/qtbase_nl.qm)
 for file in "${expected[@]}"; do
     [ -f "$install_dir/$file" ] || fail "the install lacks $file"
 done

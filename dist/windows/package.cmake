@@ -2,10 +2,11 @@
 # rules, so both hold the same files (scripts/package-windows.sh builds and checks them).
 #
 # Windows has no shared Qt, TagLib or C++ runtime to depend on, so everything the two programs load
-# comes along in bin/: Qt's DLLs, TagLib's, the compiler's runtime DLLs, the platform plugin in
-# bin/platforms and the style in bin/styles (Qt looks for plugins beside the program), and Qt's own
-# Dutch texts in bin/translations. With QtCore's DLL beside the program and no import library above it, Qt takes
-# the program's folder as its prefix, and that is where QLibraryInfo::TranslationsPath points.
+# comes along in bin/: Qt's DLLs, TagLib's and its zlib, the compiler's runtime DLLs, the platform
+# plugin in bin/platforms and the style in bin/styles (Qt looks for plugins beside the program),
+# and Qt's own Dutch texts in bin/translations. With QtCore's DLL beside the program and no import
+# library above it, Qt takes the program's folder as its prefix, and that is where
+# QLibraryInfo::TranslationsPath points.
 
 # Qt Concurrent's run() and futures are templates in its headers: the window links the library but
 # imports nothing from its DLL, so the DLL stays out (scripts/package-windows.sh checks that every
@@ -17,8 +18,19 @@ endif()
 foreach(target ${qt_dlls})
     install(FILES $<TARGET_FILE:${target}> DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
-# TagLib, as built for Windows from Debian's source (scripts/build-taglib-windows.sh).
+# TagLib, as built for Windows from Debian's source (scripts/build-taglib-windows.sh), and the zlib
+# it reads compressed ID3v2 frames with: Debian's zlib for Windows (libz-mingw-w64), zlib1.dll,
+# where the compiler finds its libraries.
 install(FILES $<TARGET_FILE:TagLib::TagLib> DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(MINGW)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=zlib1.dll
+                    OUTPUT_VARIABLE zlib_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${zlib_dll}" OR NOT EXISTS "${zlib_dll}")
+        message(FATAL_ERROR "TagLib's zlib1.dll is not found (Debian: libz-mingw-w64)")
+    endif()
+    get_filename_component(zlib_dll "${zlib_dll}" REALPATH)
+    install(FILES ${zlib_dll} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 # The windows platform plugin needs Core and Gui only, the style Widgets too: Qt's OpenGL DLLs
 # stay behind.
 if(VELMORA_BUILD_WINDOW)
