@@ -12,6 +12,10 @@ target_sources(velmora_core PRIVATE
     files/RuleFiles.h files/RuleFiles.cpp
     files/Selection.h files/Selection.cpp
 )
+# What only Windows can tell of a Windows path: the current drive and folders that make it whole.
+if(WIN32)
+    target_sources(velmora_core PRIVATE files/WindowsNames_win.cpp)
+endif()
 
 # Batch renaming: plan, journal, run, undo, recover.
 include(${CMAKE_CURRENT_LIST_DIR}/rename/sources.cmake)
