@@ -67,8 +67,10 @@ cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$work/mingw.cm
 cmake --build "$work/build" -j "${JOBS:-$(nproc)}" >&2
 cmake --install "$work/build" >&2
 rm -rf "$work/build"
-# TagLib leaves zlib out without a word when it cannot use it: the DLL must import it.
-if ! x86_64-w64-mingw32-objdump -p "$prefix"/bin/libtag*.dll | grep -qi 'DLL Name: zlib1.dll'; then
+# TagLib leaves zlib out without a word when it cannot use it: the DLL must import it. (Read whole
+# first: grep -q would stop reading, and under pipefail objdump's SIGPIPE would pass for a failure.)
+imports=$(x86_64-w64-mingw32-objdump -p "$prefix"/bin/libtag*.dll)
+if ! grep -qi 'DLL Name: zlib1.dll' <<<"$imports"; then
     echo "build-taglib-windows: the TagLib built does not use zlib (zlib1.dll)" >&2
     rm -rf "$prefix"
     exit 1
