@@ -15,15 +15,20 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
 # libutfcpp-dev: Debian's source takes its UTF-8 helpers (headers only) from that package instead of
-# the copy in TagLib's tarball.
-"$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix dpkg-dev libtag1-dev libutfcpp-dev >&2
+# the copy in TagLib's tarball. libz-mingw-w64-dev: zlib for Windows (zlib1.dll), which TagLib needs
+# for the ID3v2 frames stored compressed.
+"$root/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix dpkg-dev libtag1-dev libutfcpp-dev libz-mingw-w64-dev \
+    binutils-mingw-w64-x86-64 >&2
+mingw=/usr/x86_64-w64-mingw32
 
 version=$(dpkg-query -W -f='${Version}' libtag1-dev)
 flags=(
     -DBUILD_SHARED_LIBS=ON -DCMAKE_BUILD_TYPE=Release
     -DBUILD_BINDINGS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF
-    # Without zlib TagLib reads every tag but the rare ID3v2 frames stored compressed.
-    -DWITH_ZLIB=OFF
+    # With zlib, as the Linux TagLib has it, TagLib reads the ID3v2 frames stored compressed too.
+    # Named here, not searched for: a zlib found elsewhere (or none, which TagLib takes quietly)
+    # would make another library under the same key.
+    -DWITH_ZLIB=ON -DZLIB_INCLUDE_DIR=$mingw/include -DZLIB_LIBRARY=$mingw/lib/libz.dll.a
     "-DCMAKE_CXX_FLAGS=-isystem /usr/include/utf8cpp"
 )
 key=$(printf '%s\n' "$version" "${flags[@]}" | sha256sum | cut -c1-16)
@@ -62,4 +67,12 @@ cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$work/mingw.cm
 cmake --build "$work/build" -j "${JOBS:-$(nproc)}" >&2
 cmake --install "$work/build" >&2
 rm -rf "$work/build"
+# TagLib leaves zlib out without a word when it cannot use it: the DLL must import it. (Read whole
+# first: grep -q would stop reading, and under pipefail objdump's SIGPIPE would pass for a failure.)
+imports=$(x86_64-w64-mingw32-objdump -p "$prefix"/bin/libtag*.dll)
+if ! grep -qi 'DLL Name: zlib1.dll' <<<"$imports"; then
+    echo "build-taglib-windows: the TagLib built does not use zlib (zlib1.dll)" >&2
+    rm -rf "$prefix"
+    exit 1
+fi
 echo "$prefix"

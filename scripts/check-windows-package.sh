@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Windows package under wine, on a wine prefix that has never seen it: the zip and the
-# installer hold the same files, Qt's and TagLib's DLLs among them; every DLL a program, plugin or
-# DLL of the package imports is in the package or in Windows; the silent install (/S) puts the
-# programs, the Start menu entry and the uninstall entry in place; the installed velmora-cli gives
-# its version, previews and renames a small folder of music files; the installed window program
-# opens its window (on Xvfb, with the package's own platform plugin); and the silent uninstall
-# takes everything away again. Any fault ends it with a nonzero exit.
+# installer hold the same files, Qt's, TagLib's and zlib's DLLs among them, and the licences of
+# Velmora and of each library; every DLL a program, plugin or DLL of the package imports is in the
+# package or in Windows; the silent install (/S) puts the programs, the Start menu entry and the
+# uninstall entry in place; the installed velmora-cli gives its version, previews and renames a
+# small folder of music files; the installed window program opens its window (on Xvfb, with the
+# package's own platform plugin); and the silent uninstall takes everything away again. Any fault
+# ends it with a nonzero exit.
 # Usage: scripts/check-windows-package.sh INSTALLER.exe ZIP
 # A fresh wine prefix is made for the check and removed after; WINEPREFIX names one to use instead.
 set -euo pipefail
@@ -69,11 +70,36 @@ wineserver -w
 [ -d "$install_dir" ] || fail "the installer made no $install_dir"
 (cd "$install_dir" && find . -type f | LC_ALL=C sort)
 
-expected=(LICENSE.txt Uninstall.exe bin/velmora.exe bin/velmora-cli.exe bin/Qt6Core.dll bin/Qt6Gui.dll
-    bin/Qt6Widgets.dll bin/libtag.dll bin/platforms/qwindows.dll bin/translations/qtbase_nl.qm)
+expected=(Uninstall.exe bin/velmora.exe bin/velmora-cli.exe bin/Qt6Core.dll bin/Qt6Gui.dll
+    bin/Qt6Widgets.dll bin/libtag.dll bin/zlib1.dll bin/platforms/qwindows.dll bin/translations/qtbase_nl.qm)
 for file in "${expected[@]}"; do
     [ -f "$install_dir/$file" ] || fail "the install lacks $file"
 done
+# Each licence, and what it must say: its title and version, or for a copyright file the licence it
+# names. Velmora's, then those of the libraries in bin/.
+licences=(
+    "Velmora/LICENSE.txt|GNU GENERAL PUBLIC LICENSE|Version 3, 29 June 2007"
+    "Qt/copyright.txt|Upstream-Name: qtbase|License: LGPL-3 or GPL-2"
+    "Qt/LGPL-3.txt|GNU LESSER GENERAL PUBLIC LICENSE|Version 3, 29 June 2007"
+    "Qt/GPL-3.txt|GNU GENERAL PUBLIC LICENSE|Version 3, 29 June 2007"
+    "Qt/GPL-2.txt|GNU GENERAL PUBLIC LICENSE|Version 2, June 1991"
+    "TagLib/copyright.txt|Upstream-Name: TagLib|License: LGPL-2.1 or MPL-1.1"
+    "TagLib/LGPL-2.1.txt|GNU LESSER GENERAL PUBLIC LICENSE|Version 2.1, February 1999"
+    "TagLib/MPL-1.1.txt|MOZILLA PUBLIC LICENSE|Version 1.1"
+    "zlib/copyright.txt|Upstream-Name: zlib|License: Zlib"
+    "MinGW-w64/gcc-copyright.txt|GCC RUNTIME LIBRARY EXCEPTION|Version 3.1"
+    "MinGW-w64/mingw-w64-copyright.txt|mingw-w64-libraries/winpthreads"
+    "MinGW-w64/GPL-3.txt|GNU GENERAL PUBLIC LICENSE|Version 3, 29 June 2007"
+)
+for entry in "${licences[@]}"; do
+    IFS='|' read -r -a parts <<<"$entry"
+    file=$install_dir/licenses/${parts[0]}
+    [ -f "$file" ] || fail "the install lacks licenses/${parts[0]}"
+    for phrase in "${parts[@]:1}"; do
+        grep -qF "$phrase" "$file" || fail "licenses/${parts[0]} does not say \"$phrase\""
+    done
+done
+echo "the licences are in licenses/: ${#licences[@]} files"
 compgen -G "$install_dir/bin/styles/*.dll" >/dev/null || fail "the install has no style in bin/styles"
 [ -f "$start_menu/Velmora.lnk" ] || fail "no Start menu entry $start_menu/Velmora.lnk"
 [ -f "$start_menu/Uninstall.lnk" ] || fail "no Start menu entry for the uninstaller"

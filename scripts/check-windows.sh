@@ -47,8 +47,11 @@ while IFS= read -r source; do
     counterpart=$root/$source
     case "$source" in
         *_win.cpp)
+            # Its _linux or _posix counterpart; for what Windows adds to a shared file
+            # (WindowsNames_win.cpp), that file.
             counterpart=$root/${source%_win.cpp}_linux.cpp
             [ -f "$counterpart" ] || counterpart=$root/${source%_win.cpp}_posix.cpp
+            [ -f "$counterpart" ] || counterpart=$root/${source%_win.cpp}.cpp
             ;;
     esac
     command=$(awk -F'\t' -v f="$counterpart" '$1 == f { print $2; exit }' "$work/commands")

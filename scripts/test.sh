@@ -23,20 +23,30 @@ export QT_QPA_PLATFORM=offscreen
 
 # TagLib and Qt for Windows are built once and cached (scripts/build-taglib-windows.sh,
 # scripts/build-qt-windows.sh). On a machine that has no cache yet, their builds start now, one after
-# the other (each may fetch Debian's source through apt), at a lower priority, and fill the cores
-# that the Linux tests leave idle while they wait on the disk, on strace and on one another; the
-# Windows stages wait for them. The exit status says which failed: 1 TagLib, 2 Qt, 3 both.
+# the other (each may fetch Debian's source through apt), and they come first: they are the longest
+# road to the end of the run, as the Windows stages wait for them. The Linux stages go on beside
+# them at a lower priority, and take the cores the builds leave idle. The exit status says which
+# build failed: 1 TagLib, 2 Qt, 3 both.
 windows_pid=""
 if [ $quick -eq 0 ]; then
     mkdir -p "$root/build"
-    setsid nice -n 10 bash -c '
+    # In a process group of their own, for the kill below, but in this session: the kernel shares
+    # the processor out between sessions first (its autogroups) and by nice only within one, so in
+    # a session of their own (setsid) the builds would get half of it at most, whatever the nice.
+    set -m
+    bash -c '
         status=0
         "$1/scripts/build-taglib-windows.sh" >"$1/build/taglib-windows.log" 2>&1 || status=1
         "$1/scripts/build-qt-windows.sh" >"$1/build/qt-windows.log" 2>&1 || status=$((status + 2))
-        exit $status' windows-libraries "$root" &
+        exit $status' windows-libraries "$root" </dev/null &
     windows_pid=$!
+    set +m
     # A stage that fails ends the run: the builds beside it go too (they resume next time).
     trap 'kill -- "-$windows_pid" 2>/dev/null || true' EXIT
+    # Everything from here on, the Linux stages first, 10 steps of nice below the builds. renice -n
+    # sets the value in util-linux and adds it in POSIX: the run's own plus 10 is right for the
+    # one, and lower still for the other.
+    renice -n "$(($(nice) + 10))" -p $$ >/dev/null
 fi
 
 # What the crash-point test covered, or why it could not run (no root, no FUSE, no strace): so a

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a program of the Windows build under wine, with the DLLs of Qt for Windows and of MinGW-w64
 # on its path and Qt's plugins beside it: CMake's emulator for the Windows build's tests. Each
-# --dlls DIR puts another folder of DLLs on the path (TagLib's).
+# --dlls DIR puts another folder of DLLs on the path (TagLib's, zlib's).
 # Usage: scripts/wine-run.sh QT_PREFIX [--dlls DIR]... PROGRAM.exe [ARGS...]
 # WINEPREFIX defaults to ~/.cache/velmora/wine (see scripts/wine-prefix.sh).
 set -euo pipefail

@@ -2,10 +2,11 @@
 # rules, so both hold the same files (scripts/package-windows.sh builds and checks them).
 #
 # Windows has no shared Qt, TagLib or C++ runtime to depend on, so everything the two programs load
-# comes along in bin/: Qt's DLLs, TagLib's, the compiler's runtime DLLs, the platform plugin in
-# bin/platforms and the style in bin/styles (Qt looks for plugins beside the program), and Qt's own
-# Dutch texts in bin/translations. With QtCore's DLL beside the program and no import library above it, Qt takes
-# the program's folder as its prefix, and that is where QLibraryInfo::TranslationsPath points.
+# comes along in bin/: Qt's DLLs, TagLib's and its zlib, the compiler's runtime DLLs, the platform
+# plugin in bin/platforms and the style in bin/styles (Qt looks for plugins beside the program),
+# and Qt's own Dutch texts in bin/translations. With QtCore's DLL beside the program and no import
+# library above it, Qt takes the program's folder as its prefix, and that is where
+# QLibraryInfo::TranslationsPath points. Their licences are in licenses/.
 
 # Qt Concurrent's run() and futures are templates in its headers: the window links the library but
 # imports nothing from its DLL, so the DLL stays out (scripts/package-windows.sh checks that every
@@ -17,8 +18,19 @@ endif()
 foreach(target ${qt_dlls})
     install(FILES $<TARGET_FILE:${target}> DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
-# TagLib, as built for Windows from Debian's source (scripts/build-taglib-windows.sh).
+# TagLib, as built for Windows from Debian's source (scripts/build-taglib-windows.sh), and the zlib
+# it reads compressed ID3v2 frames with: Debian's zlib for Windows (libz-mingw-w64), zlib1.dll,
+# where the compiler finds its libraries.
 install(FILES $<TARGET_FILE:TagLib::TagLib> DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(MINGW)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=zlib1.dll
+                    OUTPUT_VARIABLE zlib_dll OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${zlib_dll}" OR NOT EXISTS "${zlib_dll}")
+        message(FATAL_ERROR "TagLib's zlib1.dll is not found (Debian: libz-mingw-w64)")
+    endif()
+    get_filename_component(zlib_dll "${zlib_dll}" REALPATH)
+    install(FILES ${zlib_dll} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 # The windows platform plugin needs Core and Gui only, the style Widgets too: Qt's OpenGL DLLs
 # stay behind.
 if(VELMORA_BUILD_WINDOW)
@@ -74,11 +86,42 @@ if(CMAKE_STRIP)
         endif()")
 endif()
 
-# The licence, with Windows line ends so that every editor shows it as lines.
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-string(REPLACE "\n" "\r\n" licence "${licence}")
-file(WRITE ${PROJECT_BINARY_DIR}/LICENSE.txt "${licence}")
-install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+# The licences, in licenses/, a folder for Velmora and one for each library the package carries:
+# Debian's copyright file for the source it was built from (the holders, and each licence named),
+# and the whole text of each licence it names, from Debian's common licences (base-files). Qt is
+# under the LGPL 3, which is the GPL 3 with added permissions, or the GPL 2; TagLib under the LGPL
+# 2.1 or the MPL 1.1; zlib's licence is whole in its copyright file; MinGW-w64's runtime is GCC's
+# (the GPL 3 with its runtime exception, which the copyright file holds) and MinGW-w64's
+# winpthreads. scripts/check-windows-package.sh checks that each is there.
+# Each file gets Windows line ends, so that every editor shows it as lines.
+function(velmora_licence folder name source)
+    if(NOT EXISTS ${source})
+        message(FATAL_ERROR "The Windows package needs ${source} (${ARGN})")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(READ ${source} text)
+    string(REPLACE "\n" "\r\n" text "${text}")
+    file(WRITE ${PROJECT_BINARY_DIR}/licenses/${folder}/${name} "${text}")
+    install(FILES ${PROJECT_BINARY_DIR}/licenses/${folder}/${name} DESTINATION licenses/${folder})
+endfunction()
+set(common /usr/share/common-licenses)
+velmora_licence(Velmora LICENSE.txt ${PROJECT_SOURCE_DIR}/LICENSE)
+velmora_licence(Qt copyright.txt /usr/share/doc/libqt6core6/copyright "Debian: libqt6core6")
+foreach(licence LGPL-3 GPL-3 GPL-2)
+    velmora_licence(Qt ${licence}.txt ${common}/${licence} "Debian: base-files")
+endforeach()
+velmora_licence(TagLib copyright.txt /usr/share/doc/libtag1v5/copyright "Debian: libtag1v5")
+foreach(licence LGPL-2.1 MPL-1.1)
+    velmora_licence(TagLib ${licence}.txt ${common}/${licence} "Debian: base-files")
+endforeach()
+velmora_licence(zlib copyright.txt /usr/share/doc/libz-mingw-w64/copyright "Debian: libz-mingw-w64")
+if(MINGW)
+    velmora_licence(MinGW-w64 gcc-copyright.txt /usr/share/doc/gcc-mingw-w64-base/copyright
+                    "Debian: gcc-mingw-w64-base")
+    velmora_licence(MinGW-w64 mingw-w64-copyright.txt /usr/share/doc/mingw-w64-common/copyright
+                    "Debian: mingw-w64-common")
+    velmora_licence(MinGW-w64 GPL-3.txt ${common}/GPL-3 "Debian: base-files")
+endif()
 
 # A Windows program carries a time stamp, which stripping sets to the present: two packs of one
 # build would differ, the installer from the zip too. Binutils takes SOURCE_DATE_EPOCH instead,
@@ -111,7 +154,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Tidy the names of music files in a folder
 set(CPACK_PACKAGE_FILE_NAME velmora-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Velmora)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Velmora)
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_BINARY_DIR}/licenses/Velmora/LICENSE.txt)
 set(CPACK_STRIP_FILES ON)
 
 # The Start menu gets the window program (and the uninstaller); the command-line tool is for
@@ -121,8 +164,11 @@ if(VELMORA_BUILD_WINDOW)
     set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\velmora.exe")
 endif()
 # The programs are 64-bit, so the installer is too: it then writes to the 64-bit Program Files and
-# registry without redirection.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# registry without redirection. The licence page has room for one licence, Velmora's; the text
+# under it names the others and where they are.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode
+  !define MUI_LICENSEPAGE_TEXT_BOTTOM \"Velmora comes with Qt, TagLib, zlib and the MinGW-w64 runtime; \
+their licences are in the licenses folder of the installation. Click I Agree to go on.\"")
 set(CPACK_NSIS_PACKAGE_NAME Velmora)
 set(CPACK_NSIS_DISPLAY_NAME Velmora)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CliOutput.h"
 
+#include "app/CliSystem.h"
 #include "files/FileName.h"
 #include "files/ShownName.h"
 #include "lang/ReasonText.h"
@@ -24,30 +25,41 @@ void OutputBuffer::append(const char *text)
 }
 
 namespace {
-int firstWriteError = 0; // the system's reason for the first write to standard output that failed
+QString firstWriteError; // the system's reason for the first write through an OutputBuffer that failed
 }
 
 void OutputBuffer::flush()
 {
-    // A failed write leaves the stream's error flag set; OutputError reports it at the end.
-    errno = 0;
-    if (!m_buffer.isEmpty() &&
-        std::fwrite(m_buffer.constData(), 1, static_cast<size_t>(m_buffer.size()), m_out) !=
-            static_cast<size_t>(m_buffer.size()) &&
-        firstWriteError == 0)
-        firstWriteError = errno;
+    // A failed write is reported by OutputError at the end.
+    const QString error = m_kind == Kind::Text ? CliSystem::writeText(m_out, m_buffer) : WriteBytes(m_out, m_buffer);
+    if (!error.isEmpty() && firstWriteError.isEmpty())
+        firstWriteError = error;
     m_buffer.clear();
-    if (std::fflush(m_out) != 0 && firstWriteError == 0)
-        firstWriteError = errno;
 }
 
 QString OutputError(FILE *out)
 {
     errno = 0;
-    if (std::fflush(out) == 0 && !std::ferror(out))
+    if (std::fflush(out) == 0 && !std::ferror(out) && firstWriteError.isEmpty())
         return {};
-    const int error = firstWriteError != 0 ? firstWriteError : errno;
-    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("write error");
+    if (!firstWriteError.isEmpty())
+        return firstWriteError;
+    return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : QStringLiteral("write error");
+}
+
+QString WriteBytes(FILE *out, QByteArrayView bytes)
+{
+    constexpr int unknown = -1;
+    int error = 0;
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, static_cast<size_t>(bytes.size()), out) != static_cast<size_t>(bytes.size()))
+        error = errno != 0 ? errno : unknown;
+    errno = 0;
+    if (std::fflush(out) != 0 && error == 0)
+        error = errno != 0 ? errno : unknown;
+    if (error == 0)
+        return {};
+    return error != unknown ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("write error");
 }
 
 QByteArray JsonString(const QString &text)
@@ -171,7 +183,7 @@ void WriteItems(FILE *file, const CliOptions &options, const QString &folder, co
     for (const RenameItem &item : items)
         ++counts[static_cast<int>(item.status)];
 
-    OutputBuffer out(file);
+    OutputBuffer out(file, options.json ? OutputBuffer::Kind::Utf8Document : OutputBuffer::Kind::Text);
     if (options.json) {
         out.append("{");
         appendNameFields(out, "folder", FileName::encode(folder));

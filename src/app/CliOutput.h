@@ -10,11 +10,17 @@
 #include <cstdio>
 
 // Builds the tool's output in memory, a line or an entry at a time, and writes it out in large
-// pieces: a hundred thousand names should not cost a hundred thousand writes.
+// pieces: a hundred thousand names should not cost a hundred thousand writes. Text goes out as
+// the stream shows it best (CliSystem::writeText: characters on a Windows console); a document for
+// programs (JSON) as UTF-8 bytes, wherever it goes.
 class OutputBuffer
 {
 public:
-    explicit OutputBuffer(FILE *out) : m_out(out) { m_buffer.reserve(chunkSize + 4096); }
+    enum class Kind { Text, Utf8Document };
+    explicit OutputBuffer(FILE *out, Kind kind = Kind::Text) : m_out(out), m_kind(kind)
+    {
+        m_buffer.reserve(chunkSize + 4096);
+    }
     ~OutputBuffer() { flush(); }
     OutputBuffer(const OutputBuffer &) = delete;
     OutputBuffer &operator=(const OutputBuffer &) = delete;
@@ -26,12 +32,17 @@ public:
 private:
     static constexpr qsizetype chunkSize = 1 << 16;
     FILE *m_out;
+    Kind m_kind;
     QByteArray m_buffer;
 };
 
 // Empty when everything written to `out` so far reached it; otherwise the system's reason (a full
 // disk, a closed pipe). Flushes first.
 QString OutputError(FILE *out);
+
+// Writes `bytes` to `out` as they are, and flushes it. Empty when they all went out; otherwise the
+// system's reason.
+QString WriteBytes(FILE *out, QByteArrayView bytes);
 
 // A JSON string literal for `text`, UTF-8.
 QByteArray JsonString(const QString &text);

@@ -2,6 +2,7 @@
 // velmora-cli on a POSIX system: names are bytes, signals are caught with sigaction.
 #include "app/CliSystem.h"
 
+#include "app/CliOutput.h"
 #include "files/FileName.h"
 
 #include <csignal>
@@ -22,6 +23,17 @@ QStringList arguments(int argc, char **argv)
 bool stderrIsTerminal()
 {
     return isatty(fileno(stderr));
+}
+
+// A terminal here reads UTF-8 (Qt takes the locale's text for UTF-8 too): bytes everywhere.
+TextWay textWay(std::FILE *)
+{
+    return TextWay::Utf8Bytes;
+}
+
+QString writeText(std::FILE *stream, QByteArrayView utf8)
+{
+    return WriteBytes(stream, utf8);
 }
 
 void catchInterruptions(void (*handler)(int))

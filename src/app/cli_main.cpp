@@ -30,9 +30,10 @@ namespace {
 constexpr int exitRefused = 1;
 constexpr int exitUsage = 2;
 
+// Errors, like the text on standard output, show every name as it is, on a Windows console too.
 void printError(const QString &message)
 {
-    std::fprintf(stderr, "velmora-cli: %s\n", message.toLocal8Bit().constData());
+    CliSystem::writeText(stderr, QString(QStringLiteral("velmora-cli: ") + message + u'\n').toUtf8());
 }
 
 // A folder or file name as a sentence on the terminal shows it: undecodable bytes as U+FFFD, and
@@ -122,17 +123,17 @@ RenameProgress terminalProgress()
             return;
         switch (stage) {
         case BatchStage::Moving:
-            std::fprintf(stderr, "\r%lld of %lld renamed%s", static_cast<long long>(done),
-                         static_cast<long long>(total), done == total ? "\n" : "");
+            CliSystem::writeText(stderr,
+                                 QByteArray('\r' + QByteArray::number(done) + " of " + QByteArray::number(total) +
+                                            " renamed" + (done == total ? "\n" : "")));
             break;
         case BatchStage::Syncing:
-            std::fputs("writing the new names to the disk...\n", stderr);
+            CliSystem::writeText(stderr, "writing the new names to the disk...\n");
             break;
         case BatchStage::Synced:
-            std::fputs("the new names are safely on the disk\n", stderr);
+            CliSystem::writeText(stderr, "the new names are safely on the disk\n");
             break;
         }
-        std::fflush(stderr);
     };
 }
 
@@ -473,15 +474,15 @@ int run(int argc, char **argv)
     if (!ParseCliOptions(CliSystem::arguments(argc, argv), options, error,
                          [&ruleSets](const QString &name, QString &why) { return ruleSets.read(name, why); })) {
         printError(error);
-        std::fprintf(stderr, "Try 'velmora-cli --help'.\n");
+        CliSystem::writeText(stderr, "Try 'velmora-cli --help'.\n");
         return exitUsage;
     }
     if (options.help) {
-        std::fputs(CliUsage().toLocal8Bit().constData(), stdout);
+        OutputBuffer(stdout).append(CliUsage().toUtf8());
         return 0;
     }
     if (options.version) {
-        std::printf("velmora-cli %s\n", VELMORA_VERSION_STRING);
+        OutputBuffer(stdout).append("velmora-cli " VELMORA_VERSION_STRING "\n");
         return 0;
     }
 

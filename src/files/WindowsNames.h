@@ -21,8 +21,18 @@ bool fromBytes(QByteArrayView bytes, QString &name);
 
 // The path as Windows' calls take it beyond 260 characters: "\\?\C:\x" for a drive path,
 // "\\?\UNC\server\share\x" for a network share. Separators become backslashes; a path already
-// in that form is left as it is.
+// in that form is left as it is. The path must be whole already: longPathIn makes it so.
 QString longPath(const QString &path);
+
+// The long path of `name` in `folder`, for every call that opens a file, or a folder, by its name.
+// `folder` is made whole first, as the system makes a path whole (GetFullPathNameW), so that every
+// form a person may type keeps its drive or share: "\Music" and "/Music" (the current drive's),
+// "Music" and ".\Music" (the current folder's), "C:Music" (drive C's current folder), "C:\Music"
+// and "\\server\share\Music". Then comes `name`, as it is, after one backslash: the system does
+// not read it as a path, so a name is never trimmed or taken for "..". Without a name, the
+// folder's own long path; a folder already in the long form is kept as it is. Windows only
+// (WindowsNames_win.cpp): it asks the system, whose current folders these are.
+QString longPathIn(const QString &folder, QStringView name = {});
 
 // True for the names Windows keeps for devices, with or without an extension: CON, PRN, AUX, NUL,
 // COM1 to COM9 and LPT1 to LPT9 (also with the superscript digits ¹ ² ³), in any letter case,

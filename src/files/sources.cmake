@@ -16,9 +16,10 @@ target_sources(velmora_core PRIVATE
     files/tree/PlanTree.h files/tree/PlanTree.cpp
 )
 # Walking a folder tree by handles: on Linux openat without following links, on Windows the Win32
-# calls with reparse points opened, not followed.
+# calls with reparse points opened, not followed. What only Windows can tell of a Windows path: the
+# current drive and folders that make it whole.
 if(WIN32)
-    target_sources(velmora_core PRIVATE files/tree/TreeFs_win.cpp)
+    target_sources(velmora_core PRIVATE files/tree/TreeFs_win.cpp files/WindowsNames_win.cpp)
 else()
     target_sources(velmora_core PRIVATE files/tree/TreeFs_linux.cpp files/rename/FileSystemKind_linux.h)
 endif()

@@ -88,6 +88,11 @@ void TstNameTags::named_data()
         << u"a\uFFFDb.mp3"_s << none << QString();
     QTest::newRow("Latin-1 text") << TaggedFiles::mp3Raw({{"TIT2", QByteArray::fromHex("00436166e9")}}) << u"%title%"_s
                                   << u"Caf\u00e9.mp3"_s << none << QString();
+    // A title stored compressed: TagLib reads it only where it is built with zlib, as Debian's
+    // TagLib is and, since it needs zlib too, the one built for Windows.
+    QTest::newRow("a title compressed with zlib")
+        << TaggedFiles::mp3Raw({TaggedFiles::compressedFrame("TIT2", "\x03" + u"Waterloo"_s.toUtf8())}) << u"%title%"_s
+        << u"Waterloo.mp3"_s << none << QString();
     // TagLib reads no text from a frame that is not the UTF-8 it says it is: no title.
     QTest::newRow("Latin-1 bytes in a frame said to be UTF-8")
         << TaggedFiles::mp3Raw({{"TIT2", QByteArray::fromHex("03436166e9")}}) << u"%title%"_s << QString()

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Windows names as the engine keeps them (pure, tested everywhere), and on Windows itself: what a
-// listing shows, a name Windows holds but UTF-8 cannot, and a folder name outside the ANSI code page.
+// listing shows, a name Windows holds but UTF-8 cannot, a folder name outside the ANSI code page,
+// and every form a folder's path can be typed in, tags read through each.
 #include "../UnderWine.h"
 #include "files/FolderJob.h"
 #include "files/WindowsNames.h"
 #include "files/rename/BatchRename.h"
 #include "rules/RuleSettings.h"
 
+#include "BothPlans.h"
+#include "TaggedFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,7 +38,21 @@ private slots:
     void listingLeavesOut();
     void unpairedSurrogateRenamedIntact();
     void folderOutsideTheCodePage();
+    void everyFormOfAFolder_data();
+    void everyFormOfAFolder();
+
+private:
+    static QString baseTemplate();
+    QTemporaryDir m_base{baseTemplate()}; // holds Music, with one tagged song
 };
+
+// Wine reads a path from the root with forward slashes ("/x") as the Unix path, on drive Z:, where
+// Windows takes the current drive's root: on Z:, under wine, both readings are one folder.
+QString TstWindowsNames::baseTemplate()
+{
+    const QString name = QStringLiteral("/tst_windowsnames-XXXXXX");
+    return RunningUnderWine() ? QStringLiteral("Z:/tmp") + name : QDir::tempPath() + name;
+}
 
 void TstWindowsNames::bytesAndBack_data()
 {
@@ -232,6 +251,89 @@ void TstWindowsNames::folderOutsideTheCodePage()
     QVERIFY2(p.waitForFinished(60000), qPrintable(p.errorString()));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     QCOMPARE(namesIn(folder), QStringList{QStringLiteral("a b.mp3")});
+#endif
+}
+
+// A folder typed in any form Windows takes is made whole, with its drive or share, before it is
+// put in the long form: "\\?\" before "\Music" alone names no file at all, and every read of its
+// tags was refused ("Invalid name"). Each form is given from the base folder, on its drive; the
+// tool reads the tags through it, and so do the window's plan and the tool's plan in process.
+void TstWindowsNames::everyFormOfAFolder_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("longPath"); // of song.mp3 in it
+    QTest::addColumn<bool>("onDisk");      // false: the path alone, no share or drive to read
+#ifdef Q_OS_WIN
+    QVERIFY(m_base.isValid());
+    const QString base = QDir::toNativeSeparators(m_base.path()); // "C:\users\...\Temp\tst_..."
+    QVERIFY2(base.size() > 3 && base[1] == u':' && base[2] == u'\\', qPrintable(base));
+    QVERIFY(QDir(base).mkdir(QStringLiteral("Music")));
+    QFile song(base + QStringLiteral("\\Music\\song.mp3"));
+    const QByteArray tagged =
+        TaggedFiles::mp3({{"TPE1", QStringLiteral("Abba")}, {"TIT2", QStringLiteral("Waterloo")}});
+    QVERIFY(song.open(QIODevice::WriteOnly) && song.write(tagged) == tagged.size());
+    song.close();
+
+    const QString drive = base.left(2);             // "C:"
+    const QString fromRoot = base.mid(2);           // "\users\...\Temp\tst_..."
+    const QString parent = base.section(u'\\', -1); // the base's own name, for a way up and back
+    const QString inMusic = QStringLiteral("\\\\?\\") + base + QStringLiteral("\\Music\\song.mp3");
+    QTest::newRow("from the current drive's root") << fromRoot + QStringLiteral("\\Music") << inMusic << true;
+    QTest::newRow("from the root, forward slashes")
+        << QDir::fromNativeSeparators(fromRoot) + QStringLiteral("/Music") << inMusic << true;
+    QTest::newRow("relative") << QStringLiteral("Music") << inMusic << true;
+    QTest::newRow("relative, with a dot") << QStringLiteral(".\\Music") << inMusic << true;
+    QTest::newRow("up and back") << QStringLiteral("..\\") + parent + QStringLiteral("\\Music") << inMusic << true;
+    QTest::newRow("relative to a drive's current folder") << drive + QStringLiteral("Music") << inMusic << true;
+    QTest::newRow("whole") << base + QStringLiteral("\\Music") << inMusic << true;
+    QTest::newRow("whole, forward slashes and one at the end")
+        << QDir::fromNativeSeparators(base) + QStringLiteral("/Music/") << inMusic << true;
+    QTest::newRow("already long") << QStringLiteral("\\\\?\\") + base + QStringLiteral("\\Music") << inMusic << true;
+    // Wine serves no share: these forms are checked as paths only.
+    QTest::newRow("a share") << QStringLiteral("\\\\server\\share\\Music")
+                             << QStringLiteral("\\\\?\\UNC\\server\\share\\Music\\song.mp3") << false;
+    QTest::newRow("a share, forward slashes") << QStringLiteral("//server/share/Music")
+                                              << QStringLiteral("\\\\?\\UNC\\server\\share\\Music\\song.mp3") << false;
+    QTest::newRow("a drive's root") << drive + QStringLiteral("\\")
+                                    << QStringLiteral("\\\\?\\") + drive + QStringLiteral("\\song.mp3") << false;
+#endif
+}
+
+void TstWindowsNames::everyFormOfAFolder()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the forms of a Windows path: drives, shares and their current folders");
+#else
+    QFETCH(QString, given);
+    QFETCH(QString, longPath);
+    QFETCH(bool, onDisk);
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_base.path()));
+    const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+
+    QCOMPARE(WindowsNames::longPathIn(given, u"song.mp3"), longPath);
+    if (!onDisk)
+        return;
+
+    RuleSettings rules;
+    rules.set(u"tags", true, {QStringLiteral("%artist% - %title%")});
+    const BothPlans plans = PlanBothWays(given, QStringLiteral("*.mp3"), rules);
+    QVERIFY2(plans.error.isEmpty(), qPrintable(plans.error));
+    for (const RenamePlan *plan : {&plans.fromPreview, &plans.direct}) {
+        QCOMPARE(plan->items.size(), 1);
+        QVERIFY2(plan->items.constFirst().status == RenameStatus::Rename,
+                 qPrintable(plan->items.constFirst().detail.text()));
+        QCOMPARE(plan->items.constFirst().toName(), QStringLiteral("Abba - Waterloo.mp3"));
+    }
+
+    QProcess tool;
+    tool.setWorkingDirectory(m_base.path());
+    tool.start(qEnvironmentVariable("VELMORA_BIN_DIR") + QStringLiteral("/velmora-cli"),
+               {QStringLiteral("--tags"), QStringLiteral("%artist% - %title%"), given});
+    QVERIFY2(tool.waitForFinished(60000), qPrintable(tool.errorString()));
+    const QByteArray out = tool.readAllStandardOutput().replace("\r\n", "\n");
+    QVERIFY2(tool.exitCode() == 0, QByteArray(out + tool.readAllStandardError()).constData());
+    QCOMPARE(out, QByteArray("song.mp3 -> Abba - Waterloo.mp3  [rename]\n"));
 #endif
 }
 

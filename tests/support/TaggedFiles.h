@@ -32,15 +32,30 @@ inline QByteArray synchsafe(quint32 v)
     return QByteArray(bytes, 4);
 }
 
-// An ID3v2.4 tag of frames given by their ids and their data exactly as stored (a text frame's
-// data starts with its encoding: 0 Latin-1, 1 UTF-16 with a byte order mark, 3 UTF-8), then two
-// MPEG-1 Layer III frames.
-using RawFrames = QList<std::pair<QByteArray, QByteArray>>;
+// An ID3v2.4 frame: its id, its data exactly as stored (a text frame's data starts with its
+// encoding: 0 Latin-1, 1 UTF-16 with a byte order mark, 3 UTF-8) and its flags.
+struct RawFrame
+{
+    QByteArray id;
+    QByteArray data;
+    quint16 flags = 0;
+};
+
+// A frame whose data is stored compressed, as ID3v2.4 allows: the flags say so (0x0008), and that
+// the data's length before compression comes first (0x0001, which compression needs), then a zlib
+// stream. qCompress gives that stream after its own four bytes of length.
+inline RawFrame compressedFrame(const QByteArray &id, const QByteArray &data)
+{
+    return {id, synchsafe(quint32(data.size())) + qCompress(data).mid(4), 0x0009};
+}
+
+// An ID3v2.4 tag of those frames, then two MPEG-1 Layer III frames.
+using RawFrames = QList<RawFrame>;
 inline QByteArray mp3Raw(const RawFrames &frames)
 {
     QByteArray body;
-    for (const auto &[id, data] : frames)
-        body += id + synchsafe(quint32(data.size())) + QByteArray(2, '\0') + data;
+    for (const auto &[id, data, flags] : frames)
+        body += id + synchsafe(quint32(data.size())) + char(flags >> 8) + char(flags & 0xff) + data;
     const QByteArray frame = QByteArray("\xff\xfb\x18\xc0", 4) + QByteArray(140, '\0');
     return QByteArray("ID3\x04\0\0", 6) + synchsafe(quint32(body.size())) + body + frame + frame;
 }

@@ -26,8 +26,7 @@ std::wstring pathOf(const QString &folder, const QByteArray &name)
     QString wide;
     if (!WindowsNames::fromBytes(name, wide))
         wide = QStringLiteral("?");
-    // A QString first: the string builder that "+" makes has no toStdWString().
-    return WindowsNames::longPath(QString(folder + u'\\' + wide)).toStdWString();
+    return WindowsNames::longPathIn(folder, wide).toStdWString();
 }
 
 // Where the folder is now: it is held open, so a folder renamed or moved while a batch runs is
@@ -87,9 +86,9 @@ bool Folder::open(const QString &path, QString &error)
         error = systemMessage(ERROR_PATH_NOT_FOUND); // the system's words, in its language
         return false;
     }
-    m_path = info.absoluteFilePath();
+    m_path = WindowsNames::longPathIn(path);
     // Every sharing allowed: the folder stays free to be renamed, moved or removed by others.
-    const HANDLE handle = CreateFileW(WindowsNames::longPath(m_path).toStdWString().c_str(), FILE_READ_ATTRIBUTES,
+    const HANDLE handle = CreateFileW(m_path.toStdWString().c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     m_handle = handle == INVALID_HANDLE_VALUE ? 0 : reinterpret_cast<qintptr>(handle);
@@ -280,7 +279,7 @@ bool refusedOutright(DWORD error)
 bool Folder::sync(QString &error)
 {
     const QString now = here(m_handle, m_path);
-    const std::wstring folder = WindowsNames::longPath(now).toStdWString();
+    const std::wstring folder = WindowsNames::longPathIn(now).toStdWString();
     m_twoStepsUnsynced = false; // every move here is one call
     DWORD why = flushHandleAt(folder, FILE_FLAG_BACKUP_SEMANTICS);
     if (why == 0)

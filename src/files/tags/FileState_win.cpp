@@ -3,8 +3,6 @@
 
 #include "files/WindowsNames.h"
 
-#include <QDir>
-
 #include <windows.h>
 
 std::optional<FileState> StateOfFile(const QString &folder, const QByteArray &rawName)
@@ -14,8 +12,7 @@ std::optional<FileState> StateOfFile(const QString &folder, const QByteArray &ra
     QString name;
     if (!WindowsNames::fromBytes(rawName, name))
         return std::nullopt; // bytes that no Windows name gives: no such file
-    const std::wstring path =
-        WindowsNames::longPath(QString(QDir(folder).absolutePath() + u'\\' + name)).toStdWString();
+    const std::wstring path = WindowsNames::longPathIn(folder, name).toStdWString();
     HANDLE file =
         CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, 0, nullptr);

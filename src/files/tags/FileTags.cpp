@@ -158,7 +158,8 @@ FirstValues firstValues(const TagLib::ID3v2::Tag &tag)
             }
             continue;
         }
-        // Not a text frame: one TagLib could not take apart (compressed, encrypted), which gives no value.
+        // Not a text frame: one TagLib could not take apart (encrypted, or compressed where TagLib has
+        // no zlib), which gives no value.
         const auto *text = dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame *>(frame);
         if (!text)
             continue;

@@ -4,8 +4,6 @@
 #include "files/WindowsNames.h"
 #include "files/rename/RenameFs.h"
 
-#include <QDir>
-
 #include <tfilestream.h>
 
 #include <windows.h>
@@ -18,8 +16,7 @@ std::unique_ptr<TagLib::IOStream> OpenTagStream(const QString &folder, const QBy
     QString name;
     if (!WindowsNames::fromBytes(rawName, name))
         name = QStringLiteral("?");
-    const std::wstring path =
-        WindowsNames::longPath(QString(QDir(folder).absolutePath() + u'\\' + name)).toStdWString();
+    const std::wstring path = WindowsNames::longPathIn(folder, name).toStdWString();
     SetLastError(ERROR_SUCCESS);
     auto stream = std::make_unique<TagLib::FileStream>(path.c_str(), /*openReadOnly=*/true);
     if (!stream->isOpen()) {

@@ -12,9 +12,10 @@ namespace TreeFs {
 
 namespace {
 
+// Every path here is in the long form, made whole once from the root as the person gave it.
 QString pathIn(const QString &folder, const QString &name)
 {
-    return folder.endsWith(u'\\') ? QString(folder + name) : QString(folder + u'\\' + name);
+    return WindowsNames::longPathIn(folder, name);
 }
 
 std::wstring longPathOf(const QString &path)
@@ -129,7 +130,7 @@ qsizetype maxPathLength()
 
 std::unique_ptr<Dir> Dir::openRoot(const QString &path, QString &error)
 {
-    const QString whole = QDir::toNativeSeparators(QDir(path).absolutePath());
+    const QString whole = WindowsNames::longPathIn(path);
     // The root as the person gave it: a junction given here is followed.
     const HANDLE handle = CreateFileW(longPathOf(whole).c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
