@@ -81,13 +81,16 @@ work, tree, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
 def kind(reason):
     # The detail (a file name, a path) would make every reason its own row.
     reason = re.sub(r"^The folders .* differ only in case", "The folders X, x differ only in case", reason)
+    reason = re.sub(r'^".*", earlier in the list,', '"X", earlier in the list,', reason)
     return reason.split(":")[0].split(" (")[0]
 doc = json.load(open(f"{work}/velmora.json", encoding="utf-8", errors="surrogateescape"))
 # Paths are matched without regard to case: velmora-cli shows a file in one of two folders that
 # differ only in case ("queen", "Queen") under the other one's name, which is not on disk.
 v_move, v_same, v_refused, reasons = set(), set(), {}, collections.Counter()
 not_there = [e["old"] for e in doc["entries"] if not os.path.exists(os.path.join(tree, e["old"]))]
+spelled = {}  # for the examples, as velmora-cli shows them
 for e in doc["entries"]:
+    spelled[e["old"].lower()] = e["old"]
     e["old"] = e["old"].lower()
     if e["status"] == "refused":
         v_refused[e["old"]] = e.get("reason", "")
@@ -129,9 +132,9 @@ if only_v:
     print(f"  refused by velmora-cli only: {len(only_v)}, by reason:")
     for reason, n in collections.Counter(kind(v_refused[p]) for p in only_v).most_common():
         print(f"    {n:6}  {reason}")
-    print(f"    e.g. {only_v[0]}  [{v_refused[only_v[0]]}]")
+    print(f"    e.g. {spelled[only_v[0]]}  [{v_refused[only_v[0]]}]")
 if only_f:
-    print(f"  refused by the floor only: {len(only_f)}, e.g. {only_f[0]}")
+    print(f"  refused by the floor only: {len(only_f)}, e.g. {spelled[only_f[0]]}")
 case = sum(1 for r in v_refused.values() if "differ only in case" in r)
 if case:
     print(f"less those {case} refused for folders that differ only in case: velmora-cli {len(v_move) + case} "
