@@ -159,6 +159,15 @@ private slots:
             << Layout{u"a.mp3"_qs} << Entries{u"|a.mp3|!"_qs} << Outcome{u"refused missing-tag"_qs} << QStringList{};
 #ifndef Q_OS_WIN
         // Folders that differ only in case, and links, are made by Linux's own calls here.
+        QTest::newRow("folders that differ only in case keep their files apart")
+            << Layout{u"The Beatles/a.mp3"_qs, u"the beatles/b.mp3"_qs}
+            << Entries{u"The Beatles|a.mp3|x.mp3|"_qs, u"the beatles|b.mp3|y.mp3|"_qs}
+            << Outcome{u"rename The Beatles/x.mp3"_qs, u"rename the beatles/y.mp3"_qs} << QStringList{};
+        QTest::newRow("the exact spelling says which of them is meant")
+            << Layout{u"The Beatles/a.mp3"_qs, u"the beatles/b.mp3"_qs}
+            << Entries{u"the beatles|b.mp3|b.mp3|The Beatles/Help"_qs, u"The Beatles|a.mp3|a.mp3|the beatles"_qs}
+            << Outcome{u"rename The Beatles/Help/b.mp3"_qs, u"rename the beatles/a.mp3"_qs}
+            << QStringList{u"The Beatles/Help"_qs};
         QTest::newRow("two folders on disk differ only in case")
             << Layout{u"a.mp3"_qs, u"Queen/"_qs, u"queen/"_qs} << Entries{u"|a.mp3|One.mp3|QUEEN"_qs}
             << Outcome{u"refused two-cases"_qs} << QStringList{};

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QHash>
 #include <QMultiHash>
+#include <QSet>
 
 #include <cerrno>
 
@@ -39,6 +40,7 @@ struct Node
         Unreadable // the folder it is in cannot be read
     };
     QString path; // relative to the root, as spelled
+    QString key;  // where the tree finds it again (see Tree::nodeOf)
     qint32 parent = -1;
     State state = State::Exists;
     ReasonDetail detail; // what a refusal for this folder quotes
@@ -63,11 +65,22 @@ public:
     qint32 nodeOf(const QStringList &parts)
     {
         qint32 node = 0;
-        QString key;
         for (const QString &part : parts) {
-            key += u'/' + folderKey(part);
-            const auto known = m_byKey.constFind(key);
-            node = known != m_byKey.cend() ? *known : child(node, part, key);
+            // Under the folder's own key, so that the folders under two folders that differ only
+            // in case stay apart too.
+            const QString key = m_nodes.at(node).key + u'/' + folderKey(part);
+            // Where the folder holds the name in more than one case, the exact spelling says which
+            // folder is meant, and any other spelling leaves it unsaid.
+            const QString exact = key + u'|' + part;
+            if (const auto known = m_byKey.constFind(key); known != m_byKey.cend())
+                node = *known;
+            else if (const auto spelled = m_byKey.constFind(exact); spelled != m_byKey.cend())
+                node = *spelled;
+            else if (const auto unsaid = m_byKey.constFind(key + u'|');
+                     unsaid != m_byKey.cend() && !m_cases.contains(exact))
+                node = *unsaid;
+            else
+                node = child(node, part, key);
         }
         return node;
     }
@@ -154,6 +167,7 @@ private:
 
     qint32 child(qint32 parentIndex, const QString &part, const QString &key)
     {
+        QString keyed = key; // where the node is found again: see nodeOf
         Node node;
         node.parent = parentIndex;
         const Node &parent = read(parentIndex);
@@ -177,9 +191,16 @@ private:
                 }
             }
             const QString in = parent.path.isEmpty() ? QString() : parent.path + u'/';
-            if (folders.size() == 1) {
+            if (folders.size() > 1) {
+                // Only a folder of a file system that tells case apart can have one: the files of
+                // each are found in their own, and a file is put in one only by its exact name.
+                for (const QString &folder : std::as_const(folders))
+                    m_cases.insert(key + u'|' + folder);
+                keyed = folders.contains(part) ? QString(key + u'|' + part) : QString(key + u'|');
+            }
+            if (folders.size() == 1 || folders.contains(part)) {
                 node.state = Node::State::Exists;
-                node.path = in + folders.first();
+                node.path = in + (folders.size() == 1 ? folders.first() : part);
             } else if (folders.size() > 1) {
                 node.state = Node::State::TwoCases;
                 for (QString &folder : folders)
@@ -200,14 +221,16 @@ private:
             }
         }
         const qint32 index = qint32(m_nodes.size());
+        node.key = keyed;
         m_nodes.append(std::move(node));
-        m_byKey.insert(key, index);
+        m_byKey.insert(keyed, index);
         return index;
     }
 
     QString m_root;
     QList<Node> m_nodes;
-    QHash<QString, qint32> m_byKey; // "/KEY/KEY" of each folder's path
+    QHash<QString, qint32> m_byKey; // "/KEY/KEY" of each folder's path ("|" and a spelling, see nodeOf)
+    QSet<QString> m_cases;          // "/KEY/KEY|Name" of each folder held in more than one case
 };
 
 RenameReason reasonFor(Node::State state)
