@@ -161,6 +161,31 @@ QStringView TagFieldName(TagField field)
 
 namespace {
 
+// The field whose % is at `at`, with `at` moved past its closing %; none, with the fault in
+// `error`, when the % opens no field this program knows.
+std::optional<TagField> fieldAt(QStringView text, qsizetype &at, TagPatternError &error)
+{
+    const qsizetype start = at;
+    qsizetype end = start + 1;
+    while (end < text.size() && isNameCharacter(text[end]))
+        ++end;
+    if (end == start + 1 || end == text.size() || text[end] != u'%') {
+        error.kind = TagPatternError::Kind::LonePercent;
+        error.position = start;
+        return std::nullopt;
+    }
+    const QStringView name = text.sliced(start + 1, end - start - 1);
+    const std::optional<TagField> field = fieldNamed(name);
+    if (!field) {
+        error.kind = TagPatternError::Kind::UnknownField;
+        error.field = name.toString();
+        error.position = start;
+        return std::nullopt;
+    }
+    at = end + 1;
+    return field;
+}
+
 bool onlyDotsAndSpaces(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'.' || c == u' '; });
@@ -220,29 +245,17 @@ std::optional<TagPattern> TagPattern::parse(QStringView text, TagPatternError &e
             i += 2;
             continue;
         }
-        qsizetype end = i + 1;
-        while (end < n && isNameCharacter(text[end]))
-            ++end;
-        if (end == i + 1 || end == n || text[end] != u'%') {
-            error.kind = TagPatternError::Kind::LonePercent;
-            error.position = i;
+        qsizetype end = i;
+        const std::optional<TagField> field = fieldAt(text, end, error);
+        if (!field)
             return std::nullopt;
-        }
-        const QStringView name = text.sliced(i + 1, end - i - 1);
-        const std::optional<TagField> field = fieldNamed(name);
-        if (!field) {
-            error.kind = TagPatternError::Kind::UnknownField;
-            error.field = name.toString();
-            error.position = i;
-            return std::nullopt;
-        }
         if (!literal.isEmpty())
             pattern.m_pieces.append(Piece{std::exchange(literal, {}), std::nullopt});
         pattern.m_pieces.append(Piece{{}, field});
         if (!pattern.m_fields.contains(*field))
             pattern.m_fields.append(*field);
         partHasField = true;
-        i = end + 1;
+        i = end;
     }
     // The title needs text of its own only where the pattern makes folders: "..." alone names
     // files "....mp3", as it always has.

@@ -260,57 +260,57 @@ QString joined(const QString &folder, const QString &name)
 
 } // namespace
 
-TreePlan PlanTree(const QString &root, const QList<TreeEntry> &entries)
+namespace {
+
+// The item of one entry, checked on its own: its folders, its new name, the length of its path.
+TreeItem itemFor(Tree &tree, const TreeEntry &entry, qint32 row, qsizetype rootLength)
 {
-    TreePlan plan;
-    plan.root = root;
-    Tree tree(root);
-    const qsizetype maxPath = TreeFs::maxPathLength();
-    const qsizetype rootLength = QDir::toNativeSeparators(QDir(root).absolutePath()).size();
-
-    // Each file with its folders and new name, checked on its own.
-    QList<qint32> nodeOf; // the target node of each item
-    plan.items.reserve(entries.size());
-    for (const TreeEntry &entry : entries) {
-        TreeItem out;
-        RenameItem &item = out.item;
-        item.row = qint32(plan.items.size());
-        item.from = entry.name;
-        item.to = entry.name;
-        const QStringList from = entry.folder.isEmpty() ? QStringList() : entry.folder.split(u'/');
-        out.fromFolder = tree.nodeOf(from);
-        out.toFolder = entry.folders.isEmpty() ? out.fromFolder : tree.nodeOf(entry.folders);
-        nodeOf.append(out.toFolder);
-        if (entry.refusal) {
-            refuseByRule(item, entry.refusal);
-        } else if (tree.read(out.fromFolder), tree.read(out.toFolder); tree.blocked(out.toFolder) >= 0) {
-            const Node &node = tree.at(tree.blocked(out.toFolder));
-            refuse(item, reasonFor(node.state), node.detail);
-        } else {
-            item.to = encodeName(entry.newName);
-            item.status =
-                out.toFolder == out.fromFolder && item.to == item.from ? RenameStatus::Unchanged : RenameStatus::Rename;
-            if (item.status == RenameStatus::Rename)
-                checkName(item, entry.newName, tree.at(out.toFolder).rules);
-            const qsizetype length = rootLength + 1 + joined(tree.at(out.toFolder).path, entry.newName).size();
-            if (item.status == RenameStatus::Rename && maxPath > 0 && length > maxPath)
-                refuse(item, RenameReason::PathTooLong, ReasonDetail::tooLong(length, maxPath, true));
-        }
-        plan.items.append(std::move(out));
+    TreeItem out;
+    RenameItem &item = out.item;
+    item.row = row;
+    item.from = entry.name;
+    item.to = entry.name;
+    const QStringList from = entry.folder.isEmpty() ? QStringList() : entry.folder.split(u'/');
+    out.fromFolder = tree.nodeOf(from);
+    out.toFolder = entry.folders.isEmpty() ? out.fromFolder : tree.nodeOf(entry.folders);
+    if (entry.refusal) {
+        refuseByRule(item, entry.refusal);
+        return out;
     }
+    tree.read(out.fromFolder);
+    tree.read(out.toFolder);
+    if (const qint32 blocked = tree.blocked(out.toFolder); blocked >= 0) {
+        refuse(item, reasonFor(tree.at(blocked).state), tree.at(blocked).detail);
+        return out;
+    }
+    item.to = encodeName(entry.newName);
+    item.status =
+        out.toFolder == out.fromFolder && item.to == item.from ? RenameStatus::Unchanged : RenameStatus::Rename;
+    if (item.status != RenameStatus::Rename)
+        return out;
+    checkName(item, entry.newName, tree.at(out.toFolder).rules);
+    const qsizetype maxPath = TreeFs::maxPathLength();
+    const qsizetype length = rootLength + 1 + joined(tree.at(out.toFolder).path, entry.newName).size();
+    if (item.status == RenameStatus::Rename && maxPath > 0 && length > maxPath)
+        refuse(item, RenameReason::PathTooLong, ReasonDetail::tooLong(length, maxPath, true));
+    return out;
+}
 
+// Refuses the second of two files given one path, and a file whose path is held by a file or
+// folder outside the plan. Gives, for each file, the file of the plan now at its path (-1: none).
+QList<qsizetype> refuseTakenPaths(TreePlan &plan, Tree &tree)
+{
     // Where each file of the plan is now, to tell a path it leaves from one that stays taken.
-    QHash<QString, qsizetype> source; // "<node>/<name>" (a case key where case is ignored)
     const auto placeKey = [&tree](qint32 node, const QByteArray &name) -> QString {
         const QString text = FileName::decode(name);
         return QString::number(node) + u'/' + (tree.at(node).rules.ignoresCase ? Wildcard::foldForMatch(text) : text);
     };
+    QHash<QString, qsizetype> source; // "<node>/<name>" (a case key where case is ignored)
     for (qsizetype i = 0; i < plan.items.size(); ++i)
         source.insert(placeKey(plan.items.at(i).fromFolder, plan.items.at(i).item.from), i);
 
-    // Two files given one path: the first in the list keeps it.
-    QHash<QString, qsizetype> taken;
-    QList<qsizetype> occupant(plan.items.size(), -1); // the file of the plan now where each one goes
+    QHash<QString, qsizetype> taken; // the first in the list keeps a path
+    QList<qsizetype> occupant(plan.items.size(), -1);
     for (qsizetype i = 0; i < plan.items.size(); ++i) {
         RenameItem &item = plan.items[i].item;
         if (item.status != RenameStatus::Rename)
@@ -329,7 +329,7 @@ TreePlan PlanTree(const QString &root, const QList<TreeEntry> &entries)
         const qsizetype entry = tree.entryAt(node, item.toName());
         if (entry < 0)
             continue;
-        const qsizetype mover = source.value(placeKey(node, item.to), -1);
+        const qsizetype mover = source.value(key, -1);
         if (mover < 0 || tree.at(node).entries.at(entry).kind == TreeFs::Entry::Kind::Folder)
             refuse(item, RenameReason::TargetExists,
                    ReasonDetail::text(joined(tree.at(node).path, tree.at(node).entries.at(entry).name)));
@@ -338,8 +338,13 @@ TreePlan PlanTree(const QString &root, const QList<TreeEntry> &entries)
         else
             occupant[i] = mover;
     }
-    // A path another file of the plan leaves is free only if that file does leave: a file refused
-    // keeps the path of the one waiting on it taken, and so on down a chain.
+    return occupant;
+}
+
+// A path another file of the plan leaves is free only if that file does leave: a file refused
+// keeps the path of the one waiting on it taken, and so on down a chain.
+void refuseBlockedChains(TreePlan &plan, Tree &tree, const QList<qsizetype> &occupant)
+{
     QMultiHash<qsizetype, qsizetype> waiting; // a file of the plan, and those waiting for its path
     QList<qsizetype> stays;
     for (qsizetype i = 0; i < plan.items.size(); ++i) {
@@ -361,8 +366,12 @@ TreePlan PlanTree(const QString &root, const QList<TreeEntry> &entries)
             stays.append(*it);
         }
     }
+}
 
-    // The folders to make: those a file goes into that are not there yet, each after its parent.
+// The folders the items refer to, and those to make: the ones a file goes into that are not there
+// yet, each after its parent.
+void listFolders(TreePlan &plan, Tree &tree)
+{
     QList<bool> needed(tree.size(), false);
     for (const TreeItem &item : std::as_const(plan.items)) {
         if (item.item.status != RenameStatus::Rename)
@@ -376,5 +385,20 @@ TreePlan PlanTree(const QString &root, const QList<TreeEntry> &entries)
         if (needed.at(node))
             plan.foldersMade.append(tree.at(node).path);
     }
+}
+
+} // namespace
+
+TreePlan PlanTree(const QString &root, const QList<TreeEntry> &entries)
+{
+    TreePlan plan;
+    plan.root = root;
+    Tree tree(root);
+    const qsizetype rootLength = QDir::toNativeSeparators(QDir(root).absolutePath()).size();
+    plan.items.reserve(entries.size());
+    for (const TreeEntry &entry : entries)
+        plan.items.append(itemFor(tree, entry, qint32(plan.items.size()), rootLength));
+    refuseBlockedChains(plan, tree, refuseTakenPaths(plan, tree));
+    listFolders(plan, tree);
     return plan;
 }
