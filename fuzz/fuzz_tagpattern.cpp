@@ -140,8 +140,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!pattern) {
         if (error.kind == TagPatternError::Kind::None)
             std::abort();
-        if (error.kind != TagPatternError::Kind::Empty &&
+        // A field's fault is at its %; a folder's at the start of its part, just after a "/" (or at
+        // the start of the pattern), and a hidden folder's part starts with its dot.
+        const bool aboutAFolder =
+            error.kind == TagPatternError::Kind::EmptyFolder || error.kind == TagPatternError::Kind::HiddenFolder;
+        if (error.kind != TagPatternError::Kind::Empty && !aboutAFolder &&
             (error.position < 0 || error.position >= patternText.size() || patternText.at(error.position) != u'%'))
+            std::abort();
+        if (aboutAFolder && (error.position < 0 || error.position > patternText.size() ||
+                             (error.position > 0 && patternText.at(error.position - 1) != u'/')))
+            std::abort();
+        if (error.kind == TagPatternError::Kind::HiddenFolder &&
+            (error.position >= patternText.size() || patternText.at(error.position) != u'.'))
             std::abort();
         if (error.kind == TagPatternError::Kind::UnknownField &&
             (error.field.isEmpty() || patternText.mid(error.position + 1, error.field.size()) != error.field))
@@ -161,6 +171,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (out.text.isEmpty())
         std::abort();
+    // A folder is made by the pattern's own "/" alone, and is never empty, "." or "..".
+    if (out.folders.size() > patternText.count(u'/'))
+        std::abort();
+    for (const QString &folder : out.folders) {
+        if (folder.isEmpty() || folder == QLatin1StringView(".") || folder == QLatin1StringView("..") ||
+            folder.contains(u'/'))
+            std::abort();
+    }
     // Whatever the values, a "/" or NUL in the name can only be one the pattern's own text had, and
     // so can a lone surrogate.
     if (out.text.contains(u'/') && !patternText.contains(u'/'))
