@@ -217,6 +217,9 @@ private slots:
 #ifdef Q_OS_WIN
         if (folder.contains(u'\\'))
             folder.replace(u'\\', u'_'); // Windows names hold no backslash
+        if (folder.size() > 200)
+            folder.clear(); // a folder of 255 characters in a temporary folder: a whole path Windows' programs cannot
+                            // open
 #endif
         QTemporaryDir dir;
         QFile file(dir.path() + QStringLiteral("/a.mp3"));
