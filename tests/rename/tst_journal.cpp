@@ -40,6 +40,9 @@ private slots:
     void movesAreReadBackInTheirGroups();
     void rowsBeyondAnyListAreDamage_data();
     void rowsBeyondAnyListAreDamage();
+    void treeJournalsNameNothingOutsideTheTree_data();
+    void treeJournalsNameNothingOutsideTheTree();
+    void treeJournalIsNotAppliedAsOneFolders();
 
 private:
     JournalStore store() const { return {m_store->path()}; }
@@ -402,6 +405,108 @@ void TestJournal::rowsBeyondAnyListAreDamage()
     const std::optional<UnfinishedBatch> unfinished = FindUnfinished(m_dir->path(), store());
     QVERIFY(unfinished);
     QCOMPARE(unfinished->damaged, damaged);
+}
+
+// A batch across a tree writes the folders its steps refer to and each step's folders. Read back,
+// it comes whole, or, when anything in it could reach outside the tree or is not what this program
+// writes, not at all.
+void TestJournal::treeJournalsNameNothingOutsideTheTree_data()
+{
+    QTest::addColumn<QByteArrayList>("folders"); // the root first
+    QTest::addColumn<QByteArrayList>("steps");   // "<letter> <from folder> <to folder> [<from> <to>]"
+    QTest::addColumn<bool>("read");
+
+    const QByteArrayList library{"", "Queen", "Queen/Jazz", "Old"};
+    const QByteArrayList moves{
+        "k 1 1", "k 2 2", "s 0 2 a.mp3 01 Mustapha.mp3", "c 3 2 b.mp3 02.mp3", "m 2 3 02.mp3 b.mp3", "v 3 3"};
+    QTest::newRow("folders made, files moved across, a cycle, a folder removed") << library << moves << true;
+    QTest::newRow("only the root") << QByteArrayList{""} << QByteArrayList{"s 0 0 a.mp3 b.mp3"} << true;
+    QTest::newRow("a folder above the root") << QByteArrayList{"", "../x"} << moves.mid(0, 1) << false;
+    QTest::newRow("a folder by its whole path") << QByteArrayList{"", "/etc"} << moves.mid(0, 1) << false;
+    QTest::newRow("a dot part") << QByteArrayList{"", "a/./b"} << moves.mid(0, 1) << false;
+    QTest::newRow("a parent part inside") << QByteArrayList{"", "a/../../b"} << moves.mid(0, 1) << false;
+    QTest::newRow("a slash at the end") << QByteArrayList{"", "a/"} << moves.mid(0, 1) << false;
+    QTest::newRow("NUL in a folder") << QByteArrayList{"", QByteArray("a\0b", 3)} << moves.mid(0, 1) << false;
+    QTest::newRow("the root named again") << QByteArrayList{"", ""} << moves.mid(0, 1) << false;
+    QTest::newRow("the root not first") << QByteArrayList{"a", ""} << moves.mid(0, 1) << false;
+    QTest::newRow("a folder twice") << QByteArrayList{"", "a", "a"} << moves.mid(0, 1) << false;
+    QTest::newRow("a folder beyond the list") << library << QByteArrayList{"s 0 4 a.mp3 b.mp3"} << false;
+    QTest::newRow("the root made") << library << QByteArrayList{"k 0 0"} << false;
+    QTest::newRow("the root removed") << library << QByteArrayList{"v 0 0"} << false;
+    QTest::newRow("a folder made from another") << library << QByteArrayList{"k 1 2"} << false;
+    QTest::newRow("a folder step naming a file") << library << QByteArrayList{"v 1 1 a.mp3 b.mp3"} << false;
+    QTest::newRow("a path as a file's name") << library << QByteArrayList{"s 0 1 a.mp3 Jazz/b.mp3"} << false;
+}
+
+void TestJournal::treeJournalsNameNothingOutsideTheTree()
+{
+    QFETCH(QByteArrayList, folders);
+    QFETCH(QByteArrayList, steps);
+    QFETCH(bool, read);
+    QList<JournalFolder> table;
+    for (const QByteArray &path : std::as_const(folders))
+        table.append({path, path.isEmpty() ? QByteArray("1:2") : QByteArray()});
+    QList<JournalEntry> entries;
+    for (const QByteArray &step : std::as_const(steps)) {
+        const QByteArrayList f = step.split(' ');
+        const QByteArray from = f.value(3);
+        JournalEntry e(entries.size(), f.at(0).at(0), 0, from, f.value(4), from, {});
+        e.fromFolder = f.at(1).toInt();
+        e.toFolder = f.at(2).toInt();
+        entries.append(e);
+    }
+    const QString path = m_store->path() + QStringLiteral("/tree.journal");
+    QString error;
+    {
+        Journal written;
+        QVERIFY2(written.create(path, JournalKind::Rename, m_dir->path(), "1:2", table, entries,
+                                QByteArray(entries.size(), EntryStatus::Pending), error),
+                 qPrintable(error));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    Journal back;
+    QCOMPARE(back.parse(text, error), read);
+    if (!read)
+        return;
+    QCOMPARE(Journal::version(path), 5);
+    JournalKind kind;
+    char state = 0;
+    QCOMPARE(Journal::inspectText(text, kind, state, error), Journal::Health::Sound);
+    QCOMPARE(back.folders(), table);
+    QCOMPARE(back.size(), entries.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const JournalEntry &e = back.entries().at(i);
+        QCOMPARE(e.kind, entries.at(i).kind);
+        QCOMPARE(e.fromFolder, entries.at(i).fromFolder);
+        QCOMPARE(e.toFolder, entries.at(i).toFolder);
+        QCOMPARE(e.from, entries.at(i).from);
+        QCOMPARE(e.to, entries.at(i).to);
+    }
+}
+
+// A batch across the tree under a folder is undone and recovered from there, with its folders:
+// read as the folder's own journal, its moves would land in the wrong places, so nothing of it is
+// applied and the person is told.
+void TestJournal::treeJournalIsNotAppliedAsOneFolders()
+{
+    QVERIFY(makeFile(m_dir->path(), "a.mp3"));
+    RenameFs::Folder folder;
+    QString error;
+    QVERIFY(folder.open(m_dir->path(), error));
+    Journal journal;
+    JournalEntry e(0, 's', 0, "a.mp3", "b.mp3", "a.mp3", {});
+    e.toFolder = 1;
+    QVERIFY2(journal.create(JournalPathOf(m_dir->path(), store()), JournalKind::Rename, m_dir->path(),
+                            folder.identity(), {{{}, folder.identity()}, {"Sub", {}}}, {e},
+                            QByteArray(1, EntryStatus::Pending), error),
+             qPrintable(error));
+    const BatchResult result = Recover(m_dir->path(), store(), RecoverMode::Finish);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.failure.error, BatchError::JournalDamaged);
+    QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("a.mp3"))));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("Sub"))));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

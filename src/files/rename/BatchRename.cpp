@@ -82,6 +82,12 @@ bool Session::load(Journal &journal, BatchFailure &failure) const
         return false;
     QString problem;
     if (journal.load(readPath, false, problem)) {
+        // A batch across a tree is undone and recovered from its root, with its folders: read as
+        // one folder's, its moves would land in the wrong places.
+        if (journal.isTree()) {
+            failure = damaged(QStringLiteral("it is the record of a batch across the folders under this one"));
+            return false;
+        }
         if (belongsHere(journal))
             return true;
         failure = foreign(readPath, journal);

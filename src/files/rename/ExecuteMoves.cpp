@@ -70,6 +70,8 @@ public:
                 break;
             case MoveKind::Single:
             case MoveKind::CycleMember:
+            case MoveKind::MakeFolder:
+            case MoveKind::RemoveFolder:
                 break;
             }
             if (temp.isEmpty() || !m_folder.exists(temp))

@@ -58,7 +58,10 @@ public:
             std::memcpy(m_p, bytes.data(), size_t(bytes.size()));
         m_p += bytes.size();
     }
-    static qsizetype worstCase(const JournalEntry &e) { return 8 * 24 + e.from.size() + e.to.size() + e.origin.size(); }
+    static qsizetype worstCase(const JournalEntry &e)
+    {
+        return 10 * 24 + e.from.size() + e.to.size() + e.origin.size();
+    }
 
 private:
     char *m_p;
@@ -71,8 +74,8 @@ QString folderKey(const QString &canonicalFolder, const QByteArray &identity)
     return QString::fromLatin1(QCryptographicHash::hash(what, QCryptographicHash::Sha256).toHex().left(32));
 }
 
-// One entry's line.
-void writeEntry(EntryWriter &out, const JournalEntry &e)
+// One entry's line; `tree`: with the folders its names are in.
+void writeEntry(EntryWriter &out, const JournalEntry &e, bool tree)
 {
     out.put(char(e.kind));
     out.put(' ');
@@ -88,6 +91,12 @@ void writeEntry(EntryWriter &out, const JournalEntry &e)
         out.put('-');
     }
     out.put(' ');
+    if (tree) {
+        out.number(quint64(e.fromFolder));
+        out.put(' ');
+        out.number(quint64(e.toFolder));
+        out.put(' ');
+    }
     out.name(e.from);
     const qsizetype shortest = std::min(e.from.size(), e.to.size());
     qsizetype head = 0;
@@ -136,7 +145,15 @@ QByteArray Journal::tempName(qsizetype i) const
 bool Journal::create(const QString &path, JournalKind kind, const QString &folder, const QByteArray &identity,
                      const QList<JournalEntry> &entries, const QByteArray &status, QString &error)
 {
+    return create(path, kind, folder, identity, {}, entries, status, error);
+}
+
+bool Journal::create(const QString &path, JournalKind kind, const QString &folder, const QByteArray &identity,
+                     const QList<JournalFolder> &folders, const QList<JournalEntry> &entries, const QByteArray &status,
+                     QString &error)
+{
     m_kind = kind;
+    m_folders = folders;
     m_folder = folder;
     m_identity = identity;
     m_entries = entries;
@@ -197,7 +214,7 @@ bool Journal::writeText(QFile &out, const QByteArray &status, QString &error)
         before += text.size();
         text.resize(0); // keeps its room for the next piece
     };
-    text += magic;
+    text += isTree() ? magicTree : magic;
     text += "state ";
     text += JournalState::Running;
     text += "\nkind ";
@@ -214,8 +231,19 @@ bool Journal::writeText(QFile &out, const QByteArray &status, QString &error)
         const qsizetype at = text.size();
         text.resize(at + worst);
         EntryWriter line(text.data() + at);
-        writeEntry(line, e);
+        writeEntry(line, e, isTree());
         text.truncate(line.end() - text.constData());
+    }
+    if (isTree()) {
+        text += "folders " + QByteArray::number(m_folders.size()) + '\n';
+        for (const JournalFolder &f : std::as_const(m_folders)) {
+            if (text.size() + f.path.size() + f.identity.size() + 64 > piece)
+                flush();
+            appendName(text, f.path);
+            text += ' ';
+            appendName(text, f.identity);
+            text += '\n';
+        }
     }
     text += "status ";
     m_statusOffset = before + text.size();

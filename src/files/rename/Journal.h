@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The journal of one batch in one folder: the whole list of moves, written and made durable before
-// the first rename, then one status character per move, updated in place as each move completes.
+// The journal of one batch, in one folder or across a folder tree: the whole list of moves (and, in
+// a tree, of the folders made and removed), written and made durable before the first rename, then
+// one status character per step, updated in place as each step completes.
 //
 // The status characters sit in a memory-mapped region of the journal file, so recording a move
 // costs one store: no system call per file, and a killed process loses nothing that it recorded.
@@ -29,7 +30,16 @@ enum class MoveKind : char {
     Parked = 'p',      // the first move of a cycle whose file an interrupted batch left parked: `from`
                        // is that temporary name, and if the cycle cannot close the file goes back to
                        // `origin`
+    // Steps of a batch across a tree only, where the entry's names are empty:
+    MakeFolder = 'k',   // makes the folder `toFolder` (its parent is made before it, or was there)
+    RemoveFolder = 'v', // removes the folder `fromFolder` once the batch has emptied it
 };
+
+// The kinds that change a folder rather than move a file.
+constexpr bool changesFolder(MoveKind kind)
+{
+    return kind == MoveKind::MakeFolder || kind == MoveKind::RemoveFolder;
+}
 
 // The kinds that head a cycle: the members after them move with them.
 constexpr bool headsCycle(MoveKind kind)
@@ -67,6 +77,19 @@ struct JournalEntry
     QByteArray origin;  // the file's name before the batch (differs from `from` only when an interrupted
                         // batch left the file under a temporary name)
     FileStamp stamp;    // size and time of the file when planned, where it has no identity
+    // In a batch across a tree: the folders (indices in Journal::folders()) that `from` and `to` are
+    // in. In a batch in one folder both are 0, the folder itself.
+    qint32 fromFolder = 0;
+    qint32 toFolder = 0;
+};
+
+// A folder of a batch across a tree, as its journal holds it.
+struct JournalFolder
+{
+    QByteArray path;     // from the tree's root, "/" between its parts (empty: the root itself)
+    QByteArray identity; // its identity on disk when planned ("dev:ino"), empty for a folder still to
+                         // be made or where the file system gives none that lasts
+    friend bool operator==(const JournalFolder &, const JournalFolder &) = default;
 };
 
 namespace EntryStatus {
@@ -218,9 +241,14 @@ public:
     // On failure `error` holds the system's reason, when it gave one.
     bool create(const QString &path, JournalKind kind, const QString &folder, const QByteArray &identity,
                 const QList<JournalEntry> &entries, const QByteArray &status, QString &error);
+    // The same for a batch across the tree under `folder`: `folders` lists the folders its entries
+    // refer to, the root first (with an empty path).
+    bool create(const QString &path, JournalKind kind, const QString &folder, const QByteArray &identity,
+                const QList<JournalFolder> &folders, const QList<JournalEntry> &entries, const QByteArray &status,
+                QString &error);
     // Reads a journal; with `writable`, opens it for recording too.
     bool load(const QString &path, bool writable, QString &error);
-    // The format version of the journal at `path` (2 to 4), 0 when there is none or it is not one.
+    // The format version of the journal at `path` (2 to 5), 0 when there is none or it is not one.
     static int version(const QString &path);
 
     // Whether the journal at `path` can be read, without reading every entry: its header, its
@@ -238,6 +266,10 @@ public:
     const QByteArray &folderIdentity() const { return m_identity; }
     const QByteArray &batch() const { return m_batch; }
     const QList<JournalEntry> &entries() const { return m_entries; }
+    // A batch across a tree: the folders its entries refer to, the root first. Empty for a batch in
+    // one folder.
+    const QList<JournalFolder> &folders() const { return m_folders; }
+    bool isTree() const { return !m_folders.isEmpty(); }
     // The entries as the groups of moves they run in.
     MoveGroups groups() const { return MoveGroups(m_entries); }
     qsizetype size() const { return m_entries.size(); }
@@ -257,6 +289,9 @@ public:
     // True when `name` may be used as a name within the folder (RenameFs::isPlainName). A journal
     // naming anything else is damaged, since it could reach outside.
     static bool isPlainName(QByteArrayView name);
+    // True when `path` names a folder beneath a tree's root and nothing else: plain names (see
+    // isPlainName) with "/" between them, or empty for the root itself.
+    static bool isPlainPath(QByteArrayView path);
 
     // The temporary name of entry i: hidden, in the same folder, and recognisable as ours.
     QByteArray tempName(qsizetype i) const;
@@ -276,6 +311,7 @@ private:
     QByteArray m_batch;
     qint64 m_claimOffset = -1; // where the claim line's flag is, -1 when the journal has none
     QList<JournalEntry> m_entries;
+    QList<JournalFolder> m_folders;
     uchar *m_map = nullptr;
     uchar *m_state = nullptr;
     uchar *m_status = nullptr;

@@ -8,6 +8,7 @@
 #include "files/rename/RenameFs.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <functional>
@@ -39,9 +40,10 @@ bool hexBatch(QByteArrayView batch)
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-// The kind of move a journal letter stands for; false for a letter this program does not write, and
-// for a cycle's member that follows no cycle (`previous` is the entry before, or null).
-bool readKind(char letter, const JournalEntry *previous, MoveKind &kind)
+// The kind of move a journal letter stands for; false for a letter this program does not write, for
+// a cycle's member that follows no cycle (`previous` is the entry before, or null), and for a step
+// on a folder outside a journal across a tree.
+bool readKind(char letter, const JournalEntry *previous, bool tree, MoveKind &kind)
 {
     kind = MoveKind(letter);
     switch (kind) {
@@ -52,8 +54,34 @@ bool readKind(char letter, const JournalEntry *previous, MoveKind &kind)
         return true;
     case MoveKind::CycleMember:
         return previous && (headsCycle(previous->kind) || previous->kind == MoveKind::CycleMember);
+    case MoveKind::MakeFolder:
+    case MoveKind::RemoveFolder:
+        return tree;
     }
     return false;
+}
+
+// An entry's names and folders say what its kind needs, and reach nowhere but the tree: a move's
+// names are plain names within their folders; a step on a folder names none, and its folder is
+// never the root. `folders` is the number of folders of a tree, 1 for one folder.
+bool soundEntry(const JournalEntry &e, qsizetype folders)
+{
+    if (e.fromFolder < 0 || e.toFolder < 0 || e.fromFolder >= folders || e.toFolder >= folders)
+        return false;
+    switch (e.kind) {
+    case MoveKind::MakeFolder:
+    case MoveKind::RemoveFolder: {
+        const qint32 folder = e.kind == MoveKind::MakeFolder ? e.toFolder : e.fromFolder;
+        return e.from.isEmpty() && e.to.isEmpty() && e.origin.isEmpty() && e.fromFolder == e.toFolder && folder > 0;
+    }
+    case MoveKind::Single:
+    case MoveKind::ViaTemp:
+    case MoveKind::CycleHead:
+    case MoveKind::CycleMember:
+    case MoveKind::Parked:
+        break;
+    }
+    return Journal::isPlainName(e.from) && Journal::isPlainName(e.to) && Journal::isPlainName(e.origin);
 }
 
 bool knownState(char state)
@@ -147,10 +175,41 @@ bool readStamp(Reader &r, FileStamp &stamp)
     return true;
 }
 
+// "<from folder> <to folder> " of an entry across a tree.
+bool readFolders(Reader &r, JournalEntry &e)
+{
+    qint64 from = 0;
+    qint64 to = 0;
+    if (!r.number(from) || !r.literal(" ") || !r.number(to) || !r.literal(" ") ||
+        from > std::numeric_limits<qint32>::max() || to > std::numeric_limits<qint32>::max())
+        return false;
+    e.fromFolder = qint32(from);
+    e.toFolder = qint32(to);
+    return true;
+}
+
 } // namespace
 
+QByteArray JournalFormat::treeClaimName(qint32 folder, QByteArrayView name)
+{
+    return QByteArray::number(folder) + '/' + name;
+}
+
+bool JournalFormat::splitTreeClaimName(QByteArrayView text, qsizetype folders, qint32 &folder, QByteArray &name)
+{
+    const qsizetype slash = text.indexOf('/');
+    if (slash < 1 || slash > 9)
+        return false;
+    qint64 index = 0;
+    if (!digitsAt(text, 0, slash, index) || (folders >= 0 && index >= folders))
+        return false;
+    folder = qint32(index);
+    name = text.sliced(slash + 1).toByteArray();
+    return Journal::isPlainName(name);
+}
+
 // Reads a claim line; false when it is not one this program writes.
-bool JournalFormat::readClaimLine(QByteArrayView line, std::optional<JournalClaim> &claim)
+bool JournalFormat::readClaimLine(QByteArrayView line, std::optional<JournalClaim> &claim, qsizetype folders)
 {
     claim.reset();
     qint64 time = 0;
@@ -168,7 +227,12 @@ bool JournalFormat::readClaimLine(QByteArrayView line, std::optional<JournalClai
         return false;
     JournalClaim c{line.sliced(claimFromAt, fromLength).toByteArray(), line.sliced(claimToAt, toLength).toByteArray(),
                    time};
-    if (!Journal::isPlainName(c.from) || !Journal::isPlainName(c.to))
+    if (folders == 0 && (!Journal::isPlainName(c.from) || !Journal::isPlainName(c.to)))
+        return false;
+    qint32 folder = 0;
+    QByteArray name;
+    if (folders != 0 &&
+        (!splitTreeClaimName(c.from, folders, folder, name) || !splitTreeClaimName(c.to, folders, folder, name)))
         return false;
     claim = c;
     return true;
@@ -180,7 +244,7 @@ int Journal::version(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     const QByteArray head = file.read(magicSize);
-    return head == magic ? 4 : head == magicV3 ? 3 : head == magicWithoutStamps ? 2 : 0;
+    return head == magicTree ? 5 : head == magic ? 4 : head == magicV3 ? 3 : head == magicWithoutStamps ? 2 : 0;
 }
 
 namespace {
@@ -198,7 +262,8 @@ Journal::Health inspectParts(const QByteArray &head, qint64 size, const std::fun
     QByteArray folder;
     QByteArray identity;
     qint64 count = 0;
-    const bool current = r.literal(magic);
+    const bool tree = r.literal(magicTree);
+    const bool current = tree || r.literal(magic);
     if (!(current || r.literal(magicV3) || r.literal(magicWithoutStamps)) || !r.literal("state ") ||
         !r.character(stateChar) || !knownState(stateChar) || !r.literal("\nkind ") || !r.character(kindChar) ||
         !knownKind(kindChar) || !r.literal("\nbatch ") || !r.word(batch) || !hexBatch(batch) ||
@@ -227,7 +292,7 @@ Journal::Health inspectParts(const QByteArray &head, qint64 size, const std::fun
         }
     }
     std::optional<JournalClaim> claim;
-    if (current && !readClaimLine(QByteArrayView(end).sliced(end.size() - tail), claim)) {
+    if (current && !readClaimLine(QByteArrayView(end).sliced(end.size() - tail), claim, tree ? -1 : 0)) {
         problem = QStringLiteral("its last line is not one this program writes");
         return Journal::Health::Damaged;
     }
@@ -272,6 +337,22 @@ bool Journal::isPlainName(QByteArrayView name)
     return RenameFs::isPlainName(name);
 }
 
+bool Journal::isPlainPath(QByteArrayView path)
+{
+    if (path.isEmpty())
+        return true;
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype slash = path.indexOf('/', start);
+        const qsizetype end = slash < 0 ? path.size() : slash;
+        if (!isPlainName(path.sliced(start, end - start)))
+            return false;
+        if (slash < 0)
+            return true;
+        start = slash + 1;
+    }
+}
+
 bool Journal::load(const QString &path, bool writable, QString &error)
 {
     m_file.setFileName(path);
@@ -294,6 +375,32 @@ bool Journal::load(const QString &path, bool writable, QString &error)
     return true;
 }
 
+namespace {
+
+// The folders of a journal across a tree: the root first, under an empty path, then folders beneath
+// it, each named once.
+bool readFolderList(Reader &r, QList<JournalFolder> &folders)
+{
+    qint64 count = 0;
+    if (!r.literal("folders ") || !r.number(count) || !r.literal("\n") || count < 1 || count > r.left() / 5)
+        return false;
+    folders.reserve(count);
+    QSet<QByteArray> seen;
+    for (qint64 i = 0; i < count; ++i) {
+        JournalFolder f;
+        if (!r.name(f.path) || !r.literal(" ") || !r.name(f.identity) || !r.literal("\n"))
+            return false;
+        if ((i == 0) != f.path.isEmpty() || !Journal::isPlainPath(f.path) || f.identity.contains('\n') ||
+            seen.contains(f.path))
+            return false;
+        seen.insert(f.path);
+        folders.append(std::move(f));
+    }
+    return true;
+}
+
+} // namespace
+
 bool Journal::parse(QByteArray text, QString &error)
 {
     m_readOnly = std::move(text);
@@ -301,15 +408,18 @@ bool Journal::parse(QByteArray text, QString &error)
     auto bad = [&](const char *what) {
         error = QStringLiteral("its %1 cannot be read").arg(QLatin1StringView(what));
         m_entries.clear();
+        m_folders.clear();
         return false;
     };
     char state = 0;
     char kind = 0;
     QByteArray folder;
     qint64 count = 0;
-    const bool current = r.literal(magic);
+    const bool tree = r.literal(magicTree);
+    const bool current = tree || r.literal(magic);
     const bool stamps = current || r.literal(magicV3);
     m_identity.clear();
+    m_folders.clear();
     if ((!stamps && !r.literal(magicWithoutStamps)) || !r.literal("state ") || !r.character(state) ||
         !knownState(state) || !r.literal("\nkind ") || !r.character(kind) || !r.literal("\nbatch ") ||
         !r.word(m_batch) || !hexBatch(m_batch) || !r.literal("\nfolder ") || !r.name(folder) ||
@@ -330,10 +440,10 @@ bool Journal::parse(QByteArray text, QString &error)
         qint64 row = 0;
         char letter = 0;
         const JournalEntry *previous = m_entries.isEmpty() ? nullptr : &m_entries.constLast();
-        if (!r.character(letter) || !readKind(letter, previous, e.kind) || !r.literal(" ") || !r.number(row) ||
+        if (!r.character(letter) || !readKind(letter, previous, tree, e.kind) || !r.literal(" ") || !r.number(row) ||
             !r.literal(" ") || !r.number(e.fileId) || !r.literal(" ") || (stamps && !readStamp(r, e.stamp)) ||
-            !r.name(e.from) || !r.literal(" ") || !r.number(head) || !r.literal(" ") || !r.number(tail) ||
-            !r.literal(" ") || !r.name(middle) || !r.literal(" ") || head < 0 || tail < 0 ||
+            (tree && !readFolders(r, e)) || !r.name(e.from) || !r.literal(" ") || !r.number(head) || !r.literal(" ") ||
+            !r.number(tail) || !r.literal(" ") || !r.name(middle) || !r.literal(" ") || head < 0 || tail < 0 ||
             head + tail > e.from.size() || row > std::numeric_limits<qint32>::max())
             return bad("entry");
         e.row = row - 1;
@@ -344,11 +454,16 @@ bool Journal::parse(QByteArray text, QString &error)
             return bad("entry");
         if (!r.literal("\n"))
             return bad("entry");
-        // Every name stays within the folder: a journal is read back from disk, and whatever it
-        // says is checked before anything is moved by it.
-        if (!isPlainName(e.from) || !isPlainName(e.to) || !isPlainName(e.origin))
-            return bad("entry");
         m_entries.append(e);
+    }
+    if (tree && !readFolderList(r, m_folders))
+        return bad("folders");
+    // Every name stays within its folder, and every folder within the tree: a journal is read back
+    // from disk, and whatever it says is checked before anything is moved by it.
+    const qsizetype folders = tree ? m_folders.size() : 1;
+    for (const JournalEntry &e : std::as_const(m_entries)) {
+        if (!soundEntry(e, folders))
+            return bad("entry");
     }
     const qsizetype tailSize = current ? claimLineSize : 0;
     if (!r.literal("status ") || r.left() != count + 1 + tailSize || m_readOnly.at(r.pos() + count) != '\n')
@@ -361,7 +476,8 @@ bool Journal::parse(QByteArray text, QString &error)
     m_claimOffset = -1;
     if (current) {
         std::optional<JournalClaim> claim;
-        if (!readClaimLine(QByteArrayView(m_readOnly).sliced(m_readOnly.size() - tailSize), claim))
+        if (!readClaimLine(QByteArrayView(m_readOnly).sliced(m_readOnly.size() - tailSize), claim,
+                           tree ? m_folders.size() : 0))
             return bad("claim");
         m_claimOffset = m_readOnly.size() - tailSize;
     }
