@@ -9,16 +9,39 @@
 
 namespace {
 
+// The one folder of a batch in one folder.
+class OneFolder final : public RunFolders
+{
+public:
+    explicit OneFolder(RenameFs::Folder &folder) : m_folder(folder) {}
+    RenameFs::Folder *folder(qint32, QString &) override { return &m_folder; }
+    void setClaimLog(RenameFs::ClaimLog *log) override { m_folder.setClaimLog(log); }
+
+private:
+    RenameFs::Folder &m_folder;
+};
+
+// A name in one of the batch's folders.
+struct Place
+{
+    qint32 folder = 0;
+    QByteArray name;
+};
+
 class Executor
 {
 public:
-    Executor(RenameFs::Folder &folder, Journal &journal, QList<RenameItem> &items, const QList<qsizetype> &itemOf,
+    Executor(RunFolders &folders, Journal &journal, QList<RenameItem> &items, const QList<qsizetype> &itemOf,
              const RenameProgress &progress, const std::atomic<bool> *stop)
-        : m_folder(folder), m_journal(journal), m_items(items), m_itemOf(itemOf), m_progress(progress), m_stop(stop)
+        : m_folders(folders), m_journal(journal), m_items(items), m_itemOf(itemOf), m_progress(progress), m_stop(stop)
     {
-        m_folder.setClaimLog(&m_journal);
+        m_folders.setClaimLog(&m_journal);
     }
-    ~Executor() { m_folder.setClaimLog(nullptr); }
+    ~Executor()
+    {
+        m_folders.setClaimLog(nullptr);
+        m_journal.forgetFolders();
+    }
     Executor(const Executor &) = delete;
     Executor &operator=(const Executor &) = delete;
 
@@ -37,6 +60,8 @@ public:
                 if (m_stopped)
                     break;
             }
+            if (changesFolder(group.head().kind))
+                continue; // made before the moves, removed after them: not a move
             if (!group.isCycle())
                 runSingle(group.first());
             else if (m_journal.status(group.first()) == EntryStatus::Pending)
@@ -74,10 +99,10 @@ public:
             case MoveKind::RemoveFolder:
                 break;
             }
-            if (temp.isEmpty() || !m_folder.exists(temp))
+            if (temp.isEmpty() || !exists({e.fromFolder, temp}))
                 continue;
             Failure back;
-            if (move(temp, e.origin, back)) {
+            if (move({e.fromFolder, temp}, {e.fromFolder, e.origin}, back)) {
                 RenameItem &it = item(i);
                 const bool keepReason =
                     it.status == RenameStatus::Failed && it.reason != RenameReason::None && !m_stranded.contains(i);
@@ -101,20 +126,34 @@ private:
 
     const JournalEntry &entry(qsizetype i) const { return m_journal.entries().at(i); }
     RenameItem &item(qsizetype i) { return m_items[m_itemOf.at(i)]; }
+    static Place fromOf(const JournalEntry &e) { return {e.fromFolder, e.from}; }
+    static Place toOf(const JournalEntry &e) { return {e.toFolder, e.to}; }
+    // Where a name is held by a file that could not move away, for the reason of a move onto it.
+    static QByteArray key(const Place &p) { return QByteArray::number(p.folder) + '/' + p.name; }
 
-    bool move(const QByteArray &from, const QByteArray &to, Failure &failure)
+    bool exists(const Place &p)
+    {
+        QString ignored;
+        RenameFs::Folder *folder = m_folders.folder(p.folder, ignored);
+        return folder && folder->exists(p.name);
+    }
+
+    bool move(const Place &from, const Place &to, Failure &failure)
     {
         SystemErrorParts error;
-        const RenameFs::MoveResult result = m_folder.move(from, to, error);
+        RenameFs::Folder *source = m_folders.folder(from.folder, error.message);
+        RenameFs::Folder *target = source ? m_folders.folder(to.folder, error.message) : nullptr;
+        const RenameFs::MoveResult result =
+            target ? source->move(from.name, *target, to.name, error) : RenameFs::MoveResult::Failed;
         if (result == RenameFs::MoveResult::Done)
             return true;
         switch (result) {
         case RenameFs::MoveResult::TargetExists: {
-            const qsizetype holder = m_stuck.value(to, -1);
+            const qsizetype holder = m_stuck.value(key(to), -1);
             if (holder >= 0)
                 failure = {RenameReason::TargetExists, ReasonDetail::text(FileName::display(item(holder).fromName()))};
             else
-                failure = {RenameReason::TargetAppeared, ReasonDetail::text(DisplayName(to))};
+                failure = {RenameReason::TargetAppeared, ReasonDetail::text(DisplayName(to.name))};
             break;
         }
         case RenameFs::MoveResult::SourceMissing:
@@ -144,7 +183,7 @@ private:
         it.reason = failure.reason;
         it.detail = failure.detail;
         if (failure.reason != RenameReason::SourceMissing)
-            m_stuck.insert(entry(i).from, i);
+            m_stuck.insert(key(fromOf(entry(i))), i);
     }
 
     // Only a failed system call after a failed one can leave a file under a temporary name;
@@ -166,47 +205,48 @@ private:
         const JournalEntry &e = entry(i);
         Failure failure;
         if (e.kind != MoveKind::ViaTemp) {
-            if (move(e.from, e.to, failure))
+            if (move(fromOf(e), toOf(e), failure))
                 done(i);
             else
                 failed(i, failure);
             return;
         }
         // The same file answers to both names: step aside through a temporary name.
-        const QByteArray temp = m_journal.tempName(i);
-        if (!move(e.from, temp, failure))
+        const Place temp{e.fromFolder, m_journal.tempName(i)};
+        if (!move(fromOf(e), temp, failure))
             return failed(i, failure);
         m_journal.setStatus(i, EntryStatus::InTemp);
-        if (move(temp, e.to, failure))
+        if (move(temp, toOf(e), failure))
             return done(i);
         Failure back;
-        if (move(temp, e.from, back))
+        if (move(temp, fromOf(e), back))
             failed(i, failure, EntryStatus::Restored);
         else
-            stranded(i, temp, back);
+            stranded(i, temp.name, back);
     }
 
     // Where the head of a cycle waits while the others move, and where it goes back to when the
-    // cycle cannot close. A Parked head was parked by an earlier, interrupted batch.
-    QByteArray parkedName(const MoveGroup &cycle) const
+    // cycle cannot close. A Parked head was parked by an earlier, interrupted batch. Both are in the
+    // head's own folder.
+    Place parkedPlace(const MoveGroup &cycle) const
     {
         const JournalEntry &head = cycle.head();
-        return head.kind == MoveKind::Parked ? head.from : m_journal.tempName(cycle.first());
+        return {head.fromFolder, head.kind == MoveKind::Parked ? head.from : m_journal.tempName(cycle.first())};
     }
-    static const QByteArray &homeName(const MoveGroup &cycle)
+    static Place homePlace(const MoveGroup &cycle)
     {
         const JournalEntry &head = cycle.head();
-        return head.kind == MoveKind::Parked ? head.origin : head.from;
+        return {head.fromFolder, head.kind == MoveKind::Parked ? head.origin : head.from};
     }
 
     void runCycle(const MoveGroup &cycle)
     {
         const qsizetype first = cycle.first();
         const JournalEntry &head = cycle.head();
-        const QByteArray temp = parkedName(cycle);
+        const Place temp = parkedPlace(cycle);
         Failure failure;
         if (head.kind == MoveKind::CycleHead) {
-            if (!move(head.from, temp, failure)) {
+            if (!move(fromOf(head), temp, failure)) {
                 failed(first, failure);
                 const Failure blocked{RenameReason::TargetExists,
                                       ReasonDetail::text(FileName::display(item(first).fromName()))};
@@ -222,7 +262,7 @@ private:
         for (const qsizetype k : cycle.members()) {
             if (m_journal.status(k) == EntryStatus::Done)
                 continue; // moved by the interrupted batch this one finishes
-            if (move(entry(k).from, entry(k).to, failure)) {
+            if (move(fromOf(entry(k)), toOf(entry(k)), failure)) {
                 done(k);
             } else if (failure.reason == RenameReason::SourceMissing) {
                 failed(k, failure); // its name is free now, so the cycle can still close
@@ -233,7 +273,7 @@ private:
                     Failure{RenameReason::TargetExists, ReasonDetail::text(FileName::display(item(k).fromName()))});
             }
         }
-        if (move(temp, head.to, failure)) {
+        if (move(temp, toOf(head), failure)) {
             done(first);
             return;
         }
@@ -253,23 +293,23 @@ private:
             if (m_journal.status(k) != EntryStatus::Done)
                 continue;
             Failure back;
-            if (move(entry(k).to, entry(k).from, back))
+            if (move(toOf(entry(k)), fromOf(entry(k)), back))
                 failed(k, why, EntryStatus::Restored);
         }
-        const QByteArray temp = parkedName(cycle);
+        const Place temp = parkedPlace(cycle);
         Failure back;
-        if (move(temp, homeName(cycle), back))
+        if (move(temp, homePlace(cycle), back))
             failed(first, why, EntryStatus::Restored);
         else
-            stranded(first, temp, back);
+            stranded(first, temp.name, back);
     }
 
-    RenameFs::Folder &m_folder;
+    RunFolders &m_folders;
     Journal &m_journal;
     QList<RenameItem> &m_items;
     const QList<qsizetype> &m_itemOf;
     const RenameProgress &m_progress;
-    QHash<QByteArray, qsizetype> m_stuck; // names still held by a file that could not move away
+    QHash<QByteArray, qsizetype> m_stuck; // places still held by a file that could not move away
     QSet<qsizetype> m_stranded;           // entries reported as left under a temporary name
     const std::atomic<bool> *m_stop;
     bool m_stopped = false;
@@ -277,12 +317,19 @@ private:
 
 } // namespace
 
+bool ExecuteMoves(RunFolders &folders, Journal &journal, QList<RenameItem> &items, const QList<qsizetype> &itemOfEntry,
+                  const RenameProgress &progress, const std::atomic<bool> *stop, bool &stopped)
+{
+    Executor executor(folders, journal, items, itemOfEntry, progress, stop);
+    executor.run();
+    stopped = executor.stopped();
+    return executor.sweep();
+}
+
 bool ExecuteMoves(RenameFs::Folder &folder, Journal &journal, QList<RenameItem> &items,
                   const QList<qsizetype> &itemOfEntry, const RenameProgress &progress, const std::atomic<bool> *stop,
                   bool &stopped)
 {
-    Executor executor(folder, journal, items, itemOfEntry, progress, stop);
-    executor.run();
-    stopped = executor.stopped();
-    return executor.sweep();
+    OneFolder one(folder);
+    return ExecuteMoves(one, journal, items, itemOfEntry, progress, stop, stopped);
 }

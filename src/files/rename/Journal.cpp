@@ -277,10 +277,17 @@ std::optional<JournalClaim> Journal::claim() const
     return claim;
 }
 
-bool Journal::claiming(const QByteArray &from, const QByteArray &to, QString &error)
+bool Journal::claiming(const RenameFs::Folder &source, const QByteArray &fromName, const RenameFs::Folder &target,
+                       const QByteArray &toName, QString &error)
 {
     if (!m_map || m_claimOffset < 0)
         return true;
+    const QByteArray from = isTree() ? treeClaimName(m_claimFolders.value(&source, -1), fromName) : fromName;
+    const QByteArray to = isTree() ? treeClaimName(m_claimFolders.value(&target, -1), toName) : toName;
+    if (isTree() && (!m_claimFolders.contains(&source) || !m_claimFolders.contains(&target))) {
+        error = QStringLiteral("a folder of the batch is missing from its journal");
+        return false;
+    }
     uchar *line = m_map + m_claimOffset;
     line[claimFlagAt] = '-';
     if (from.size() > claimNameRoom || to.size() > claimNameRoom)

@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -284,7 +285,15 @@ public:
 
     // The move that was under way, if any (a journal of an older version records none).
     std::optional<JournalClaim> claim() const;
-    bool claiming(const QByteArray &from, const QByteArray &to, QString &error) override;
+    bool claiming(const RenameFs::Folder &source, const QByteArray &from, const RenameFs::Folder &target,
+                  const QByteArray &to, QString &error) override;
+    // Across a tree: `folder` is the journal's folder `index` while the batch runs, for its claims.
+    void setClaimFolder(const RenameFs::Folder &folder, qint32 index) { m_claimFolders.insert(&folder, index); }
+    void unsetClaimFolder(const RenameFs::Folder &folder)
+    {
+        m_claimFolders.remove(&folder);
+        forgetFolder(&folder);
+    }
 
     // True when `name` may be used as a name within the folder (RenameFs::isPlainName). A journal
     // naming anything else is damaged, since it could reach outside.
@@ -312,6 +321,7 @@ private:
     qint64 m_claimOffset = -1; // where the claim line's flag is, -1 when the journal has none
     QList<JournalEntry> m_entries;
     QList<JournalFolder> m_folders;
+    QHash<const RenameFs::Folder *, qint32> m_claimFolders;
     uchar *m_map = nullptr;
     uchar *m_state = nullptr;
     uchar *m_status = nullptr;

@@ -28,6 +28,19 @@ void CheckMoves(QList<RenameItem> &items, FolderEntries &entries, const RenameFs
 QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> &itemOfEntry,
                                const QList<bool> &parked = {}, bool ignoreCase = false);
 
+// The folders a journal's entries are in (Journal::folders(), or the one folder of a batch in one
+// folder), opened as the run comes to them.
+class RunFolders
+{
+public:
+    virtual ~RunFolders() = default;
+    // Folder `index`, open, with the claim log set; null, with the system's reason, when it cannot be
+    // opened as the folder the journal means.
+    virtual RenameFs::Folder *folder(qint32 index, QString &error) = 0;
+    // The log every folder opened from now on records its claims in (null: none).
+    virtual void setClaimLog(RenameFs::ClaimLog *log) = 0;
+};
+
 // Runs the pending entries of `journal` in order and gives each item its final status. Never
 // stops at a failure; a cycle that cannot close is moved back, so no file keeps a temporary name.
 // Afterwards every entry whose file may still be under a temporary name is checked on disk; such a
@@ -38,6 +51,10 @@ QList<JournalEntry> OrderMoves(const QList<RenameItem> &items, QList<qsizetype> 
 bool ExecuteMoves(RenameFs::Folder &folder, Journal &journal, QList<RenameItem> &items,
                   const QList<qsizetype> &itemOfEntry, const RenameProgress &progress, const std::atomic<bool> *stop,
                   bool &stopped);
+// The same across the folders of a tree. Steps on folders are left to the caller: they are made
+// before the moves and removed after them.
+bool ExecuteMoves(RunFolders &folders, Journal &journal, QList<RenameItem> &items, const QList<qsizetype> &itemOfEntry,
+                  const RenameProgress &progress, const std::atomic<bool> *stop, bool &stopped);
 
 // The name as a person reads it.
 QString DisplayName(const QByteArray &name);

@@ -32,6 +32,8 @@ struct NameRules
 // letter case is found out by a folder's scan); the platform's own where it cannot be opened.
 NameRules nameRulesAt(const QString &folder);
 
+class Folder;
+
 // Where a move that takes more than one system call (a second link, then the old one removed; an
 // empty placeholder, then a rename over it) records what it is doing, so that recovery after a
 // crash in between knows which name may hold a placeholder or a second link of the file. The
@@ -41,11 +43,41 @@ NameRules nameRulesAt(const QString &folder);
 class ClaimLog
 {
 public:
-    // The claim stays until the next one replaces it (see Journal::claiming).
-    virtual bool claiming(const QByteArray &from, const QByteArray &to, QString &error) = 0;
+    // The claim of a move from `from` in `source` to `to` in `target` (the same folder for a rename
+    // in place). It stays until the next one replaces it (see Journal::claiming).
+    virtual bool claiming(const Folder &source, const QByteArray &from, const Folder &target, const QByteArray &to,
+                          QString &error) = 0;
+
+    // The log has room for one claim, so before it takes the next, the folders of the move it
+    // claimed last, if that move is not on the disk yet, are put there (see Folder::claim): after a
+    // power cut no folder holds a placeholder or a second link whose claim a later one replaced.
+    bool settleLast(QString &error);
+    void claimed(Folder &source, Folder &target)
+    {
+        m_lastSource = &source;
+        m_lastTarget = &target;
+    }
+    // The folders of the last claim are going away: nothing is remembered of them.
+    void forgetFolders()
+    {
+        m_lastSource = nullptr;
+        m_lastTarget = nullptr;
+    }
+    // The same for one folder, once its moves are on the disk.
+    void forgetFolder(const Folder *folder)
+    {
+        if (m_lastSource == folder)
+            m_lastSource = nullptr;
+        if (m_lastTarget == folder)
+            m_lastTarget = nullptr;
+    }
 
 protected:
     ~ClaimLog() = default;
+
+private:
+    Folder *m_lastSource = nullptr;
+    Folder *m_lastTarget = nullptr;
 };
 
 // What one move within the folder came to.
@@ -68,6 +100,25 @@ public:
 
     bool open(const QString &path, QString &error);
 
+    // What opening, making or removing a subfolder came to.
+    enum class Step {
+        Done,
+        NotThere,     // nothing by that name (opening, removing)
+        AlreadyThere, // making: something has the name already (a folder, a file or a link)
+        NotFolder,    // opening: a link, a reparse point, a file, another mount or another folder than
+                      // the one meant
+        NotEmpty,     // removing: it still holds something
+        Failed,       // see the error
+    };
+    // Opens the subfolder `name` of `parent` without ever following a link, and only when it is a
+    // folder of the parent's mount and, where `identity` is not empty, that very folder: a folder
+    // swapped for a link or for another folder is never entered.
+    Step openIn(const Folder &parent, const QByteArray &name, const QByteArray &identity, QString &error);
+    // Makes the subfolder `name` here, never over anything that has the name.
+    Step makeSubfolder(const QByteArray &name, QString &error);
+    // Removes the subfolder `name` here while it is empty, never following a link.
+    Step removeSubfolder(const QByteArray &name, QString &error);
+
     // Every entry of the folder (files, folders, hidden names, everything) with its identity on
     // disk, 0 where the system gives none. One pass over the folder, no per-file calls.
     bool scan(FolderEntries &entries, QString &error) const
@@ -88,7 +139,12 @@ public:
     // Renames `from` to `to` in this folder, atomically, never replacing an existing `to`. Where
     // the file system cannot refuse to replace in one call, the steps are recorded in the claim
     // log (when one is set) while they are under way.
-    MoveResult move(const QByteArray &from, const QByteArray &to, SystemErrorParts &error);
+    MoveResult move(const QByteArray &from, const QByteArray &to, SystemErrorParts &error)
+    {
+        return move(from, *this, to, error);
+    }
+    // The same, into the folder `target` (of the same mount) under the name `to`.
+    MoveResult move(const QByteArray &from, Folder &target, const QByteArray &to, SystemErrorParts &error);
     void setClaimLog(ClaimLog *log) { m_claims = log; }
 
     // After a crash in the middle of a move recorded as claimed from `from` to `to` (no earlier
@@ -96,7 +152,12 @@ public:
     // the file is still under `from`, or the old name of a file that already has both. Anything
     // that cannot be told apart for certain is left as it is. Returns what was done, for a log.
     enum class Settled { Nothing, RemovedPlaceholder, CompletedLink, LeftAlone };
-    Settled settleClaim(const QByteArray &from, const QByteArray &to, qint64 since);
+    Settled settleClaim(const QByteArray &from, const QByteArray &to, qint64 since)
+    {
+        return settleClaim(from, *this, to, since);
+    }
+    // The same for a move into the folder `target`.
+    Settled settleClaim(const QByteArray &from, const Folder &target, const QByteArray &to, qint64 since);
 
     // Makes every change made in this folder so far durable: on the disk, not only in the system's
     // cache, so that a power cut or a stick pulled out afterwards cannot take a rename back. False,
@@ -129,24 +190,30 @@ public:
     // not tell files apart.
     bool stableIdentities() const { return m_stableIds; }
 
+    // True when a move in two steps was made here (from or into this folder) since it was last synced.
+    bool twoStepsUnsynced() const { return m_twoStepsUnsynced; }
+
 private:
-    MoveResult moveByLink(const QByteArray &from, const QByteArray &to, SystemErrorParts &error, bool &unsupported);
-    MoveResult moveByPlaceholder(const QByteArray &from, const QByteArray &to, SystemErrorParts &error);
-    // Records the claim of a move in two steps. The journal has room for one claim, so the move before,
-    // if it took two steps too, is put on the disk first: after a power cut the folder never holds a
-    // placeholder or a second link whose claim a later one has replaced.
-    bool claim(const QByteArray &from, const QByteArray &to, QString &error)
+    MoveResult moveByLink(const QByteArray &from, Folder &target, const QByteArray &to, SystemErrorParts &error,
+                          bool &unsupported);
+    MoveResult moveByPlaceholder(const QByteArray &from, Folder &target, const QByteArray &to, SystemErrorParts &error);
+    // Records the claim of a move in two steps, after the move claimed before it is on the disk (see
+    // ClaimLog::settleLast).
+    bool claim(const QByteArray &from, Folder &target, const QByteArray &to, QString &error)
     {
         if (!m_claims)
             return true;
-        if (m_twoStepsUnsynced && !sync(error))
+        if (!m_claims->settleLast(error))
             return false;
         m_twoStepsUnsynced = true;
-        return m_claims->claiming(from, to, error);
+        target.m_twoStepsUnsynced = true;
+        m_claims->claimed(*this, target);
+        return m_claims->claiming(*this, from, target, to, error);
     }
     void probeCase(const FolderEntries &entries) const;
 
     qintptr m_handle = -1; // the open folder (Linux); 0 once opened (Windows, which keeps m_path)
+    quint64 m_mount = 0;   // the mount it is on, once a subfolder was opened from it (0: not known yet)
     QString m_path;
     int m_fallback = 0; // 0: atomic no-replace rename works; 1: link then unlink; 2: placeholder
     bool m_stableIds = false;
@@ -155,6 +222,15 @@ private:
     ClaimLog *m_claims = nullptr;
     bool m_twoStepsUnsynced = false; // a move in two steps was made since the folder was last synced
 };
+
+inline bool ClaimLog::settleLast(QString &error)
+{
+    for (Folder *folder : {m_lastSource, m_lastTarget}) {
+        if (folder && folder->twoStepsUnsynced() && !folder->sync(error))
+            return false;
+    }
+    return true;
+}
 
 // The lock that keeps two batches out of one folder: a lock the system holds for the process and
 // lets go of when the process ends, however it ends, so a crash or a kill never leaves it behind.

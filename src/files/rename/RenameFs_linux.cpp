@@ -310,11 +310,11 @@ qint64 BirthTimeOf(const QString &path)
     return birthTimeAt(AT_FDCWD, FileName::encode(path).constData());
 }
 
-MoveResult Folder::move(const QByteArray &from, const QByteArray &to, SystemErrorParts &failure)
+MoveResult Folder::move(const QByteArray &from, Folder &target, const QByteArray &to, SystemErrorParts &failure)
 {
     const int fd = fdOf(m_handle);
     if (m_fallback == 0) {
-        if (::renameat2(fd, from.constData(), fd, to.constData(), RENAME_NOREPLACE) == 0)
+        if (::renameat2(fd, from.constData(), fdOf(target.m_handle), to.constData(), RENAME_NOREPLACE) == 0)
             return MoveResult::Done;
         const int error = errno;
         if (error == EEXIST || error == ENOTEMPTY)
@@ -331,12 +331,12 @@ MoveResult Folder::move(const QByteArray &from, const QByteArray &to, SystemErro
     }
     if (m_fallback == 1) {
         bool unsupported = false;
-        const MoveResult result = moveByLink(from, to, failure, unsupported);
+        const MoveResult result = moveByLink(from, target, to, failure, unsupported);
         if (!unsupported)
             return result;
         m_fallback = 2; // no hard links either (FAT, exFAT)
     }
-    return moveByPlaceholder(from, to, failure);
+    return moveByPlaceholder(from, target, to, failure);
 }
 
 QString canonicalFolder(const QString &path)

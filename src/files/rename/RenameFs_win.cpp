@@ -191,11 +191,12 @@ qint64 BirthTimeOf(const QString &)
 
 // Without MOVEFILE_REPLACE_EXISTING the move refuses an existing target, atomically, within one
 // volume; a case-only change of the same file is allowed by the system itself.
-MoveResult Folder::move(const QByteArray &from, const QByteArray &to, SystemErrorParts &failure)
+MoveResult Folder::move(const QByteArray &from, Folder &target, const QByteArray &to, SystemErrorParts &failure)
 {
     const QString folder = here(m_handle, m_path);
+    const QString into = &target == this ? folder : here(target.m_handle, target.m_path);
     CrashSeam::before("MoveFileExW");
-    if (MoveFileExW(pathOf(folder, from).c_str(), pathOf(folder, to).c_str(), 0))
+    if (MoveFileExW(pathOf(folder, from).c_str(), pathOf(into, to).c_str(), 0))
         return MoveResult::Done;
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
@@ -206,20 +207,21 @@ MoveResult Folder::move(const QByteArray &from, const QByteArray &to, SystemErro
     return MoveResult::Failed;
 }
 
-MoveResult Folder::moveByLink(const QByteArray &from, const QByteArray &to, SystemErrorParts &failure,
+MoveResult Folder::moveByLink(const QByteArray &from, Folder &target, const QByteArray &to, SystemErrorParts &failure,
                               bool &unsupported)
 {
     unsupported = false;
-    return move(from, to, failure);
+    return move(from, target, to, failure);
 }
 
-MoveResult Folder::moveByPlaceholder(const QByteArray &from, const QByteArray &to, SystemErrorParts &failure)
+MoveResult Folder::moveByPlaceholder(const QByteArray &from, Folder &target, const QByteArray &to,
+                                     SystemErrorParts &failure)
 {
-    return move(from, to, failure);
+    return move(from, target, to, failure);
 }
 
 // Every move here is one call: nothing is ever left half done.
-Folder::Settled Folder::settleClaim(const QByteArray &, const QByteArray &, qint64)
+Folder::Settled Folder::settleClaim(const QByteArray &, const Folder &, const QByteArray &, qint64)
 {
     return Settled::Nothing;
 }

@@ -8,10 +8,10 @@ target_sources(velmora_core PRIVATE
 # What renaming needs from the system: statx, statfs and renameat2 on Linux, the Win32 calls on
 # Windows. Any other system would need a version of its own; none is guessed at.
 if(WIN32)
-    target_sources(velmora_core PRIVATE files/rename/RenameFs_win.cpp files/rename/NameChecks_win.cpp
+    target_sources(velmora_core PRIVATE files/rename/RenameFs_win.cpp files/rename/Subfolders_win.cpp files/rename/NameChecks_win.cpp
                                         files/rename/JournalFs_win.cpp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    target_sources(velmora_core PRIVATE files/rename/DirectoryEntries_posix.h files/rename/RenameFs_linux.cpp files/rename/FallbackMoves_linux.cpp files/rename/NameChecks_linux.cpp
+    target_sources(velmora_core PRIVATE files/rename/DirectoryEntries_posix.h files/rename/RenameFs_linux.cpp files/rename/FallbackMoves_linux.cpp files/rename/Subfolders_linux.cpp files/rename/NameChecks_linux.cpp
                                         files/rename/JournalFs_linux.cpp)
 else()
     message(FATAL_ERROR "Velmora renames files through Linux or Windows system calls "
