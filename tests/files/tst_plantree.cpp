@@ -191,7 +191,7 @@ private slots:
         for (const TreeItem &item : plan.items)
             got.append(outcomeOf(plan, item));
         QCOMPARE(got, outcome);
-        QCOMPARE(plan.foldersMade, made);
+        QCOMPARE(plan.pathsOf(plan.made), made);
     }
 
     // A tag that climbs up, hides, or names a path of its own makes one folder under the root,
@@ -238,12 +238,12 @@ private slots:
         const TreeItem &item = plan.items.first();
         if (folder.isEmpty()) {
             QCOMPARE(item.item.status, RenameStatus::Refused);
-            QVERIFY(plan.foldersMade.isEmpty());
+            QVERIFY(plan.made.isEmpty());
             return;
         }
         QCOMPARE(item.item.status, RenameStatus::Rename);
         QCOMPARE(plan.folders.at(item.toFolder), folder);
-        QCOMPARE(plan.foldersMade, QStringList{folder});
+        QCOMPARE(plan.pathsOf(plan.made), QStringList{folder});
     }
 };
 
