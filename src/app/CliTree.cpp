@@ -53,45 +53,41 @@ private:
 
 } // namespace
 
-TreeShown ShowTreePlan(const TreePlan &plan, bool keepFolders)
+TreeShown ShowTreePlan(TreePlan &&plan, bool keepFolders)
 {
     TreeShown shown;
     ShownFolders folders(plan);
+    // The music files that keep a companion behind, named before the items give up their names.
+    QHash<qint32, QString> keepers;
+    for (const TreeItem &planned : std::as_const(plan.items)) {
+        if (planned.companion && planned.keptBy >= 0 && !keepers.contains(planned.keptBy)) {
+            const TreeItem &music = plan.items.at(planned.keptBy);
+            keepers.insert(planned.keptBy, FileName::decode(folders.file(music.fromFolder, music.item.from)));
+        }
+    }
     shown.items.reserve(plan.items.size());
-    for (qsizetype i = 0; i < plan.items.size(); ++i) {
-        const TreeItem &planned = plan.items.at(i);
-        const bool companion = planned.companion;
-        if (companion && planned.item.status == RenameStatus::Unchanged && planned.keptBy < 0)
+    for (TreeItem &planned : plan.items) {
+        if (planned.companion && planned.item.status == RenameStatus::Unchanged && planned.keptBy < 0)
             continue;
         const qsizetype index = shown.items.size();
-        RenameItem item = planned.item; // a copy: a companion may name this one's music later
+        // Moved, and each name replaced by its path: the plan's copy of a name goes at once.
+        RenameItem item = std::move(planned.item);
         const bool same = item.to == item.from && planned.fromFolder == planned.toFolder;
         item.from = folders.file(planned.fromFolder, item.from);
         item.to = same ? item.from : folders.file(planned.toFolder, item.to);
         if (planned.treeReason != TreeReason::None)
             shown.report.reasons.insert(index, planned.treeReason);
-        if (companion) {
+        if (planned.companion) {
             shown.report.companions.append(index);
-            if (planned.keptBy >= 0) {
-                const TreeItem &music = plan.items.at(planned.keptBy);
-                shown.report.keptBy.insert(index, FileName::decode(folders.file(music.fromFolder, music.item.from)));
-            }
+            if (planned.keptBy >= 0)
+                shown.report.keptBy.insert(index, keepers.value(planned.keptBy));
         }
         shown.items.append(std::move(item));
     }
+    plan.items = {};
     shown.report.made = folders.paths(plan.made);
     (keepFolders ? shown.report.kept : shown.report.removed) = folders.paths(plan.emptied);
     for (const SplitAlbum &album : std::as_const(plan.splitAlbums))
         shown.report.splitAlbums.append({album.albumArtist, album.album, folders.paths(album.folders)});
     return shown;
-}
-
-QSet<QString> RenamedPaths(const QList<RenameItem> &items)
-{
-    QSet<QString> renamed;
-    for (const RenameItem &item : items) {
-        if (item.status == RenameStatus::Rename)
-            renamed.insert(FileName::decode(item.from));
-    }
-    return renamed;
 }

@@ -7,8 +7,6 @@
 #include "app/CliOutput.h"
 #include "files/tree/PlanTree.h"
 
-#include <QSet>
-
 struct TreeShown
 {
     QList<RenameItem> items;
@@ -17,8 +15,5 @@ struct TreeShown
 
 // The plan's items and report. A companion is shown where it follows the music, or where a music
 // file keeps it where it is; one with no music in or under its folder is no part of the batch.
-// `keepFolders`: the folders the batch empties are kept, not removed.
-TreeShown ShowTreePlan(const TreePlan &plan, bool keepFolders);
-
-// The paths from FOLDER of the files the items would rename or move.
-QSet<QString> RenamedPaths(const QList<RenameItem> &items);
+// `keepFolders`: the folders the batch empties are kept, not removed. The plan's items are taken.
+TreeShown ShowTreePlan(TreePlan &&plan, bool keepFolders);

@@ -511,14 +511,18 @@ void printTreeNotes(const QString &folder, const TreeShown &preview)
 // The preview of files put in folders by their tags: the whole list planned as one (PlanTree).
 int previewPlan(const CliOptions &options, const QString &folder, const TreeRoots &roots, TreeListed &listed)
 {
-    const TreePlan plan = PlanTree(roots, listed.entries);
-    listed.entries.clear();
-    TreeShown shown = ShowTreePlan(plan, options.keepFolders);
+    TreePlan plan = PlanTree(roots, listed.entries);
+    listed.entries = {};
+    TreeShown shown = ShowTreePlan(std::move(plan), options.keepFolders);
     if (!options.to.isEmpty())
         shown.report.to = QDir::cleanPath(QDir::current().filePath(options.to));
     if (!listed.playlists.isEmpty()) {
-        for (const PlaylistMention &mention :
-             PlaylistsNaming(options.folder, listed.playlists, RenamedPaths(shown.items)))
+        PlaylistReferences playlists(options.folder, listed.playlists);
+        for (const RenameItem &item : std::as_const(shown.items)) {
+            if (!playlists.isEmpty() && item.status == RenameStatus::Rename)
+                playlists.renamed(FileName::decode(item.from));
+        }
+        for (const PlaylistMention &mention : playlists.mentions())
             shown.report.playlists.append({mention.playlist, mention.named, mention.count});
     }
     if (!options.json)

@@ -82,6 +82,11 @@ QList<TreeEntry> FolderJob::treeEntries(const QList<qint32> &listed, const RuleS
             entry.album = std::move(made.album);
         },
         RunToTheEnd{}, true);
+    // The tracks of an album share one key: one copy of it, not one per file, across a library.
+    for (qsizetype k = 1; k < entries.size(); ++k) {
+        if (!entries.at(k).album.isEmpty() && entries.at(k).album == entries.at(k - 1).album)
+            entries[k].album = entries.at(k - 1).album;
+    }
     return entries;
 }
 

@@ -90,9 +90,11 @@ private slots:
         QByteArray large(PlaylistReadLimit, '#');
         large += "\n02.flac\n";
         QVERIFY(write(u"A/large.m3u8"_qs, large));
-        const QList<PlaylistMention> mentions =
-            PlaylistsNaming(dir.path(), {u"A/album.cue"_qs, u"A/other.m3u"_qs, u"A/large.m3u8"_qs, u"A/gone.m3u"_qs},
-                            {u"A/02.flac"_qs, u"A/03.flac"_qs});
+        PlaylistReferences playlists(dir.path(),
+                                     {u"A/album.cue"_qs, u"A/other.m3u"_qs, u"A/large.m3u8"_qs, u"A/gone.m3u"_qs});
+        for (const QString &renamed : {u"A/03.flac"_qs, u"A/02.flac"_qs, u"A/04.flac"_qs})
+            playlists.renamed(renamed);
+        const QList<PlaylistMention> mentions = playlists.mentions();
         QCOMPARE(mentions.size(), 1);
         QCOMPARE(mentions.first().playlist, u"A/album.cue"_qs);
         QCOMPARE(mentions.first().named, u"A/02.flac"_qs);

@@ -106,31 +106,51 @@ QStringList PlaylistTargets(const QString &folder, const QByteArray &written, co
     return targets;
 }
 
-QList<PlaylistMention> PlaylistsNaming(const QString &root, const QStringList &playlists, const QSet<QString> &renamed)
+PlaylistReferences::PlaylistReferences(const QString &root, const QStringList &playlists)
+    : m_mentions(playlists.size()), m_firstLine(playlists.size(), -1)
 {
-    QList<PlaylistMention> mentions;
-    if (renamed.isEmpty())
-        return mentions;
     const QString rootPath = QDir::cleanPath(QDir(root).absolutePath());
-    for (const QString &playlist : playlists) {
+    for (qint32 p = 0; p < playlists.size(); ++p) {
+        const QString &playlist = playlists.at(p);
+        m_mentions[p].playlist = playlist;
         QFile file(TreePath(root, playlist));
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QByteArray content = file.read(PlaylistReadLimit);
         const qsizetype cut = playlist.lastIndexOf(u'/');
         const QString folder = cut < 0 ? QString() : playlist.left(cut);
-        PlaylistMention mention{playlist, {}, 0};
-        for (const QByteArray &entry : PlaylistEntries(content, PlaylistKindOf(playlist))) {
-            for (const QString &target : PlaylistTargets(folder, entry, rootPath)) {
-                if (!renamed.contains(target))
-                    continue;
-                if (mention.count++ == 0)
-                    mention.named = target;
-                break;
-            }
+        const QList<QByteArray> entries = PlaylistEntries(content, PlaylistKindOf(playlist));
+        for (qint32 line = 0; line < entries.size(); ++line) {
+            for (const QString &target : PlaylistTargets(folder, entries.at(line), rootPath))
+                m_byPath[target].append({p, line});
         }
-        if (mention.count > 0)
-            mentions.append(std::move(mention));
     }
-    return mentions;
+}
+
+void PlaylistReferences::renamed(const QString &path)
+{
+    const auto found = m_byPath.constFind(path);
+    if (found == m_byPath.cend())
+        return;
+    qint32 counted = -1; // a playlist that names the file twice, or in two spellings, counts it once
+    for (const Place &place : *found) {
+        PlaylistMention &mention = m_mentions[place.playlist];
+        if (place.playlist != counted)
+            ++mention.count;
+        counted = place.playlist;
+        if (m_firstLine.at(place.playlist) < 0 || place.line < m_firstLine.at(place.playlist)) {
+            m_firstLine[place.playlist] = place.line;
+            mention.named = path;
+        }
+    }
+}
+
+QList<PlaylistMention> PlaylistReferences::mentions() const
+{
+    QList<PlaylistMention> naming;
+    for (const PlaylistMention &mention : m_mentions) {
+        if (mention.count > 0)
+            naming.append(mention);
+    }
+    return naming;
 }

@@ -6,8 +6,8 @@
 // a file the batch renames, as those will no longer find it.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -41,6 +41,29 @@ struct PlaylistMention
     qsizetype count = 0;
 };
 
-// Reads each playlist (paths from `root`) and says which name a file in `renamed` (paths from the
-// root). One that cannot be read is passed over: it names nothing the batch would need.
-QList<PlaylistMention> PlaylistsNaming(const QString &root, const QStringList &playlists, const QSet<QString> &renamed);
+// What the playlists of a tree name, read once: then told of each file the batch renames, it says
+// which playlists name one. It holds what the playlists name, not every file of the batch, so a
+// library of a hundred thousand files costs no set of their paths.
+class PlaylistReferences
+{
+public:
+    // Reads each playlist (paths from `root`). One that cannot be read is passed over: it names
+    // nothing the batch would need.
+    PlaylistReferences(const QString &root, const QStringList &playlists);
+
+    bool isEmpty() const { return m_byPath.isEmpty(); }
+    // The file at `path` (from the root) is renamed by the batch.
+    void renamed(const QString &path);
+    // The playlists that name a file renamed, in the order they were given.
+    QList<PlaylistMention> mentions() const;
+
+private:
+    struct Place
+    {
+        qint32 playlist;
+        qint32 line; // where the playlist names the file, to tell its first
+    };
+    QHash<QString, QList<Place>> m_byPath;
+    QList<PlaylistMention> m_mentions;
+    QList<qint32> m_firstLine; // per playlist: the line of `named`
+};
