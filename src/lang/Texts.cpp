@@ -396,7 +396,7 @@ constexpr Entry dutch[] = {
     {Text::ReasonFoldersDifferInCase, u"De mappen %1 verschillen alleen in hoofdletters: welke bedoeld is, valt niet te zeggen."},
     {Text::ReasonBadFolderName, u"De map \"%1\" kan niet worden gemaakt: die naam is op dit bestandssysteem niet toegestaan."},
     {Text::ReasonPathTooLong, u"Het nieuwe pad is %1 tekens lang; Windows-programma's openen er hoogstens %2."},
-    {Text::ReasonOtherMount, u"De map \"%1\" staat op een andere koppeling: een bestand kan er niet heen zonder het te kopiëren, en dat gebeurt nooit."},
+    {Text::ReasonOtherMount, u"De map \"%1\" staat op een ander koppelpunt: een bestand kan er niet heen zonder het te kopiëren, en dat gebeurt nooit."},
     {Text::TreeCompanionStays, u"%1 blijft waar het is: %2 gaat naar een andere map dan de rest van de muziek ernaast of eronder"},
     {Text::TreePlaylistNames, u"%1 noemt %2 (%3 bestand(en) in totaal), dat een nieuwe naam zou krijgen; de afspeellijst blijft zoals hij is"},
     {Text::TreeAlbumSplit, u"het album \"%1\" van \"%2\" zou over %3 mappen verdeeld raken: %4"},

@@ -14,6 +14,7 @@ private slots:
     void parse_data();
     void parse();
     void usageListsEveryRule();
+    void usageGivesTheCompanionsDefault();
     void documentsEveryOption_data();
     void documentsEveryOption();
 };
@@ -226,6 +227,18 @@ void TstCliOptions::usageListsEveryRule()
             last = tuned;
         }
     }
+}
+
+// The default the help states is the one the tool uses, and an option left out keeps it.
+void TstCliOptions::usageGivesTheCompanionsDefault()
+{
+    QVERIFY(CliUsage().contains(u'"' + DefaultCompanions() + u'"'));
+    CliOptions options;
+    QString message;
+    QVERIFY(ParseCliOptions(words("--tags %artist%/%title%"), options, message));
+    QCOMPARE(options.companions, DefaultCompanions());
+    QVERIFY(ParseCliOptions(QStringList{u"--tags=%artist%/%title%"_qs, u"--companions="_qs}, options, message));
+    QCOMPARE(options.companions, QString());
 }
 
 void TstCliOptions::documentsEveryOption_data()
