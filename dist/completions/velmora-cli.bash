@@ -21,7 +21,11 @@ _velmora_cli()
             return
             ;;
         --filter | --tags | --replace | --remove-start | --remove-end | --prefix | --suffix | --number | --number-sep | \
-            --rules | --save-rules)
+            --rules | --save-rules | --companions)
+            return
+            ;;
+        --to)
+            COMPREPLY=($(compgen -d -- "$cur"))
             return
             ;;
     esac
@@ -29,7 +33,8 @@ _velmora_cli()
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--filter --subfolders --tags --replace --regex --ignore-case --remove-start --remove-end
             --prefix --suffix --underscores --dash-spaces --capitalise --collapse-spaces --number
-            --number-sep --rules --save-rules --rename --undo --recover --json --help -h --version -V --' -- "$cur"))
+            --number-sep --to --companions --keep-folders --rules --save-rules --rename --undo --recover --json --help -h
+            --version -V --' -- "$cur"))
         return
     fi
     COMPREPLY=($(compgen -d -- "$cur"))

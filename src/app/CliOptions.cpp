@@ -78,6 +78,15 @@ QString setAction(Parse &p, CliAction action, QLatin1StringView name)
     return {};
 }
 
+// An option that only means something where files are put in folders: the first given is named if
+// they are not.
+QString libraryOption(Parse &p, QLatin1StringView name)
+{
+    if (p.options.libraryOption.isEmpty())
+        p.options.libraryOption = name;
+    return {};
+}
+
 // Where the usage shows an option: the filter comes before the rules, as it chooses the files they
 // work on; the rest after them.
 enum class Shown { BeforeRules, AfterRules };
@@ -111,6 +120,33 @@ constexpr Option cliOptions[] = {
      [](Parse &p, const QString &) {
          p.options.subfolders = true;
          return QString();
+     }},
+    {QLatin1StringView("--to"), QLatin1StringView("DIR"), true, Shown::AfterRules,
+     QLatin1StringView("make the folders of the --tags pattern under DIR instead of FOLDER; DIR must be a folder "
+                       "on FOLDER's mount, as nothing is ever copied"),
+     [](Parse &p, const QString &dir) {
+         if (dir.isEmpty())
+             return QStringLiteral("--to needs a folder");
+         p.options.to = dir;
+         return libraryOption(p, QLatin1StringView("--to"));
+     }},
+    {QLatin1StringView("--companions"), QLatin1StringView("PATTERNS"), true, Shown::AfterRules,
+     QLatin1StringView("the files that go with the music, separated by \";\" (default \"*.jpg;*.jpeg;*.png;*.gif;"
+                       "*.webp;*.cue;*.log;*.nfo;*.txt;*.m3u;*.m3u8\"; an empty value means none): one follows when "
+                       "all the music in its folder and under it goes to one folder, and keeps its name"),
+     [](Parse &p, const QString &patterns) {
+         p.options.companions = patterns;
+         return libraryOption(p, QLatin1StringView("--companions"));
+     }},
+    {QLatin1StringView("--keep-folders"),
+     {},
+     true,
+     Shown::AfterRules,
+     QLatin1StringView("keep the folders that the moves leave empty (otherwise they are removed; never FOLDER or "
+                       "DIR, nor a folder that still holds anything)"),
+     [](Parse &p, const QString &) {
+         p.options.keepFolders = true;
+         return libraryOption(p, QLatin1StringView("--keep-folders"));
      }},
     // A kept set of rules, as if its options were given here: options after it add to it or
     // override it.
@@ -409,7 +445,8 @@ QString combinationProblem(const CliOptions &options, const QList<ValueOption> &
     // Undo and recovery replay what a batch recorded; rules given with them would be ignored, which
     // a person would not expect.
     if (options.rulesGiven && options.action != CliAction::Preview && options.action != CliAction::Rename)
-        return QStringLiteral("--undo and --recover take no rule options, no --filter and no --subfolders");
+        return QStringLiteral("--undo and --recover take no rule options, no --filter, no --subfolders and none of "
+                              "--to, --companions and --keep-folders");
     // The journal of a batch records one folder's files; a batch across folders is not journaled
     // yet, and no file moves without its journal.
     if (options.subfolders && options.action == CliAction::Rename)
@@ -417,6 +454,11 @@ QString combinationProblem(const CliOptions &options, const QList<ValueOption> &
     if (options.action == CliAction::Rename && RuleList(options.rules).makesFolders())
         return QStringLiteral("--tags: a pattern with folders previews only, for now: moving files into folders "
                               "is not journaled yet");
+    // Without folders from the tags, no file changes folders: the options for that would do nothing,
+    // which a person would not expect.
+    if (!options.libraryOption.isEmpty() && !RuleList(options.rules).makesFolders())
+        return QStringLiteral("%1 goes with a --tags pattern that puts files in folders (a \"/\" in its own text)")
+            .arg(options.libraryOption);
     // An option that only tunes a rule does nothing without the rule's own.
     for (const ValueOption &given : valueOptions) {
         if (!options.rules.isOn(given.rule->id))

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "files/tree/CompanionTargets.h"
 #include "rules/RuleSettings.h"
 
 #include <QString>
@@ -19,6 +20,12 @@ struct CliOptions
     QString folder = QStringLiteral(".");
     QString filter;
     bool subfolders = false; // the files of every folder under FOLDER too
+    // Putting a library in order, where the tags pattern makes folders. None of these is a rule, so
+    // none is ever kept in a rule set (--save-rules keeps `rules` alone).
+    QString to;                               // --to: the folder the folders are made under; empty: FOLDER
+    QString companions = DefaultCompanions(); // --companions: the files that go with the music; empty: none
+    bool keepFolders = false;                 // --keep-folders: the folders a batch empties stay
+    QString libraryOption;                    // the first of those options given, for its message
     RuleSettings rules;
     QString saveRules; // the name to keep the rules under; empty: they are not kept
     bool json = false;

@@ -5,6 +5,7 @@
 #include "files/FileName.h"
 #include "files/ShownName.h"
 #include "lang/ReasonText.h"
+#include "lang/TreeReasonText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -176,71 +177,152 @@ bool HasReason(const RenameItem &item)
     return item.status == RenameStatus::Refused || item.status == RenameStatus::Failed;
 }
 
-void WriteItems(FILE *file, const CliOptions &options, const QString &folder, const QList<RenameItem> &items,
-                const QStringList *foldersMade)
+namespace {
+
+// Why an item was refused or failed, in English: the tree's own reason where it has one.
+QString reasonOf(const RenameItem &item, qsizetype index, const TreeReport *tree)
+{
+    if (tree) {
+        if (const auto own = tree->reasons.constFind(index); own != tree->reasons.cend())
+            return TreeReasonText(Language::En, *own, item.detail.text());
+    }
+    return ReasonText(Language::En, item.reason, item.detail);
+}
+
+void appendStringList(OutputBuffer &out, const QStringList &list)
+{
+    out.append("[");
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        out.append(i == 0 ? "" : ", ");
+        out.append(JsonString(list.at(i)));
+    }
+    out.append("]");
+}
+
+void appendEntry(OutputBuffer &out, const RenameItem &item, qsizetype index, const TreeReport *tree, bool companion)
+{
+    appendNameFields(out, "old", item.from);
+    out.append(", ");
+    appendNameFields(out, "new", item.to);
+    out.append(", \"status\": \"");
+    out.append(StatusWord(item.status));
+    out.append("\"");
+    if (HasReason(item)) {
+        out.append(", \"reason\": ");
+        out.append(JsonString(reasonOf(item, index, tree)));
+    }
+    if (companion) {
+        out.append(", \"companion\": true");
+        if (const auto keptBy = tree->keptBy.constFind(index); keptBy != tree->keptBy.cend()) {
+            out.append(", \"kept_by\": ");
+            out.append(JsonString(*keptBy));
+        }
+    }
+}
+
+// The fields of a preview of files put in folders, after the entries.
+void appendTreeFields(OutputBuffer &out, const TreeReport &tree)
+{
+    out.append(", \"folders\": {\"made\": ");
+    appendStringList(out, tree.made);
+    out.append(", \"removed\": ");
+    appendStringList(out, tree.removed);
+    out.append(", \"kept\": ");
+    appendStringList(out, tree.kept);
+    out.append("}, \"split_albums\": [");
+    for (qsizetype i = 0; i < tree.splitAlbums.size(); ++i) {
+        const TreeReport::Album &album = tree.splitAlbums.at(i);
+        out.append(i == 0 ? "{\"album_artist\": " : ", {\"album_artist\": ");
+        out.append(JsonString(album.albumArtist));
+        out.append(", \"album\": ");
+        out.append(JsonString(album.album));
+        out.append(", \"folders\": ");
+        appendStringList(out, album.folders);
+        out.append("}");
+    }
+    out.append("], \"playlists\": [");
+    for (qsizetype i = 0; i < tree.playlists.size(); ++i) {
+        const TreeReport::Playlist &playlist = tree.playlists.at(i);
+        out.append(i == 0 ? "{\"playlist\": " : ", {\"playlist\": ");
+        out.append(JsonString(playlist.playlist));
+        out.append(", \"names\": ");
+        out.append(JsonString(playlist.named));
+        out.append(", \"count\": ");
+        out.append(QByteArray::number(playlist.count));
+        out.append("}");
+    }
+    out.append("]");
+}
+
+void writeJson(OutputBuffer &out, const CliOptions &options, const QString &folder, const QList<RenameItem> &items,
+               const TreeReport *tree)
 {
     qsizetype counts[std::size(AllStatuses)] = {};
     for (const RenameItem &item : items)
         ++counts[static_cast<int>(item.status)];
-
-    OutputBuffer out(file, options.json ? OutputBuffer::Kind::Utf8Document : OutputBuffer::Kind::Text);
-    if (options.json) {
-        out.append("{");
-        appendNameFields(out, "folder", FileName::encode(folder));
-        out.append(", \"filter\": ");
-        out.append(JsonString(options.filter));
-        out.append(", \"action\": \"");
-        out.append(actionWord(options.action));
-        out.append("\", \"entries\": [");
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            const RenameItem &item = items.at(i);
-            out.append(i == 0 ? "\n  {" : ",\n  {");
-            appendNameFields(out, "old", item.from);
-            out.append(", ");
-            appendNameFields(out, "new", item.to);
-            out.append(", \"status\": \"");
-            out.append(StatusWord(item.status));
-            out.append("\"");
-            if (HasReason(item)) {
-                out.append(", \"reason\": ");
-                out.append(JsonString(ReasonText(Language::En, item.reason, item.detail)));
-            }
-            out.append("}");
-        }
-        out.append(items.isEmpty() ? "]" : "\n]");
-        if (foldersMade) {
-            out.append(", \"folders\": {\"made\": [");
-            for (qsizetype i = 0; i < foldersMade->size(); ++i) {
-                out.append(i == 0 ? "" : ", ");
-                out.append(JsonString(FileName::display(foldersMade->at(i))));
-            }
-            out.append("]}");
-        }
-        out.append(", \"summary\": {");
-        for (qsizetype s = 0; s < qsizetype(std::size(AllStatuses)); ++s) {
-            out.append(s == 0 ? "\"" : ", \"");
-            out.append(StatusWord(AllStatuses[s]));
-            out.append("\": ");
-            out.append(QByteArray::number(counts[s]));
-        }
-        out.append("}}\n");
-    } else {
-        for (const RenameItem &item : items) {
-            // Controls and hidden characters escaped, so a name neither breaks its line nor passes for
-            // another; the reason below quotes names the same way.
-            const QByteArray from = ShownName::shellQuoted(DisplayBytes(item.from));
-            out.append(from);
-            out.append(" -> ");
-            // A name left as it is is the same bytes: written as they are, not worked out again.
-            out.append(item.to.isSharedWith(item.from) ? from : ShownName::shellQuoted(DisplayBytes(item.to)));
-            out.append("  [");
-            out.append(StatusWord(item.status));
-            if (HasReason(item)) {
-                out.append(": ");
-                out.append(ShownName::escaped(ReasonText(Language::En, item.reason, item.detail).toUtf8()));
-            }
-            out.append("]\n");
-        }
+    out.append("{");
+    appendNameFields(out, "folder", FileName::encode(folder));
+    if (tree && !tree->to.isEmpty()) {
+        out.append(", ");
+        appendNameFields(out, "to", FileName::encode(tree->to));
     }
+    out.append(", \"filter\": ");
+    out.append(JsonString(options.filter));
+    out.append(", \"action\": \"");
+    out.append(actionWord(options.action));
+    out.append("\", \"entries\": [");
+    qsizetype nextCompanion = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const bool companion =
+            tree && nextCompanion < tree->companions.size() && tree->companions.at(nextCompanion) == i;
+        nextCompanion += companion ? 1 : 0;
+        out.append(i == 0 ? "\n  {" : ",\n  {");
+        appendEntry(out, items.at(i), i, tree, companion);
+        out.append("}");
+    }
+    out.append(items.isEmpty() ? "]" : "\n]");
+    if (tree)
+        appendTreeFields(out, *tree);
+    out.append(", \"summary\": {");
+    for (qsizetype s = 0; s < qsizetype(std::size(AllStatuses)); ++s) {
+        out.append(s == 0 ? "\"" : ", \"");
+        out.append(StatusWord(AllStatuses[s]));
+        out.append("\": ");
+        out.append(QByteArray::number(counts[s]));
+    }
+    out.append("}}\n");
+}
+
+void writeText(OutputBuffer &out, const QList<RenameItem> &items, const TreeReport *tree)
+{
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const RenameItem &item = items.at(i);
+        // Controls and hidden characters escaped, so a name neither breaks its line nor passes for
+        // another; the reason below quotes names the same way.
+        const QByteArray from = ShownName::shellQuoted(DisplayBytes(item.from));
+        out.append(from);
+        out.append(" -> ");
+        // A name left as it is is the same bytes: written as they are, not worked out again.
+        out.append(item.to.isSharedWith(item.from) ? from : ShownName::shellQuoted(DisplayBytes(item.to)));
+        out.append("  [");
+        out.append(StatusWord(item.status));
+        if (HasReason(item)) {
+            out.append(": ");
+            out.append(ShownName::escaped(reasonOf(item, i, tree).toUtf8()));
+        }
+        out.append("]\n");
+    }
+}
+
+} // namespace
+
+void WriteItems(FILE *file, const CliOptions &options, const QString &folder, const QList<RenameItem> &items,
+                const TreeReport *tree)
+{
+    OutputBuffer out(file, options.json ? OutputBuffer::Kind::Utf8Document : OutputBuffer::Kind::Text);
+    if (options.json)
+        writeJson(out, options, folder, items, tree);
+    else
+        writeText(out, items, tree);
     out.flush();
 }

@@ -3,8 +3,10 @@
 
 #include "app/CliOptions.h"
 #include "files/rename/BatchRename.h"
+#include "files/tree/TreeReasons.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <cstdio>
@@ -61,9 +63,37 @@ const char *StatusWord(RenameStatus status);
 // True for an item whose status comes with a reason (refused, failed).
 bool HasReason(const RenameItem &item);
 
+// What a preview of files put in folders says beside the files. Paths are from FOLDER, "/" between
+// the parts, or whole for those outside it (under the --to folder).
+struct TreeReport
+{
+    QString to; // the --to folder, whole; empty without one
+    QStringList made;
+    QStringList removed;                  // the folders the batch empties, deepest first
+    QStringList kept;                     // the folders the batch empties that stay all the same (--keep-folders)
+    QHash<qsizetype, TreeReason> reasons; // the items refused for a reason of the tree's own
+    QHash<qsizetype, QString> keptBy;     // the companions that stay, and a music file that went elsewhere
+    QList<qsizetype> companions;          // the items that are companions, in order
+    struct Album
+    {
+        QString albumArtist;
+        QString album;
+        QStringList folders;
+    };
+    QList<Album> splitAlbums;
+    struct Playlist
+    {
+        QString playlist;
+        QString named; // the first file it names that would be renamed
+        qsizetype count = 0;
+    };
+    QList<Playlist> playlists;
+};
+
 // The items as text, one line per file, or as one JSON document (with --json): the folder, the
 // filter, the action, each entry with its old and new name, status and reason, and a summary.
-// `foldersMade`, where files are put in folders: the folders a run would make, given in JSON as
-// "folders": {"made": [...]}.
+// `tree`, where files are put in folders: what the preview says beside them, given in JSON as
+// "to", "folders": {"made", "removed", "kept"}, "split_albums" and "playlists", and per entry
+// "companion" and "kept_by".
 void WriteItems(FILE *file, const CliOptions &options, const QString &folder, const QList<RenameItem> &items,
-                const QStringList *foldersMade = nullptr);
+                const TreeReport *tree = nullptr);

@@ -4,6 +4,7 @@
 #include "app/CliOptions.h"
 #include "app/CliOutput.h"
 #include "app/CliSystem.h"
+#include "app/CliTree.h"
 #include "files/FileName.h"
 #include "files/FolderJob.h"
 #include "files/ListFiles.h"
@@ -12,6 +13,8 @@
 #include "files/rename/BatchRename.h"
 #include "files/tree/ListTree.h"
 #include "files/tree/PlanTree.h"
+#include "files/tree/PlaylistNames.h"
+#include "files/tree/TreeRoots.h"
 #include "lang/BatchErrorText.h"
 #include "lang/Texts.h"
 #include "rules/RuleList.h"
@@ -84,13 +87,13 @@ BatchFailure shownFailure(BatchFailure failure)
 }
 
 void printItems(const CliOptions &options, const QString &folder, const QList<RenameItem> &items,
-                const QStringList *foldersMade = nullptr)
+                const TreeReport *tree = nullptr)
 {
     qsizetype counts[std::size(AllStatuses)] = {};
     for (const RenameItem &item : items)
         ++counts[static_cast<int>(item.status)];
 
-    WriteItems(stdout, options, folder, items, foldersMade);
+    WriteItems(stdout, options, folder, items, tree);
 
     const qsizetype problems =
         counts[static_cast<int>(RenameStatus::Refused)] + counts[static_cast<int>(RenameStatus::Failed)];
@@ -385,29 +388,57 @@ bool foldersOf(const CliOptions &options, const QString &folder, TreeListing &tr
     return true;
 }
 
-// A preview across subfolders, or of files put in folders by their tags. Each folder is listed on
-// its own; each file is shown by its path from FOLDER, folder by folder in the walk's order. Where
-// the rules put files in folders, the whole list is planned as one (PlanTree); otherwise each
-// folder is planned on its own, as without --subfolders.
-int previewTree(const CliOptions &options, const QString &folder, const JournalStore &store)
+// The roots of a plan that puts files in folders: FOLDER, and the --to folder where one is given.
+// False, said, when the --to folder cannot take the files.
+bool rootsFor(const CliOptions &options, TreeRoots &roots)
 {
-    TreeListing tree;
-    bool everyFolderRead = true;
-    if (!foldersOf(options, folder, tree, everyFolderRead))
-        return exitUsage;
-    const bool intoFolders = RuleList(options.rules).makesFolders();
+    if (options.to.isEmpty()) {
+        roots = SameRoots(options.folder);
+        return true;
+    }
+    const TargetCheck check = CheckTarget(options.folder, options.to);
+    switch (check.problem) {
+    case TargetProblem::None:
+        roots = check.roots;
+        return true;
+    case TargetProblem::NotOpened:
+        printError(QStringLiteral("--to: %1 cannot be used as the folder to put the files in: %2")
+                       .arg(shownFolder(options.to), check.detail));
+        return false;
+    case TargetProblem::OtherMount:
+        printError(QStringLiteral("--to: %1 is on another mount than %2: a file can only be moved within its mount, "
+                                  "and is never copied")
+                       .arg(shownFolder(options.to), shownFolder(options.folder)));
+        return false;
+    }
+    return false;
+}
+
+// What the folders of a tree gave: the items of those planned one by one, or the entries of one plan.
+struct TreeListed
+{
     QList<RenameItem> items;
     QList<TreeEntry> entries;
+    QStringList playlists; // the cue sheets and playlists of the folders, by their paths from FOLDER
+    bool everyFolderRead = true;
+};
+
+// Lists each folder of the tree on its own. Where the rules put files in folders, its files (and
+// those that come with them) become entries of one plan; otherwise each folder is planned on its own,
+// as without --subfolders, and each file is named by its path from FOLDER.
+void listTree(const CliOptions &options, const QString &folder, const JournalStore &store, const TreeListing &tree,
+              bool intoFolders, TreeListed &listed)
+{
     for (const TreeFolder &place : tree.folders) {
         const QString path = TreePath(options.folder, place.path);
         const QString shownPath = shownFolder(TreePath(folder, place.path));
         FolderJob job(path, options.rules.anyOn());
-        QList<qint32> listed;
+        QList<qint32> music;
         QStringList refusedPieces;
         QString reason;
-        if (!job.listEntries(options.filter, listed, refusedPieces, reason)) {
+        if (!job.listEntries(options.filter, music, refusedPieces, reason)) {
             printError(Tr(Language::En, Text::FolderErrorText).arg(shownPath, reason));
-            everyFolderRead = false;
+            listed.everyFolderRead = false;
             continue;
         }
         if (place.parent < 0) { // the same pieces are refused in every folder: said once
@@ -420,10 +451,13 @@ int previewTree(const CliOptions &options, const QString &folder, const JournalS
                                                : recoverHint(TreePath(folder, place.path), *unfinished));
         }
         if (intoFolders) {
-            entries.append(job.treeEntries(listed, options.rules, place.path));
+            listed.entries.append(job.treeEntries(music, options.rules, place.path));
+            listed.entries.append(job.companionEntries(music, options.companions, place.path));
+            for (const QString &name : job.namesMatching(PlaylistFilter()))
+                listed.playlists.append(place.path.isEmpty() ? name : QString(place.path + u'/' + name));
             continue;
         }
-        RenamePlan plan = job.plan(listed, options.rules);
+        RenamePlan plan = job.plan(music, options.rules);
         if (!plan.temporaries.isEmpty())
             printError(QStringLiteral("the folder %1 holds %2 file(s) under a temporary name that an interrupted batch "
                                       "may have left: %3")
@@ -431,30 +465,91 @@ int previewTree(const CliOptions &options, const QString &folder, const JournalS
                            .arg(plan.temporaries.size())
                            .arg(shownNames(plan.temporaries)));
         prefixItems(plan.items, place.path);
-        items.append(std::move(plan.items));
+        listed.items.append(std::move(plan.items));
     }
-    QStringList foldersMade;
-    if (intoFolders) {
-        TreePlan plan = PlanTree(options.folder, entries);
-        entries.clear();
-        items.reserve(plan.items.size());
-        for (TreeItem &planned : plan.items) {
-            RenameItem item = std::move(planned.item);
-            const QString &from = plan.folders.at(planned.fromFolder);
-            const QString &to = plan.folders.at(planned.toFolder);
-            const bool same = item.to == item.from && from == to;
-            item.from = (from.isEmpty() ? QByteArray() : FileName::encode(from) + '/') + item.from;
-            item.to = same ? item.from : (to.isEmpty() ? QByteArray() : FileName::encode(to) + '/') + item.to;
-            items.append(std::move(item));
-        }
-        foldersMade = std::move(plan.foldersMade);
-        if (!options.json) {
-            for (const QString &made : std::as_const(foldersMade))
-                printError(QStringLiteral("would make the folder %1").arg(shownFolder(TreePath(folder, made))));
-        }
+}
+
+// A folder of the report as a sentence shows it: a path from FOLDER joined to it, a whole one as it is.
+QString shownReported(const QString &folder, const QString &path)
+{
+    return shownFolder(QDir::isAbsolutePath(path) ? path : TreePath(folder, path));
+}
+
+// What the preview says beside the files, one line each on stderr: the folders made, removed and
+// kept, the companions a music file keeps where they are, the playlists that name a file renamed,
+// and the albums split across folders.
+void printTreeNotes(const QString &folder, const TreeShown &preview)
+{
+    const TreeReport &report = preview.report;
+    const auto say = [](Text text) { return Tr(Language::En, text); };
+    for (const QString &made : report.made)
+        printError(QStringLiteral("would make the folder %1").arg(shownReported(folder, made)));
+    for (const QString &removed : report.removed)
+        printError(say(Text::TreeFolderRemoved).arg(shownReported(folder, removed)));
+    for (const QString &kept : report.kept)
+        printError(say(Text::TreeFolderKept).arg(shownReported(folder, kept)));
+    for (const qsizetype companion : report.companions) { // in list order
+        if (const auto keptBy = report.keptBy.constFind(companion); keptBy != report.keptBy.cend())
+            printError(say(Text::TreeCompanionStays)
+                           .arg(shownReported(folder, FileName::decode(preview.items.at(companion).from)),
+                                shownReported(folder, *keptBy)));
     }
-    printItems(options, folder, items, intoFolders ? &foldersMade : nullptr);
-    return quickExit(everyFolderRead ? exitFor(items) : exitUsage);
+    for (const TreeReport::Playlist &playlist : report.playlists)
+        printError(say(Text::TreePlaylistNames)
+                       .arg(shownReported(folder, playlist.playlist), shownReported(folder, playlist.named),
+                            QString::number(playlist.count)));
+    for (const TreeReport::Album &album : report.splitAlbums) {
+        QStringList where;
+        for (const QString &path : album.folders)
+            where.append(shownReported(folder, path));
+        printError(say(Text::TreeAlbumSplit)
+                       .arg(shown(album.album), shown(album.albumArtist), QString::number(album.folders.size()),
+                            where.join(QStringLiteral(", "))));
+    }
+}
+
+// The preview of files put in folders by their tags: the whole list planned as one (PlanTree).
+int previewPlan(const CliOptions &options, const QString &folder, const TreeRoots &roots, TreeListed &listed)
+{
+    TreePlan plan = PlanTree(roots, listed.entries);
+    listed.entries = {};
+    TreeShown shown = ShowTreePlan(std::move(plan), options.keepFolders);
+    if (!options.to.isEmpty())
+        shown.report.to = QDir::cleanPath(QDir::current().filePath(options.to));
+    if (!listed.playlists.isEmpty()) {
+        PlaylistReferences playlists(options.folder, listed.playlists);
+        for (const RenameItem &item : std::as_const(shown.items)) {
+            if (!playlists.isEmpty() && item.status == RenameStatus::Rename)
+                playlists.renamed(FileName::decode(item.from));
+        }
+        for (const PlaylistMention &mention : playlists.mentions())
+            shown.report.playlists.append({mention.playlist, mention.named, mention.count});
+    }
+    if (!options.json)
+        printTreeNotes(folder, shown);
+    printItems(options, folder, shown.items, &shown.report);
+    return quickExit(listed.everyFolderRead ? exitFor(shown.items) : exitUsage);
+}
+
+// A preview across subfolders, or of files put in folders by their tags. Each folder is listed on
+// its own; each file is shown by its path from FOLDER, folder by folder in the walk's order.
+int previewTree(const CliOptions &options, const QString &folder, const JournalStore &store)
+{
+    const bool intoFolders = RuleList(options.rules).makesFolders();
+    TreeRoots roots;
+    if (intoFolders && !rootsFor(options, roots))
+        return exitUsage;
+    TreeListing tree;
+    bool everyFolderRead = true;
+    if (!foldersOf(options, folder, tree, everyFolderRead))
+        return exitUsage;
+    TreeListed listed;
+    listed.everyFolderRead = everyFolderRead;
+    listTree(options, folder, store, tree, intoFolders, listed);
+    if (intoFolders)
+        return previewPlan(options, folder, roots, listed);
+    printItems(options, folder, listed.items);
+    return quickExit(listed.everyFolderRead ? exitFor(listed.items) : exitUsage);
 }
 
 } // namespace

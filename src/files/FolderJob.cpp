@@ -7,6 +7,8 @@
 #include "files/rename/FolderReadAhead.h"
 #include "files/rename/ReadListing.h"
 
+#include <QSet>
+
 #include <QDir>
 
 namespace {
@@ -77,9 +79,58 @@ QList<TreeEntry> FolderJob::treeEntries(const QList<qint32> &listed, const RuleS
             entry.newName = std::move(made.name);
             entry.folders = std::move(made.folders);
             entry.refusal = std::move(made.refusal);
+            entry.album = std::move(made.album);
         },
         RunToTheEnd{}, true);
+    // The tracks of an album share one key: one copy of it, not one per file, across a library.
+    for (qsizetype k = 1; k < entries.size(); ++k) {
+        if (!entries.at(k).album.isEmpty() && entries.at(k).album == entries.at(k - 1).album)
+            entries[k].album = entries.at(k - 1).album;
+    }
     return entries;
+}
+
+QList<TreeEntry> FolderJob::companionEntries(const QList<qint32> &listed, const QString &patterns,
+                                             const QString &relative)
+{
+    QList<TreeEntry> entries;
+    QList<qint32> matching;
+    QStringList refusedPieces;
+    QString error;
+    if (patterns.isEmpty() || !ListEntries(*m_read, patterns, matching, refusedPieces, error))
+        return entries;
+    QSet<qint32> taken(listed.cbegin(), listed.cend());
+    const FolderEntries &read = m_read->entries();
+    for (const qint32 index : std::as_const(matching)) {
+        if (taken.contains(index))
+            continue;
+        taken.insert(index);
+        TreeEntry entry;
+        entry.folder = relative;
+        const QByteArray name = read.bytes(index);
+        entry.name = QByteArray(name.constData(), name.size()); // its own copy: the entries outlive this job
+        entry.companion = true;
+        entries.append(std::move(entry));
+    }
+    return entries;
+}
+
+QStringList FolderJob::namesMatching(const QString &filterText)
+{
+    QList<qint32> matching;
+    QStringList refusedPieces;
+    QString error;
+    QStringList names;
+    if (!ListEntries(*m_read, filterText, matching, refusedPieces, error))
+        return names;
+    QSet<qint32> seen;
+    for (const qint32 index : std::as_const(matching)) {
+        if (!seen.contains(index)) {
+            seen.insert(index);
+            names.append(FileName::decode(m_read->entries().bytes(index)));
+        }
+    }
+    return names;
 }
 
 void FolderJob::keepOnlyNames()

@@ -41,6 +41,11 @@ public:
     // the rules made of it, the folders they put it in included. `relative`: this folder's path from
     // the tree's root.
     QList<TreeEntry> treeEntries(const QList<qint32> &listed, const RuleSettings &rules, const QString &relative);
+    // The files of the folder that come with its music, as companions of a plan across a tree: those
+    // that match `patterns` (a filter text; empty: none), each once, the ones `listed` as music aside.
+    QList<TreeEntry> companionEntries(const QList<qint32> &listed, const QString &patterns, const QString &relative);
+    // The names of the folder's files that match `filterText`, each once.
+    QStringList namesMatching(const QString &filterText);
 
     // Lets go of all but the read's names, which the plans' items refer to: for a caller that has
     // made its last plan and will not relist.

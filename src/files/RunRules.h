@@ -15,6 +15,7 @@ struct RuleResult
     QString name;
     RuleRefusal refusal;
     QStringList folders; // the folders the rules put the file in, where the caller takes them
+    QString album;       // the key of its album, where a rule read its tags and the caller takes folders
 };
 
 // How many files RunRules names between two looks at its watch: often enough to stop in a moment
@@ -53,8 +54,10 @@ bool RunRules(const RuleList &rules, const RuleFiles &files, qsizetype count, Ol
                 const QString name = FileName::decode(onDisk);
                 RuleResult made;
                 RuleContext context = files.context(onDisk, k, count, &made.refusal);
-                if (intoFolders)
+                if (intoFolders) {
                     context.folders = &made.folders;
+                    context.album = &made.album;
+                }
                 made.name = rules.newName(name, context);
                 if (made.refusal)
                     made.name = name; // the file keeps its name

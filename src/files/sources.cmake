@@ -14,6 +14,11 @@ target_sources(velmora_core PRIVATE
     files/Selection.h files/Selection.cpp
     files/tree/ListTree.h files/tree/ListTree.cpp files/tree/TreeFs.h
     files/tree/PlanTree.h files/tree/PlanTree.cpp
+    files/tree/TreeRoots.h files/tree/TreeRoots.cpp files/tree/TreeReasons.h
+    files/tree/CompanionTargets.h files/tree/CompanionTargets.cpp
+    files/tree/EmptiedFolders.h files/tree/EmptiedFolders.cpp
+    files/tree/SplitAlbums.h files/tree/SplitAlbums.cpp
+    files/tree/PlaylistNames.h files/tree/PlaylistNames.cpp
 )
 # Walking a folder tree by handles: on Linux openat without following links, on Windows the Win32
 # calls with reparse points opened, not followed. What only Windows can tell of a Windows path: the

@@ -201,6 +201,13 @@ enum class Text {
     ReasonFoldersDifferInCase, // %1: both folders' paths
     ReasonBadFolderName,       // %1: the folder's path
     ReasonPathTooLong,         // %1: the path's length, %2: the limit
+    ReasonOtherMount,          // %1: the folder on the other mount
+    // What a preview of a library put in order says beside the files.
+    TreeCompanionStays, // %1: the companion's path, %2: a music file that goes elsewhere
+    TreePlaylistNames,  // %1: the playlist's path, %2: a file it names, %3: how many it names
+    TreeAlbumSplit,     // %1: the album, %2: its artist, %3: how many folders, %4: the folders
+    TreeFolderRemoved,  // %1: the folder's path
+    TreeFolderKept,     // %1: the folder's path
 
     // The frame of the rules added to the drawn eight, its button and its saved rule sets.
     MoreRules,

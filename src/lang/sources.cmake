@@ -3,5 +3,5 @@
 target_sources(velmora_core PRIVATE
     lang/Texts.h lang/Texts.cpp lang/ReasonText.h lang/ReasonText.cpp lang/BatchErrorText.h lang/BatchErrorText.cpp
     lang/StoredLanguage.h lang/StoredLanguage.cpp lang/RuleTexts.h lang/RuleTexts.cpp
-    lang/RuleProblemText.h lang/RuleProblemText.cpp
+    lang/RuleProblemText.h lang/RuleProblemText.cpp lang/TreeReasonText.h lang/TreeReasonText.cpp
 )

@@ -63,6 +63,8 @@ QString NameFromTags::apply(QString name, const RuleContext &context) const
         return name;
     }
     std::optional<TagValues> &values = read.values;
+    if (context.album)
+        *context.album = AlbumKey(*values);
     TitleAndExtension parts = SplitAtLastDot(name);
     values->name = parts.title;
     const NamesFor names = context.windowsNames ? NamesFor::Windows : NamesFor::Posix;

@@ -48,6 +48,9 @@ struct RuleContext
     // be a folder's name; their path starts at the folder listed. Null where the caller moves files
     // within their folders only: such a rule then refuses the file (NoFolders).
     QStringList *folders = nullptr;
+    // Where a rule that reads the file's tags leaves the key of its album (AlbumKey), for a caller
+    // that tells which albums end up in more than one folder. Null where none asks.
+    QString *album = nullptr;
 };
 
 // One name rule with its own settings, read once: new names are made by running the rules that

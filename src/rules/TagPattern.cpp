@@ -150,6 +150,15 @@ QString valueOf(TagField field, const TagValues &values, NamesFor names)
 
 } // namespace
 
+QString AlbumKey(const TagValues &values)
+{
+    const QString album = values.album.trimmed();
+    if (album.isEmpty())
+        return {};
+    const QString albumArtist = values.albumArtist.trimmed();
+    return (albumArtist.isEmpty() ? values.artist.trimmed() : albumArtist) + AlbumKeySeparator + album;
+}
+
 QStringView TagFieldName(TagField field)
 {
     for (const auto &[known, name] : fieldNames) {

@@ -61,6 +61,11 @@ struct TagValues
     QString name;  // the file's old name without its extension, given by the caller
 };
 
+// The key of the album a file belongs to: its album artist (or, where it names none, its artist)
+// and its album, apart by AlbumKeySeparator. Empty for a file without an album tag.
+inline constexpr char16_t AlbumKeySeparator = u'\x1f';
+QString AlbumKey(const TagValues &values);
+
 // A pattern filled in for one file: the new title, or the first field (in the pattern's order)
 // that the file has no value for.
 struct TagExpansion

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,12 +46,24 @@ bool makeFile(const QString &path, const QByteArray &content = {})
 }
 
 // An MP3 of one album's track.
-QByteArray track(const char *artist, const char *album, const char *number, const char *title)
+QByteArray track(const char *artist, const char *album, const char *number, const char *title,
+                 const char *year = nullptr)
 {
-    return TaggedFiles::mp3({{"TPE1", QString::fromUtf8(artist)},
-                             {"TALB", QString::fromUtf8(album)},
-                             {"TRCK", QString::fromUtf8(number)},
-                             {"TIT2", QString::fromUtf8(title)}});
+    TaggedFiles::Fields fields{{"TPE1", QString::fromUtf8(artist)},
+                               {"TALB", QString::fromUtf8(album)},
+                               {"TRCK", QString::fromUtf8(number)},
+                               {"TIT2", QString::fromUtf8(title)}};
+    if (year)
+        fields.append({"TDRC", QString::fromUtf8(year)});
+    return TaggedFiles::mp3(fields);
+}
+
+QStringList stringsOf(const QJsonValue &array)
+{
+    QStringList strings;
+    for (const QJsonValue &value : array.toArray())
+        strings.append(value.toString());
+    return strings;
 }
 
 // Every file under `root`, by its path from it.
@@ -174,6 +187,122 @@ private slots:
         const Run rename = runCli(QStringList(args) << QStringLiteral("--rename"));
         QCOMPARE(rename.exitCode, 2);
         QCOMPARE(filesUnder(root), before);
+    }
+
+    // A library put in order under another folder: the cover beside two discs follows them, the
+    // notes beside music that goes apart stay and say why, an album whose years differ is split,
+    // a cue sheet that names a file renamed is said, and the folders emptied are removed, or kept
+    // with --keep-folders. Nothing on disk changes.
+    void libraryPreview()
+    {
+        const QString in = m_dir.path() + QStringLiteral("/in");
+        const QString lib = m_dir.path() + QStringLiteral("/lib");
+        QVERIFY(QDir().mkpath(lib + QStringLiteral("/Queen")));
+        QVERIFY(makeFile(in + QStringLiteral("/Gold/CD1/01.mp3"), track("ABBA", "Gold", "1", "Dancing Queen", "1992")));
+        QVERIFY(makeFile(in + QStringLiteral("/Gold/CD2/01.mp3"), track("ABBA", "Gold", "2", "Waterloo", "1992")));
+        QVERIFY(makeFile(in + QStringLiteral("/Gold/folder.jpg")));
+        QVERIFY(makeFile(in + QStringLiteral("/night/01.mp3"), track("Queen", "A Night", "1", "Death", "1975")));
+        QVERIFY(makeFile(in + QStringLiteral("/night/02.mp3"), track("Queen", "A Night", "2", "Lazing", "1976")));
+        QVERIFY(makeFile(in + QStringLiteral("/night/night.cue"), "FILE \"01.mp3\" MP3\nFILE \"02.mp3\" MP3\n"));
+        QVERIFY(makeFile(in + QStringLiteral("/night/.nomedia")));
+        const QStringList before = filesUnder(m_dir.path());
+        const QStringList args{QStringLiteral("--subfolders"),
+                               QStringLiteral("--tags"),
+                               QStringLiteral("%artist%/%album% (%year%)/%track% %title%"),
+                               QStringLiteral("--to"),
+                               lib,
+                               in};
+
+        const Run text = runCli(args);
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY2(text.out.contains(
+                     QByteArray("Gold/folder.jpg -> " + lib.toUtf8() + "/ABBA/Gold (1992)/folder.jpg  [rename]")),
+                 text.out.constData());
+        QVERIFY2(text.out.contains("night/night.cue -> night/night.cue  [unchanged]"), text.out.constData());
+        for (const char *line :
+             {"would remove the folder", "Gold/CD1, which the batch empties", "night/night.cue stays where it is",
+              "night/02.mp3 goes to another folder", "night/night.cue names", "(2 file(s) in all)",
+              "the album \"A Night\" by \"Queen\" would be split across 2 folders"})
+            QVERIFY2(text.err.contains(line), line);
+        QVERIFY2(!text.err.contains(QByteArray("remove the folder " + in.toUtf8() + "/night")), text.err.constData());
+
+        const Run json = runCli(QStringList(args) << QStringLiteral("--json") << QStringLiteral("--keep-folders"));
+        QCOMPARE(json.exitCode, 0);
+        const QJsonObject doc = QJsonDocument::fromJson(json.out).object();
+        QCOMPARE(doc.value(QStringLiteral("to")).toString(), lib);
+        const QJsonValue folders = doc.value(QStringLiteral("folders"));
+        QCOMPARE(stringsOf(folders[QStringLiteral("made")]),
+                 QStringList({lib + QStringLiteral("/ABBA"), lib + QStringLiteral("/ABBA/Gold (1992)"),
+                              lib + QStringLiteral("/Queen/A Night (1975)"),
+                              lib + QStringLiteral("/Queen/A Night (1976)")}));
+        QCOMPARE(stringsOf(folders[QStringLiteral("removed")]), QStringList());
+        QCOMPARE(stringsOf(folders[QStringLiteral("kept")]),
+                 QStringList({QStringLiteral("Gold/CD1"), QStringLiteral("Gold/CD2"), QStringLiteral("Gold")}));
+        const QJsonArray entries = doc.value(QStringLiteral("entries")).toArray();
+        QCOMPARE(entries.size(), 6);
+        QCOMPARE(entries.at(0)[QStringLiteral("old")].toString(), QStringLiteral("Gold/folder.jpg"));
+        QCOMPARE(entries.at(0)[QStringLiteral("companion")].toBool(), true);
+        QCOMPARE(entries.at(5)[QStringLiteral("old")].toString(), QStringLiteral("night/night.cue"));
+        QCOMPARE(entries.at(5)[QStringLiteral("kept_by")].toString(), QStringLiteral("night/02.mp3"));
+        const QJsonArray split = doc.value(QStringLiteral("split_albums")).toArray();
+        QCOMPARE(split.size(), 1);
+        QCOMPARE(split.at(0)[QStringLiteral("album")].toString(), QStringLiteral("A Night"));
+        const QJsonArray playlists = doc.value(QStringLiteral("playlists")).toArray();
+        QCOMPARE(playlists.size(), 1);
+        QCOMPARE(playlists.at(0)[QStringLiteral("names")].toString(), QStringLiteral("night/01.mp3"));
+        QCOMPARE(filesUnder(m_dir.path()), before);
+    }
+
+    // The folder given with --to must be one the files can be renamed into; the options of a library
+    // move mean nothing without folders from the tags. Each is a usage error before anything is listed.
+    void libraryUsageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        const QString tags = QStringLiteral("--tags=%artist%/%title%");
+        QTest::newRow("--to a folder that is not there")
+            << QStringList{tags, QStringLiteral("--to"), QStringLiteral("/nonexistent/velmora")}
+            << QStringLiteral("cannot be used as the folder to put the files in");
+        QTest::newRow("--to a file") << QStringList{tags, QStringLiteral("--to"), QStringLiteral("@/b side.mp3")}
+                                     << QStringLiteral("cannot be used as the folder to put the files in");
+        QTest::newRow("--to without folders from the tags")
+            << QStringList{QStringLiteral("--subfolders"), QStringLiteral("--to"), QStringLiteral("@")}
+            << QStringLiteral("--to goes with a --tags pattern that puts files in folders");
+        QTest::newRow("--companions without folders from the tags")
+            << QStringList{QStringLiteral("--companions=*.jpg")} << QStringLiteral("--companions goes with");
+    }
+    void libraryUsageErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        for (QString &arg : args) // "@": the test's folder
+            arg.replace(u'@', m_dir.path());
+        const Run run = runCli(args << m_dir.path());
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+    }
+
+    // A bind mount of the same file system is another mount: a rename cannot cross it, so --to
+    // there is a usage error.
+    void toAnotherMount()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting needs root");
+        QTemporaryDir elsewhere;
+        const QString bound = m_dir.path() + QStringLiteral("/bound");
+        QVERIFY(QDir().mkpath(bound));
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("--bind"), elsewhere.path(), bound});
+        if (!mount.waitForFinished(30000) || mount.exitCode() != 0)
+            QSKIP("a bind mount cannot be made here");
+        const auto unmount = qScopeGuard([&bound] {
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), bound});
+        });
+        const Run run = runCli({QStringLiteral("--tags=%artist%/%title%"), QStringLiteral("--to"), bound,
+                                m_dir.path() + QStringLiteral("/abba")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.contains("is on another mount"), run.err.constData());
     }
 
     // Moves across a tree are not journaled yet: nothing is renamed, and the person is told.

@@ -14,6 +14,7 @@ private slots:
     void parse_data();
     void parse();
     void usageListsEveryRule();
+    void usageGivesTheCompanionsDefault();
     void documentsEveryOption_data();
     void documentsEveryOption();
 };
@@ -154,6 +155,20 @@ void TstCliOptions::parse_data()
                                           << u"--save-rules needs a name"_qs << QByteArray() << QString() << 0;
     QTest::newRow("undo takes no kept set")
         << words("--undo --rules tidy") << u"take no rule options"_qs << QByteArray() << QString() << 0;
+
+    // Where a library is put in order is no rule: --save-rules keeps options.rules alone, which
+    // holds no trace of it.
+    QTest::newRow("the options of a library move are no rules")
+        << words("--tags %artist%/%title% --to lib --companions= --keep-folders --subfolders") << QString()
+        << rules({{u"tags", {u"%artist%/%title%"_qs}}}) << u"."_qs << preview;
+    QTest::newRow("--to without folders from the tags")
+        << words("--tags %artist%-%title% --to lib") << u"--to goes with a --tags pattern that puts files in folders"_qs
+        << QByteArray() << QString() << 0;
+    QTest::newRow("--keep-folders without a pattern")
+        << words("--subfolders --keep-folders") << u"--keep-folders goes with a --tags pattern"_qs << QByteArray()
+        << QString() << 0;
+    QTest::newRow("undo takes no --to") << words("--undo --to lib") << u"take no rule options"_qs << QByteArray()
+                                        << QString() << 0;
 }
 
 void TstCliOptions::parse()
@@ -212,6 +227,18 @@ void TstCliOptions::usageListsEveryRule()
             last = tuned;
         }
     }
+}
+
+// The default the help states is the one the tool uses, and an option left out keeps it.
+void TstCliOptions::usageGivesTheCompanionsDefault()
+{
+    QVERIFY(CliUsage().contains(u'"' + DefaultCompanions() + u'"'));
+    CliOptions options;
+    QString message;
+    QVERIFY(ParseCliOptions(words("--tags %artist%/%title%"), options, message));
+    QCOMPARE(options.companions, DefaultCompanions());
+    QVERIFY(ParseCliOptions(QStringList{u"--tags=%artist%/%title%"_qs, u"--companions="_qs}, options, message));
+    QCOMPARE(options.companions, QString());
 }
 
 void TstCliOptions::documentsEveryOption_data()

@@ -7,10 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifndef Q_OS_WIN
+#include <QProcess>
+
 #include <unistd.h>
 #endif
 
@@ -21,7 +24,8 @@ namespace {
 using Layout = QStringList;
 
 // One entry: "FOLDER|NAME|NEW NAME|TARGET FOLDERS" (target folders joined by "/"; empty: stays),
-// or "FOLDER|NAME|!" for a file the rules refused.
+// "FOLDER|NAME|!" for a file the rules refused, or "FOLDER|NAME|~" for a file that comes with the
+// music (a companion).
 using Entries = QStringList;
 
 // What became of each entry: "status to-folder/new-name" or "refused REASON".
@@ -54,6 +58,8 @@ QList<TreeEntry> entriesOf(const Entries &specs)
         entry.name = f.at(1).toUtf8();
         if (f.at(2) == QLatin1StringView("!")) {
             entry.refusal = {RuleRefusal::Kind::MissingTag, QStringLiteral("album")};
+        } else if (f.at(2) == QLatin1StringView("~")) {
+            entry.companion = true;
         } else {
             entry.newName = f.at(2);
             if (f.size() > 3 && !f.at(3).isEmpty())
@@ -90,8 +96,12 @@ QString outcomeOf(const TreePlan &plan, const TreeItem &item)
 {
     switch (item.item.status) {
     case RenameStatus::Refused:
+        if (item.treeReason == TreeReason::OtherMount)
+            return QStringLiteral("refused other-mount");
         return QStringLiteral("refused ") + reasonName(item.item.reason);
     case RenameStatus::Unchanged:
+        if (item.keptBy >= 0)
+            return QStringLiteral("unchanged, kept by ") + QString::fromUtf8(plan.items.at(item.keptBy).item.from);
         return QStringLiteral("unchanged");
     default: {
         const QString &folder = plan.folders.at(item.toFolder);
@@ -191,7 +201,139 @@ private slots:
         for (const TreeItem &item : plan.items)
             got.append(outcomeOf(plan, item));
         QCOMPARE(got, outcome);
-        QCOMPARE(plan.foldersMade, made);
+        QCOMPARE(plan.pathsOf(plan.made), made);
+    }
+
+    // The files that come with the music follow it when all of it goes to one folder, and the
+    // folders the moves leave empty are the ones to remove: never one that still holds anything.
+    void companionsAndEmptiedFolders_data()
+    {
+        QTest::addColumn<Layout>("layout");
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::addColumn<QStringList>("emptied");
+
+        QTest::newRow("a cover follows its album, whose folder is emptied")
+            << Layout{u"A/01.mp3"_qs, u"A/cover.jpg"_qs}
+            << Entries{u"A|01.mp3|01 - One.mp3|Queen/Night"_qs, u"A|cover.jpg|~"_qs}
+            << Outcome{u"rename Queen/Night/01 - One.mp3"_qs, u"rename Queen/Night/cover.jpg"_qs}
+            << QStringList{u"A"_qs};
+        QTest::newRow("a cover beside two discs follows both, and the three folders go")
+            << Layout{u"G/folder.jpg"_qs, u"G/CD1/01.mp3"_qs, u"G/CD2/01.mp3"_qs}
+            << Entries{u"G|folder.jpg|~"_qs, u"G/CD1|01.mp3|1-01.mp3|ABBA/Gold"_qs,
+                       u"G/CD2|01.mp3|2-01.mp3|ABBA/Gold"_qs}
+            << Outcome{u"rename ABBA/Gold/folder.jpg"_qs, u"rename ABBA/Gold/1-01.mp3"_qs,
+                       u"rename ABBA/Gold/2-01.mp3"_qs}
+            << QStringList{u"G/CD1"_qs, u"G/CD2"_qs, u"G"_qs};
+        QTest::newRow("music that goes apart keeps the notes, and so the folder")
+            << Layout{u"M/01.mp3"_qs, u"M/02.mp3"_qs, u"M/info.txt"_qs}
+            << Entries{u"M|01.mp3|01.mp3|X"_qs, u"M|02.mp3|02.mp3|Y"_qs, u"M|info.txt|~"_qs}
+            << Outcome{u"rename X/01.mp3"_qs, u"rename Y/02.mp3"_qs, u"unchanged, kept by 02.mp3"_qs} << QStringList{};
+        QTest::newRow("a music file refused in the checks keeps the cover behind")
+            << Layout{u"A/01.mp3"_qs, u"A/02.mp3"_qs, u"A/cover.jpg"_qs}
+            << Entries{u"A|01.mp3|x.mp3|Q"_qs, u"A|02.mp3|x.mp3|Q"_qs, u"A|cover.jpg|~"_qs}
+            << Outcome{u"rename Q/x.mp3"_qs, u"refused duplicate"_qs, u"unchanged, kept by 02.mp3"_qs} << QStringList{};
+        QTest::newRow("music that stays keeps its cover, with nothing to say")
+            << Layout{u"A/01.mp3"_qs, u"A/cover.jpg"_qs} << Entries{u"A|01.mp3|!"_qs, u"A|cover.jpg|~"_qs}
+            << Outcome{u"refused missing-tag"_qs, u"unchanged"_qs} << QStringList{};
+        QTest::newRow("a companion's name taken where it goes is refused")
+            << Layout{u"A/01.mp3"_qs, u"A/cover.jpg"_qs, u"Q/cover.jpg"_qs}
+            << Entries{u"A|01.mp3|01.mp3|Q"_qs, u"A|cover.jpg|~"_qs}
+            << Outcome{u"rename Q/01.mp3"_qs, u"refused taken"_qs} << QStringList{};
+        QTest::newRow("a hidden file keeps its folder")
+            << Layout{u"A/01.mp3"_qs, u"A/.nomedia"_qs} << Entries{u"A|01.mp3|01.mp3|Q"_qs}
+            << Outcome{u"rename Q/01.mp3"_qs} << QStringList{};
+        QTest::newRow("a file not listed keeps its folder, and its parent")
+            << Layout{u"P/A/01.mp3"_qs, u"P/A/notes.doc"_qs} << Entries{u"P/A|01.mp3|01.mp3|Q"_qs}
+            << Outcome{u"rename Q/01.mp3"_qs} << QStringList{};
+        QTest::newRow("a parent the batch empties goes after its child")
+            << Layout{u"P/A/01.mp3"_qs} << Entries{u"P/A|01.mp3|01.mp3|Q"_qs} << Outcome{u"rename Q/01.mp3"_qs}
+            << QStringList{u"P/A"_qs, u"P"_qs};
+        QTest::newRow("a folder empty before the batch stays")
+            << Layout{u"P/A/01.mp3"_qs, u"P/Empty/"_qs} << Entries{u"P/A|01.mp3|01.mp3|Q"_qs}
+            << Outcome{u"rename Q/01.mp3"_qs} << QStringList{u"P/A"_qs};
+        QTest::newRow("a folder a file goes into, or under, stays")
+            << Layout{u"P/01.mp3"_qs} << Entries{u"P|01.mp3|01.mp3|P/Sub"_qs} << Outcome{u"rename P/Sub/01.mp3"_qs}
+            << QStringList{};
+        QTest::newRow("the root is never removed") << Layout{u"01.mp3"_qs} << Entries{u"|01.mp3|01.mp3|Q"_qs}
+                                                   << Outcome{u"rename Q/01.mp3"_qs} << QStringList{};
+    }
+    void companionsAndEmptiedFolders()
+    {
+        QFETCH(Layout, layout);
+        QFETCH(Entries, entries);
+        QFETCH(Outcome, outcome);
+        QFETCH(QStringList, emptied);
+        QTemporaryDir dir;
+        for (const QString &spec : std::as_const(layout))
+            QVERIFY2(make(dir.path(), spec), qPrintable(spec));
+        const TreePlan plan = PlanTree(dir.path(), entriesOf(entries));
+        QStringList got;
+        for (const TreeItem &item : plan.items)
+            got.append(outcomeOf(plan, item));
+        QCOMPARE(got, outcome);
+        QCOMPARE(plan.pathsOf(plan.emptied), emptied);
+    }
+
+    // With a target folder apart from the tree, the folders are made there, and the tree's folders
+    // are emptied; the target folder itself, like the tree's root, is never one to remove.
+    void targetFolder()
+    {
+        QTemporaryDir dir;
+        for (const char *spec : {"in/A/01.mp3", "in/A/cover.jpg", "lib/Queen/", "lib/Old/x.mp3"})
+            QVERIFY(make(dir.path(), QString::fromUtf8(spec)));
+        TargetCheck check = CheckTarget(dir.path() + u"/in"_qs, dir.path() + u"/lib"_qs);
+        QCOMPARE(check.problem, TargetProblem::None);
+        QCOMPARE(check.roots.roots.size(), 2);
+        const TreePlan plan = PlanTree(
+            check.roots, entriesOf({u"A|01.mp3|01.mp3|queen/Night"_qs, u"A|cover.jpg|~"_qs, u"|gone.mp3|!"_qs}));
+        QCOMPARE(plan.items.at(0).item.status, RenameStatus::Rename);
+        QCOMPARE(plan.folderRoots.at(plan.items.at(0).toFolder), 1);
+        QCOMPARE(plan.folders.at(plan.items.at(0).toFolder), u"Queen/Night"_qs);
+        QCOMPARE(plan.folders.at(plan.items.at(1).toFolder), u"Queen/Night"_qs);
+        QCOMPARE(plan.pathsOf(plan.made), QStringList{u"Queen/Night"_qs});
+        QCOMPARE(plan.pathsOf(plan.emptied), QStringList{u"A"_qs});
+
+        // The target inside the tree: one root, the target a path in it.
+        check = CheckTarget(dir.path() + u"/in"_qs, dir.path() + u"/in/A"_qs);
+        QCOMPARE(check.problem, TargetProblem::None);
+        QCOMPARE(check.roots.roots.size(), 1);
+        QCOMPARE(check.roots.target.path, u"A"_qs);
+        const TreePlan inside = PlanTree(check.roots, entriesOf({u"A|01.mp3|01.mp3|Q"_qs, u"A|cover.jpg|~"_qs}));
+        QCOMPARE(outcomeOf(inside, inside.items.at(0)), u"rename A/Q/01.mp3"_qs);
+        QCOMPARE(outcomeOf(inside, inside.items.at(1)), u"rename A/Q/cover.jpg"_qs);
+        QVERIFY(inside.emptied.isEmpty());
+
+        check = CheckTarget(dir.path() + u"/in"_qs, dir.path() + u"/missing"_qs);
+        QCOMPARE(check.problem, TargetProblem::NotOpened);
+        check = CheckTarget(dir.path() + u"/in"_qs, dir.path() + u"/lib/Old/x.mp3"_qs);
+        QCOMPARE(check.problem, TargetProblem::NotOpened);
+    }
+
+    // A folder on the way that is another mount (a bind mount of the same file system too: a rename
+    // cannot cross it either) refuses the files meant for it, and so does a target folder there.
+    void otherMountRefuses()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("mounts are made by Linux's tools here");
+#else
+        if (::geteuid() != 0)
+            QSKIP("mounting needs root");
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        for (const char *spec : {"in/a.mp3", "in/Bound/", "lib/"})
+            QVERIFY(make(dir.path(), QString::fromUtf8(spec)));
+        const QString bound = dir.path() + u"/in/Bound"_qs;
+        QProcess mount;
+        mount.start(u"mount"_qs, {u"--bind"_qs, elsewhere.path(), bound});
+        if (!mount.waitForFinished(30000) || mount.exitCode() != 0)
+            QSKIP("a bind mount cannot be made here");
+        const auto unmount = qScopeGuard([&bound] { QProcess::execute(u"umount"_qs, {u"-l"_qs, bound}); });
+        const TreePlan plan = PlanTree(dir.path() + u"/in"_qs, entriesOf({u"|a.mp3|a.mp3|Bound/Album"_qs}));
+        QCOMPARE(outcomeOf(plan, plan.items.at(0)), u"refused other-mount"_qs);
+        QVERIFY(plan.made.isEmpty());
+        QCOMPARE(CheckTarget(dir.path() + u"/in"_qs, bound).problem, TargetProblem::OtherMount);
+#endif
     }
 
     // A tag that climbs up, hides, or names a path of its own makes one folder under the root,
@@ -238,12 +380,12 @@ private slots:
         const TreeItem &item = plan.items.first();
         if (folder.isEmpty()) {
             QCOMPARE(item.item.status, RenameStatus::Refused);
-            QVERIFY(plan.foldersMade.isEmpty());
+            QVERIFY(plan.made.isEmpty());
             return;
         }
         QCOMPARE(item.item.status, RenameStatus::Rename);
         QCOMPARE(plan.folders.at(item.toFolder), folder);
-        QCOMPARE(plan.foldersMade, QStringList{folder});
+        QCOMPARE(plan.pathsOf(plan.made), QStringList{folder});
     }
 };
 

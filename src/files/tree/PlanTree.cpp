@@ -5,6 +5,8 @@
 #include "files/Wildcard.h"
 #include "files/rename/ItemChecks.h"
 #include "files/rename/RenameFs.h"
+#include "files/tree/CompanionTargets.h"
+#include "files/tree/EmptiedFolders.h"
 #include "files/tree/ListTree.h"
 #include "files/tree/TreeFs.h"
 
@@ -31,15 +33,17 @@ QString folderKey(const QString &name)
 struct Node
 {
     enum class State : quint8 {
-        Exists,    // a folder on disk
-        Missing,   // to be made
-        IsFile,    // the name is a file's (or anything else that is not a folder)
-        IsLink,    // the name is a link: never followed
-        TwoCases,  // two folders on disk differ only in case
-        BadName,   // the file system cannot hold the name
-        Unreadable // the folder it is in cannot be read
+        Exists,     // a folder on disk
+        Missing,    // to be made
+        IsFile,     // the name is a file's (or anything else that is not a folder)
+        IsLink,     // the name is a link: never followed
+        TwoCases,   // two folders on disk differ only in case
+        BadName,    // the file system cannot hold the name
+        Unreadable, // the folder it is in cannot be read
+        OtherMount, // on another mount than the root's: a rename cannot reach it
     };
-    QString path; // relative to the root, as spelled
+    qint32 root = 0;
+    QString path; // relative to its root, as spelled
     QString key;  // where the tree finds it again (see Tree::nodeOf)
     qint32 parent = -1;
     State state = State::Exists;
@@ -53,18 +57,37 @@ struct Node
 class Tree
 {
 public:
-    explicit Tree(const QString &root) : m_root(root)
+    // The roots are nodes 0, 1, ...: each opened once here, so that a root on another mount than
+    // the first keeps every file out of it.
+    explicit Tree(const QStringList &roots) : m_roots(roots)
     {
-        Node top;
-        top.rules = RenameFs::nameRulesAt(root);
-        m_nodes.append(std::move(top));
-        m_byKey.insert(QString(), 0);
+        quint64 firstMount = 0;
+        for (qint32 r = 0; r < roots.size(); ++r) {
+            Node top;
+            top.root = r;
+            top.key = r == 0 ? QString() : QString(u'#' + QString::number(r));
+            top.rules = RenameFs::nameRulesAt(roots.at(r));
+            QString error;
+            if (const std::unique_ptr<TreeFs::Dir> dir = TreeFs::Dir::openRoot(roots.at(r), error)) {
+                if (r == 0)
+                    firstMount = dir->mount();
+                else if (dir->mount() != firstMount)
+                    top.state = Node::State::OtherMount;
+            } else {
+                top.state = Node::State::Unreadable;
+            }
+            top.detail = top.state == Node::State::Unreadable
+                             ? ReasonDetail::systemError({error, Aftermath::None, {}})
+                             : ReasonDetail::text(QDir::toNativeSeparators(roots.at(r)));
+            m_byKey.insert(top.key, r);
+            m_nodes.append(std::move(top));
+        }
     }
 
-    // The node of the folder at `parts` from the root, made as needed.
-    qint32 nodeOf(const QStringList &parts)
+    // The node of the folder at `parts` from the root `start`, made as needed.
+    qint32 nodeOf(qint32 start, const QStringList &parts)
     {
-        qint32 node = 0;
+        qint32 node = start;
         for (const QString &part : parts) {
             // Under the folder's own key, so that the folders under two folders that differ only
             // in case stay apart too.
@@ -87,6 +110,14 @@ public:
 
     Node &at(qint32 node) { return m_nodes[node]; }
     qsizetype size() const { return m_nodes.size(); }
+    QList<qint32> parents() const
+    {
+        QList<qint32> parents;
+        parents.reserve(m_nodes.size());
+        for (const Node &node : m_nodes)
+            parents.append(node.parent);
+        return parents;
+    }
 
     // The entries of an existing folder, read once.
     const Node &read(qint32 index)
@@ -96,14 +127,20 @@ public:
             return node;
         node.read = true;
         QString error;
-        const std::unique_ptr<TreeFs::Dir> dir = open(index, error);
+        TreeFs::Opened how = TreeFs::Opened::Folder;
+        const std::unique_ptr<TreeFs::Dir> dir = open(index, error, how);
+        if (how == TreeFs::Opened::OtherMount) {
+            node.state = Node::State::OtherMount;
+            node.detail = ReasonDetail::text(QDir::toNativeSeparators(TreePath(m_roots.at(node.root), node.path)));
+            return node;
+        }
         if (!dir || !dir->read(node.entries, error)) {
             node.state = Node::State::Unreadable;
             node.detail = ReasonDetail::systemError({error, Aftermath::None, {}});
             node.entries.clear();
             return node;
         }
-        node.rules = RenameFs::nameRulesAt(TreePath(m_root, node.path));
+        node.rules = RenameFs::nameRulesAt(TreePath(m_roots.at(node.root), node.path));
         for (qsizetype i = 0; i < node.entries.size(); ++i) {
             const QString &name = node.entries.at(i).name;
             node.byName.insert(name, i);
@@ -143,19 +180,21 @@ private:
     // Each folder is opened from the one it is in, from the root down, never through a link: a
     // folder swapped for a link since the listing cannot lead outside the tree. Only the handles of
     // one path are open at a time.
-    std::unique_ptr<TreeFs::Dir> open(qint32 index, QString &error) const
+    std::unique_ptr<TreeFs::Dir> open(qint32 index, QString &error, TreeFs::Opened &how) const
     {
         QList<qint32> chain;
-        for (qint32 node = index; node > 0; node = m_nodes.at(node).parent)
-            chain.prepend(node);
-        std::unique_ptr<TreeFs::Dir> dir = TreeFs::Dir::openRoot(m_root, error);
+        qint32 top = index;
+        for (; m_nodes.at(top).parent >= 0; top = m_nodes.at(top).parent)
+            chain.prepend(top);
+        std::unique_ptr<TreeFs::Dir> dir = TreeFs::Dir::openRoot(m_roots.at(m_nodes.at(top).root), error);
         for (const qint32 node : chain) {
             if (!dir)
                 return nullptr;
             std::unique_ptr<TreeFs::Dir> next;
             const QString &path = m_nodes.at(node).path;
             const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-            if (dir->openChild(name, next, error) != TreeFs::Opened::Folder) {
+            how = dir->openChild(name, next, error);
+            if (how != TreeFs::Opened::Folder) {
                 if (error.isEmpty())
                     error = RenameFs::systemMessage(ENOTDIR);
                 return nullptr;
@@ -171,6 +210,7 @@ private:
         Node node;
         node.parent = parentIndex;
         const Node &parent = read(parentIndex);
+        node.root = parent.root;
         node.path = parent.path.isEmpty() ? part : parent.path + u'/' + part;
         node.rules = parent.rules;
         node.state = parent.state == Node::State::Exists ? Node::State::Missing : parent.state;
@@ -227,7 +267,7 @@ private:
         return index;
     }
 
-    QString m_root;
+    QStringList m_roots;
     QList<Node> m_nodes;
     QHash<QString, qint32> m_byKey; // "/KEY/KEY" of each folder's path ("|" and a spelling, see nodeOf)
     QSet<QString> m_cases;          // "/KEY/KEY|Name" of each folder held in more than one case
@@ -246,6 +286,7 @@ RenameReason reasonFor(Node::State state)
         return RenameReason::BadFolderName;
     case Node::State::Unreadable:
         return RenameReason::SystemError;
+    case Node::State::OtherMount: // a reason of the tree's own: see refuseFor
     case Node::State::Exists:
     case Node::State::Missing:
         break;
@@ -262,38 +303,135 @@ QString joined(const QString &folder, const QString &name)
 
 namespace {
 
-// The item of one entry, checked on its own: its folders, its new name, the length of its path.
-TreeItem itemFor(Tree &tree, const TreeEntry &entry, qint32 row, qsizetype rootLength)
+QStringList partsOf(const QString &path)
+{
+    return path.isEmpty() ? QStringList() : path.split(u'/');
+}
+
+// Refuses the item for what keeps it out of the folder `node`.
+void refuseFor(TreeItem &out, const Node &node)
+{
+    if (node.state == Node::State::OtherMount) {
+        out.treeReason = TreeReason::OtherMount;
+        refuse(out.item, RenameReason::None, node.detail);
+        return;
+    }
+    refuse(out.item, reasonFor(node.state), node.detail);
+}
+
+// The lengths of the roots' whole paths, as the system counts a path.
+QList<qsizetype> rootLengths(const QStringList &roots)
+{
+    QList<qsizetype> lengths;
+    for (const QString &root : roots)
+        lengths.append(QDir::toNativeSeparators(QDir(root).absolutePath()).size());
+    return lengths;
+}
+
+// Checks an item whose folders are set, for the name `newName` there: its folders, the name, the
+// length of its path.
+void checkItem(Tree &tree, TreeItem &out, const QString &newName, const QList<qsizetype> &lengths)
+{
+    RenameItem &item = out.item;
+    tree.read(out.fromFolder);
+    tree.read(out.toFolder);
+    if (const qint32 blocked = tree.blocked(out.toFolder); blocked >= 0) {
+        refuseFor(out, tree.at(blocked));
+        return;
+    }
+    item.to = encodeName(newName);
+    item.status =
+        out.toFolder == out.fromFolder && item.to == item.from ? RenameStatus::Unchanged : RenameStatus::Rename;
+    if (item.status != RenameStatus::Rename)
+        return;
+    checkName(item, newName, tree.at(out.toFolder).rules);
+    const qsizetype maxPath = TreeFs::maxPathLength();
+    const Node &to = tree.at(out.toFolder);
+    const qsizetype length = lengths.at(to.root) + 1 + joined(to.path, newName).size();
+    if (item.status == RenameStatus::Rename && maxPath > 0 && length > maxPath)
+        refuse(item, RenameReason::PathTooLong, ReasonDetail::tooLong(length, maxPath, true));
+}
+
+// The item of one entry, checked on its own. A companion stays where it is until the music around
+// it is planned (followMusic).
+TreeItem itemFor(Tree &tree, const TreeRoots &roots, const TreeEntry &entry, qint32 row,
+                 const QList<qsizetype> &lengths)
 {
     TreeItem out;
     RenameItem &item = out.item;
     item.row = row;
     item.from = entry.name;
     item.to = entry.name;
-    const QStringList from = entry.folder.isEmpty() ? QStringList() : entry.folder.split(u'/');
-    out.fromFolder = tree.nodeOf(from);
-    out.toFolder = entry.folders.isEmpty() ? out.fromFolder : tree.nodeOf(entry.folders);
+    out.fromFolder = tree.nodeOf(roots.tree.root, partsOf(roots.tree.path) + partsOf(entry.folder));
+    out.toFolder = entry.folders.isEmpty() || entry.companion
+                       ? out.fromFolder
+                       : tree.nodeOf(roots.target.root, partsOf(roots.target.path) + entry.folders);
+    if (entry.companion) {
+        out.companion = true;
+        item.status = RenameStatus::Unchanged;
+        return out;
+    }
     if (entry.refusal) {
         refuseByRule(item, entry.refusal);
         return out;
     }
-    tree.read(out.fromFolder);
-    tree.read(out.toFolder);
-    if (const qint32 blocked = tree.blocked(out.toFolder); blocked >= 0) {
-        refuse(item, reasonFor(tree.at(blocked).state), tree.at(blocked).detail);
-        return out;
-    }
-    item.to = encodeName(entry.newName);
-    item.status =
-        out.toFolder == out.fromFolder && item.to == item.from ? RenameStatus::Unchanged : RenameStatus::Rename;
-    if (item.status != RenameStatus::Rename)
-        return out;
-    checkName(item, entry.newName, tree.at(out.toFolder).rules);
-    const qsizetype maxPath = TreeFs::maxPathLength();
-    const qsizetype length = rootLength + 1 + joined(tree.at(out.toFolder).path, entry.newName).size();
-    if (item.status == RenameStatus::Rename && maxPath > 0 && length > maxPath)
-        refuse(item, RenameReason::PathTooLong, ReasonDetail::tooLong(length, maxPath, true));
+    checkItem(tree, out, entry.newName, lengths);
     return out;
+}
+
+// Where each music file of the plan ends up: where the plan puts it, or, refused, where it is.
+QList<MusicPlace> musicPlaces(const TreePlan &plan, const QList<TreeEntry> &entries)
+{
+    QList<MusicPlace> music;
+    music.reserve(plan.items.size());
+    for (qsizetype i = 0; i < plan.items.size(); ++i) {
+        if (entries.at(i).companion)
+            continue;
+        const TreeItem &item = plan.items.at(i);
+        const bool stays = item.item.status != RenameStatus::Rename && item.item.status != RenameStatus::Unchanged;
+        music.append({item.fromFolder, stays ? item.fromFolder : item.toFolder, qint32(i)});
+    }
+    return music;
+}
+
+// Each companion goes where all the music in its folder and under it goes, if that is one folder
+// other than its own; where the music goes apart, it stays, and names a file that went elsewhere.
+void followMusic(TreePlan &plan, Tree &tree, const QList<TreeEntry> &entries, const QList<qsizetype> &companions,
+                 const QList<qsizetype> &lengths)
+{
+    const QList<CompanionTarget> targets = CompanionTargets(tree.parents(), musicPlaces(plan, entries));
+    for (const qsizetype i : companions) {
+        TreeItem &out = plan.items[i];
+        const CompanionTarget &target = targets.at(out.fromFolder);
+        if (target.folder >= 0 && target.folder != out.fromFolder) {
+            out.toFolder = target.folder;
+            checkItem(tree, out, FileName::decode(out.item.from), lengths);
+        } else {
+            out.keptBy = target.keptBy;
+        }
+    }
+}
+
+// Once every check is done, a music file refused may keep its folder's music from going to one
+// folder after all: a companion that was to follow stays then. True if one did.
+bool keepCompanionsBehind(TreePlan &plan, Tree &tree, const QList<TreeEntry> &entries,
+                          const QList<qsizetype> &companions)
+{
+    const QList<CompanionTarget> targets = CompanionTargets(tree.parents(), musicPlaces(plan, entries));
+    bool changed = false;
+    for (const qsizetype i : companions) {
+        TreeItem &out = plan.items[i];
+        const CompanionTarget &target = targets.at(out.fromFolder);
+        if (out.item.status != RenameStatus::Rename || target.folder == out.toFolder)
+            continue;
+        out.toFolder = out.fromFolder;
+        out.item.to = out.item.from;
+        out.item.status = RenameStatus::Unchanged;
+        out.item.viaTemporary = false;
+        out.keptBy = target.keptBy;
+        changed = true;
+    }
+    return changed;
 }
 
 // Refuses the second of two files given one path, and a file whose path is held by a file or
@@ -382,23 +520,78 @@ void listFolders(TreePlan &plan, Tree &tree)
     }
     for (qint32 node = 0; node < tree.size(); ++node) {
         plan.folders.append(tree.at(node).path);
+        plan.folderRoots.append(tree.at(node).root);
         if (needed.at(node))
-            plan.foldersMade.append(tree.at(node).path);
+            plan.made.append(node);
     }
+}
+
+// The folders the moves leave empty: never a root, the folder listed or the target folder.
+QList<qint32> emptiedFolders(const TreePlan &plan, Tree &tree, const QList<qint32> &kept)
+{
+    QList<FolderContents> folders(tree.size());
+    for (qint32 node = 0; node < tree.size(); ++node) {
+        const Node &at = tree.at(node);
+        folders[node] = {at.parent, at.state == Node::State::Exists && at.read ? qint32(at.entries.size()) : -1,
+                         at.parent < 0 || kept.contains(node)};
+    }
+    QList<std::pair<qint32, qint32>> moves;
+    for (const TreeItem &item : plan.items) {
+        if (item.item.status == RenameStatus::Rename)
+            moves.append({item.fromFolder, item.toFolder});
+    }
+    return EmptiedFolders(folders, moves);
+}
+
+// The albums whose music the plan puts in more than one folder. A file refused is left out: it is
+// shown refused already, and where it stays says nothing of the layout the tags make.
+QList<SplitAlbum> splitAlbums(const TreePlan &plan, const QList<TreeEntry> &entries)
+{
+    QList<std::pair<QString, qint32>> files;
+    for (qsizetype i = 0; i < plan.items.size(); ++i) {
+        const TreeEntry &entry = entries.at(i);
+        const TreeItem &item = plan.items.at(i);
+        const bool placed = item.item.status == RenameStatus::Rename || item.item.status == RenameStatus::Unchanged;
+        if (!entry.companion && placed && !entry.album.isEmpty())
+            files.append({entry.album, item.toFolder});
+    }
+    return SplitAlbums(files);
 }
 
 } // namespace
 
-TreePlan PlanTree(const QString &root, const QList<TreeEntry> &entries)
+QStringList TreePlan::pathsOf(const QList<qint32> &indices) const
+{
+    QStringList paths;
+    paths.reserve(indices.size());
+    for (const qint32 index : indices)
+        paths.append(folders.at(index));
+    return paths;
+}
+
+TreePlan PlanTree(const TreeRoots &roots, const QList<TreeEntry> &entries)
 {
     TreePlan plan;
-    plan.root = root;
-    Tree tree(root);
-    const qsizetype rootLength = QDir::toNativeSeparators(QDir(root).absolutePath()).size();
+    plan.roots = roots;
+    Tree tree(roots.roots);
+    const QList<qsizetype> lengths = rootLengths(roots.roots);
+    const QList<qint32> kept{tree.nodeOf(roots.tree.root, partsOf(roots.tree.path)),
+                             tree.nodeOf(roots.target.root, partsOf(roots.target.path))};
+    QList<qsizetype> companions;
     plan.items.reserve(entries.size());
-    for (const TreeEntry &entry : entries)
-        plan.items.append(itemFor(tree, entry, qint32(plan.items.size()), rootLength));
-    refuseBlockedChains(plan, tree, refuseTakenPaths(plan, tree));
+    for (const TreeEntry &entry : entries) {
+        if (entry.companion)
+            companions.append(plan.items.size());
+        plan.items.append(itemFor(tree, roots, entry, qint32(plan.items.size()), lengths));
+    }
+    if (!companions.isEmpty())
+        followMusic(plan, tree, entries, companions, lengths);
+    const QList<qsizetype> occupant = refuseTakenPaths(plan, tree);
+    refuseBlockedChains(plan, tree, occupant);
+    if (!companions.isEmpty() && keepCompanionsBehind(plan, tree, entries, companions))
+        refuseBlockedChains(plan, tree, occupant);
     listFolders(plan, tree);
+    plan.emptied = emptiedFolders(plan, tree, kept);
+    plan.splitAlbums = splitAlbums(plan, entries);
     return plan;
 }

@@ -60,6 +60,11 @@ public:
 
     // The folder's identity on disk, empty where the file system gives none that tells folders apart.
     virtual QByteArray identity() const = 0;
+
+    // The mount the folder is on: two folders with the same one can take a file from each other by
+    // a rename. On Linux the mount's id, which tells a bind mount of the same file system apart
+    // too; on Windows the volume's serial number.
+    virtual quint64 mount() const = 0;
 };
 
 // The longest whole path every program on this system opens, 0 for no limit: Windows' own

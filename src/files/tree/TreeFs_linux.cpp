@@ -119,6 +119,7 @@ public:
     }
 
     QByteArray identity() const override { return m_place.identity; }
+    quint64 mount() const override { return m_place.mount; }
 
 private:
     int m_fd;

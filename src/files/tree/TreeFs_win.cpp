@@ -36,7 +36,7 @@ class WinDir final : public Dir
 {
 public:
     WinDir(HANDLE handle, const QString &path, const BY_HANDLE_FILE_INFORMATION &info, DWORD rootVolume)
-        : m_handle(handle), m_path(path), m_rootVolume(rootVolume)
+        : m_handle(handle), m_path(path), m_rootVolume(rootVolume), m_volume(info.dwVolumeSerialNumber)
     {
         m_identity = QByteArray::number(quint64(info.dwVolumeSerialNumber)) + ':' +
                      QByteArray::number((quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
@@ -113,11 +113,13 @@ public:
     }
 
     QByteArray identity() const override { return m_identity; }
+    quint64 mount() const override { return m_volume; }
 
 private:
     HANDLE m_handle; // held open while the walk may still open a subfolder from here
     QString m_path;
     DWORD m_rootVolume;
+    DWORD m_volume;
     QByteArray m_identity;
 };
 
