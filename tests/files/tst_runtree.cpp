@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A batch across a tree, run on real trees made in the test: folders made, files moved between
+// folders (chains and swaps included), emptied folders removed, and what changed on disk after the
+// plan (a folder swapped for a link, a file put in a folder to be removed) never leading a file out
+// of the tree or a folder's contents away.
+#include "files/rename/Journal.h"
+#include "files/tree/PlanTree.h"
+#include "files/tree/RunTree.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
+namespace {
+
+// A tree as the test writes it: "a/" a folder, "a/b.mp3" a file holding its own path (and the
+// folders above it).
+bool make(const QString &root, const QString &spec)
+{
+    if (spec.endsWith(u'/'))
+        return QDir(root).mkpath(spec);
+    const QString path = root + u'/' + spec;
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write(spec.toUtf8()) > 0;
+}
+
+// Every entry under `root`: "a/" for a folder, "a/b.mp3=what it holds" for a file, "name->" for a link.
+QStringList treeOf(const QString &root)
+{
+    QStringList found;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        const QString path = QDir(root).relativeFilePath(info.filePath());
+        if (info.isSymLink()) {
+            found.append(path + QStringLiteral("->"));
+        } else if (info.isDir()) {
+            found.append(path + u'/');
+        } else {
+            QFile file(info.filePath());
+            found.append(path + u'=' +
+                         (file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString()));
+        }
+    }
+    found.sort();
+    return found;
+}
+
+// One entry: "FOLDER|NAME|NEW NAME|TARGET FOLDERS" (target folders joined by "/"; empty: stays).
+QList<TreeEntry> entriesOf(const QStringList &specs)
+{
+    QList<TreeEntry> entries;
+    for (const QString &spec : specs) {
+        const QStringList f = spec.split(u'|');
+        TreeEntry entry;
+        entry.folder = f.at(0);
+        entry.name = f.at(1).toUtf8();
+        entry.newName = f.at(2);
+        if (!f.at(3).isEmpty())
+            entry.folders = f.at(3).split(u'/');
+        entries.append(entry);
+    }
+    return entries;
+}
+
+QStringList list(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *item : items)
+        out.append(QString::fromUtf8(item));
+    return out;
+}
+
+} // namespace
+
+class TestRunTree : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void movesAcrossTheTree_data();
+    void movesAcrossTheTree();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<QTemporaryDir> m_store;
+    std::unique_ptr<QTemporaryDir> m_outside;
+};
+
+void TestRunTree::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    m_store = std::make_unique<QTemporaryDir>();
+    m_outside = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid() && m_store->isValid() && m_outside->isValid());
+}
+
+void TestRunTree::movesAcrossTheTree_data()
+{
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("afterPlan"); // what changes between the plan and the run
+    QTest::addColumn<QStringList>("tree");  // the tree afterwards
+    QTest::addColumn<qsizetype>("moved");
+
+    const QStringList library = list({"a.mp3", "b.mp3", "Old/c.mp3", "Old/Deep/d.mp3"});
+    const QStringList intoFolders = list({"|a.mp3|01 A.mp3|Queen/Jazz", "|b.mp3|02 B.mp3|Queen",
+                                          "Old|c.mp3|03 C.mp3|Queen/Jazz", "Old/Deep|d.mp3|04 D.mp3|Queen"});
+    QTest::newRow("folders made, files moved in, emptied folders removed")
+        << library << intoFolders << QString()
+        << list({"Queen/", "Queen/02 B.mp3=b.mp3", "Queen/04 D.mp3=Old/Deep/d.mp3", "Queen/Jazz/",
+                 "Queen/Jazz/01 A.mp3=a.mp3", "Queen/Jazz/03 C.mp3=Old/c.mp3"})
+        << qsizetype(4);
+    QTest::newRow("a folder that gained a file after the plan is kept")
+        << library << intoFolders << QStringLiteral("add Old/Deep/new.txt")
+        << list({"Old/", "Old/Deep/", "Old/Deep/new.txt=Old/Deep/new.txt", "Queen/", "Queen/02 B.mp3=b.mp3",
+                 "Queen/04 D.mp3=Old/Deep/d.mp3", "Queen/Jazz/", "Queen/Jazz/01 A.mp3=a.mp3",
+                 "Queen/Jazz/03 C.mp3=Old/c.mp3"})
+        << qsizetype(4);
+    QTest::newRow("two files swap folders")
+        << list({"X/a.mp3", "Y/a.mp3"}) << list({"X|a.mp3|a.mp3|Y", "Y|a.mp3|a.mp3|X"}) << QString()
+        << list({"X/", "X/a.mp3=Y/a.mp3", "Y/", "Y/a.mp3=X/a.mp3"}) << qsizetype(2);
+    QTest::newRow("a chain across folders, the folder it leaves removed")
+        << list({"X/1.mp3", "Y/1.mp3"}) << list({"X|1.mp3|1.mp3|Y", "Y|1.mp3|2.mp3|Y"}) << QString()
+        << list({"Y/", "Y/1.mp3=X/1.mp3", "Y/2.mp3=Y/1.mp3"}) << qsizetype(2);
+#ifndef Q_OS_WIN
+    QTest::newRow("a folder swapped for a link after the plan")
+        << list({"a.mp3", "Queen/"}) << list({"|a.mp3|01 A.mp3|Queen"}) << QStringLiteral("link Queen")
+        << list({"Queen->", "Queen.real/", "a.mp3=a.mp3"}) << qsizetype(0);
+#endif
+}
+
+void TestRunTree::movesAcrossTheTree()
+{
+    QFETCH(QStringList, layout);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, afterPlan);
+    QFETCH(QStringList, tree);
+    QFETCH(qsizetype, moved);
+    const QString root = m_root->path();
+    for (const QString &spec : std::as_const(layout))
+        QVERIFY2(make(root, spec), qPrintable(spec));
+
+    const TreePlan plan = PlanTree(root, entriesOf(entries));
+    for (const TreeItem &item : plan.items)
+        QCOMPARE(item.item.status, RenameStatus::Rename);
+    if (afterPlan.startsWith(QLatin1StringView("add ")))
+        QVERIFY(make(root, afterPlan.mid(4)));
+#ifndef Q_OS_WIN
+    if (afterPlan.startsWith(QLatin1StringView("link "))) {
+        const QString folder = root + u'/' + afterPlan.mid(5);
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".real")));
+        QVERIFY(::symlink(QFile::encodeName(m_outside->path()).constData(), QFile::encodeName(folder).constData()) ==
+                0);
+    }
+#endif
+
+    const TreeBatchResult result = RunTree(plan, JournalStore{m_store->path()});
+    QVERIFY(result.ok);
+    QCOMPARE(result.moved, moved);
+    QCOMPARE(treeOf(root), tree);
+    QCOMPARE(treeOf(m_outside->path()), QStringList());
+    // The batch ends complete, with nothing to recover: each step says what became of it.
+    JournalKind kind;
+    char state = 0;
+    QString problem;
+    QCOMPARE(Journal::inspect(TreeJournalPathOf(root, JournalStore{m_store->path()}), kind, state, problem),
+             Journal::Health::Sound);
+    QCOMPARE(state, moved > 0 ? JournalState::Complete : JournalState::Closed);
+}
+
+QTEST_GUILESS_MAIN(TestRunTree)
+#include "tst_runtree.moc"
