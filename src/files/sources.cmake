@@ -13,7 +13,7 @@ target_sources(velmora_core PRIVATE
     files/RunRules.h
     files/Selection.h files/Selection.cpp
     files/tree/ListTree.h files/tree/ListTree.cpp files/tree/TreeFs.h
-    files/tree/PlanTree.h files/tree/PlanTree.cpp files/tree/RunTree.h files/tree/RunTree.cpp
+    files/tree/PlanTree.h files/tree/PlanTree.cpp files/tree/RunTree.h files/tree/RunTree.cpp files/tree/TreeFolders.h files/tree/TreeFolders.cpp files/tree/RecoverTree.cpp
     files/tree/TreeRoots.h files/tree/TreeRoots.cpp files/tree/TreeReasons.h
     files/tree/CompanionTargets.h files/tree/CompanionTargets.cpp
     files/tree/EmptiedFolders.h files/tree/EmptiedFolders.cpp

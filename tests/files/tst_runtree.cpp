@@ -88,6 +88,8 @@ private slots:
     void init();
     void movesAcrossTheTree_data();
     void movesAcrossTheTree();
+    void undoPutsTheTreeBack_data();
+    void undoPutsTheTreeBack();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -175,6 +177,54 @@ void TestRunTree::movesAcrossTheTree()
     QCOMPARE(Journal::inspect(TreeJournalPathOf(root, JournalStore{m_store->path()}), kind, state, problem),
              Journal::Health::Sound);
     QCOMPARE(state, moved > 0 ? JournalState::Complete : JournalState::Closed);
+}
+
+// Undone, a batch gives every file its old path back, makes the folders it removed again and removes
+// those it made; a folder that gained a file since is kept, with the file.
+void TestRunTree::undoPutsTheTreeBack_data()
+{
+    QTest::addColumn<QString>("afterRun");
+    QTest::addColumn<QStringList>("tree");
+
+    const QStringList before = list({"Old/", "Old/Deep/", "Old/Deep/d.mp3=Old/Deep/d.mp3", "Old/c.mp3=Old/c.mp3", "X/",
+                                     "X/a.mp3=Y/a.mp3", "Y/", "Y/a.mp3=X/a.mp3", "a.mp3=a.mp3"});
+    QTest::newRow("the whole tree back") << QString() << before;
+    QStringList kept = before;
+    kept << list({"Queen/", "Queen/Jazz/", "Queen/Jazz/new.txt=Queen/Jazz/new.txt"});
+    kept.sort();
+    QTest::newRow("a folder that gained a file is kept") << QStringLiteral("Queen/Jazz/new.txt") << kept;
+}
+
+void TestRunTree::undoPutsTheTreeBack()
+{
+    QFETCH(QString, afterRun);
+    QFETCH(QStringList, tree);
+    const QString root = m_root->path();
+    for (const char *spec : {"a.mp3", "Old/c.mp3", "Old/Deep/d.mp3", "X/a.mp3", "Y/a.mp3"})
+        QVERIFY(make(root, QString::fromUtf8(spec)));
+    // X and Y hold each other's file at first: the batch swaps them back, a cycle across folders.
+    QVERIFY(QDir(root).rename(QStringLiteral("X/a.mp3"), QStringLiteral("t.mp3")));
+    QVERIFY(QDir(root).rename(QStringLiteral("Y/a.mp3"), QStringLiteral("X/a.mp3")));
+    QVERIFY(QDir(root).rename(QStringLiteral("t.mp3"), QStringLiteral("Y/a.mp3")));
+    const QStringList before = treeOf(root);
+    const JournalStore store{m_store->path()};
+    const TreePlan plan =
+        PlanTree(root, entriesOf(list({"|a.mp3|01 A.mp3|Queen/Jazz", "Old|c.mp3|03 C.mp3|Queen",
+                                       "Old/Deep|d.mp3|04 D.mp3|Queen", "X|a.mp3|a.mp3|Y", "Y|a.mp3|a.mp3|X"})));
+    const TreeBatchResult run = RunTree(plan, store);
+    QVERIFY(run.ok);
+    QCOMPARE(run.moved, qsizetype(5));
+    QVERIFY(TreeBatchStateOf(root, store).hasUndo);
+    if (!afterRun.isEmpty())
+        QVERIFY(make(root, afterRun));
+
+    const TreeBatchResult undo = RecoverTree(root, store, RecoverMode::Rollback);
+    QVERIFY(undo.ok);
+    QCOMPARE(treeOf(root), tree);
+    if (afterRun.isEmpty())
+        QCOMPARE(treeOf(root), before);
+    const TreeBatchState after = TreeBatchStateOf(root, store);
+    QVERIFY(!after.hasUndo && !after.unfinished);
 }
 
 QTEST_GUILESS_MAIN(TestRunTree)

@@ -3,15 +3,12 @@
 
 #include "files/FileName.h"
 #include "files/rename/RenameEngine.h"
+#include "files/tree/TreeFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-
-#include <cerrno>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -23,155 +20,6 @@ QString treeJournalPath(const Session &session)
     path.insert(path.size() - int(sizeof(".journal") - 1), QStringLiteral(".tree"));
     return path;
 }
-
-QByteArray parentOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QByteArray() : path.left(slash);
-}
-
-QByteArray lastPart(const QByteArray &path)
-{
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-// The folders of the journal, opened from the root as the run comes to them, a part at a time and
-// never through a link. Only so many are held open at once: a library has thousands of folders, and
-// a process may hold only about a thousand handles. Each folder a move went through is synced at
-// the end; one whose move took two steps is synced before its handle goes (see ClaimLog::settleLast).
-class TreeFolders final : public RunFolders
-{
-public:
-    TreeFolders(RenameFs::Folder &root, const QList<JournalFolder> &table, Journal &journal)
-        : m_root(root), m_table(table), m_journal(journal), m_open(size_t(table.size()))
-    {
-        for (qint32 i = 0; i < qint32(table.size()); ++i)
-            m_indexOf.insert(table.at(i).path, i);
-    }
-    ~TreeFolders() override { setClaimLog(nullptr); }
-    TreeFolders(const TreeFolders &) = delete;
-    TreeFolders &operator=(const TreeFolders &) = delete;
-
-    RenameFs::Folder *folder(qint32 index, QString &error) override
-    {
-        if (index == 0)
-            return used(0, &m_root);
-        if (RenameFs::Folder *open = m_open.at(size_t(index)).get()) {
-            m_recent.removeOne(index);
-            m_recent.append(index);
-            return used(index, open);
-        }
-        const JournalFolder &f = m_table.at(index);
-        auto opened = std::make_unique<RenameFs::Folder>();
-        if (!openFrom(f.path, f.identity, *opened, error))
-            return nullptr;
-        while (m_recent.size() >= maxOpen)
-            close(m_recent.constFirst());
-        opened->setClaimLog(m_log);
-        m_journal.setClaimFolder(*opened, index);
-        m_open[size_t(index)] = std::move(opened);
-        m_recent.append(index);
-        return used(index, m_open.at(size_t(index)).get());
-    }
-
-    void setClaimLog(RenameFs::ClaimLog *log) override
-    {
-        m_log = log;
-        m_root.setClaimLog(log);
-        for (const std::unique_ptr<RenameFs::Folder> &open : m_open) {
-            if (open)
-                open->setClaimLog(log);
-        }
-        if (log)
-            m_journal.setClaimFolder(m_root, 0);
-    }
-
-    // Lets go of a folder's handle (before the folder is removed: Windows keeps a folder held open).
-    void close(qint32 index)
-    {
-        std::unique_ptr<RenameFs::Folder> &open = m_open[size_t(index)];
-        m_recent.removeOne(index);
-        if (!open)
-            return;
-        QString ignored;
-        if (open->twoStepsUnsynced() && open->sync(ignored))
-            m_changed.remove(index);
-        m_journal.unsetClaimFolder(*open);
-        open.reset();
-    }
-
-    // Puts the changes in every folder the run went through on the disk. On a file system with a
-    // journal the first sync writes them all out and the others find nothing left to do.
-    bool syncAll(QString &error)
-    {
-        const QList<qint32> changed(m_changed.cbegin(), m_changed.cend());
-        for (const qint32 index : changed) {
-            RenameFs::Folder *f = folder(index, error);
-            if (f && !f->sync(error))
-                return false;
-            // A folder removed since has nothing left to put on the disk.
-        }
-        m_changed.clear();
-        return m_root.sync(error);
-    }
-
-private:
-    static constexpr qsizetype maxOpen = 256;
-
-    RenameFs::Folder *used(qint32 index, RenameFs::Folder *f)
-    {
-        m_changed.insert(index);
-        return f;
-    }
-
-    // Walks from the root to `path` a part at a time, through the folders held open where it can.
-    bool openFrom(const QByteArray &path, const QByteArray &identity, RenameFs::Folder &into, QString &error)
-    {
-        QByteArray start = parentOf(path);
-        const RenameFs::Folder *from = &m_root;
-        while (!start.isEmpty()) {
-            const qint32 known = m_indexOf.value(start, -1);
-            if (known > 0 && m_open.at(size_t(known))) {
-                from = m_open.at(size_t(known)).get();
-                break;
-            }
-            start = parentOf(start);
-        }
-        const QByteArrayList parts = path.mid(start.isEmpty() ? 0 : start.size() + 1).split('/');
-        std::unique_ptr<RenameFs::Folder> between;
-        for (qsizetype k = 0; k < parts.size(); ++k) {
-            const bool last = k == parts.size() - 1;
-            auto next = std::make_unique<RenameFs::Folder>();
-            RenameFs::Folder &target = last ? into : *next;
-            switch (target.openIn(*from, parts.at(k), last ? identity : QByteArray(), error)) {
-            case RenameFs::Folder::Step::Done:
-                break;
-            case RenameFs::Folder::Step::NotThere:
-                error = RenameFs::systemMessage(ENOENT);
-                return false;
-            case RenameFs::Folder::Step::NotFolder:
-                error = RenameFs::systemMessage(ENOTDIR);
-                return false;
-            default:
-                return false;
-            }
-            if (!last) {
-                between = std::move(next);
-                from = between.get();
-            }
-        }
-        return true;
-    }
-
-    RenameFs::Folder &m_root;
-    const QList<JournalFolder> &m_table;
-    Journal &m_journal;
-    QHash<QByteArray, qint32> m_indexOf;
-    std::vector<std::unique_ptr<RenameFs::Folder>> m_open;
-    QList<qint32> m_recent; // the folders held open, the one used longest ago first
-    QSet<qint32> m_changed;
-    RenameFs::ClaimLog *m_log = nullptr;
-};
 
 // What the journal of a tree batch holds: its folders, and its steps in the order they run (the
 // folders to make, parents first; the moves, ordered as in one folder; the folders to remove).
@@ -187,7 +35,7 @@ qint32 indexOf(TreeJournalPlan &plan, QHash<QByteArray, qint32> &index, const QB
     if (const auto found = index.constFind(path); found != index.cend())
         return *found;
     if (!path.isEmpty())
-        indexOf(plan, index, parentOf(path)); // its parents first, so each is reached from the one above
+        indexOf(plan, index, ParentPath(path)); // its parents first, so each is reached from the one above
     const qint32 i = qint32(plan.folders.size());
     plan.folders.append({path, {}});
     index.insert(path, i);
@@ -245,6 +93,8 @@ TreeJournalPlan planTreeJournal(const TreePlan &tree, bool ignoreCase)
 
 // The identities of the folders that are there, for the journal: recovery then never takes another
 // folder put in one's place for it.
+// The same for each file to move, or where its file system keeps no numbers, its size and time:
+// recovery then tells the file from another put under its name.
 void noteIdentities(RenameFs::Folder &root, TreeJournalPlan &plan, const QSet<QByteArray> &toMake)
 {
     plan.folders[0].identity = root.identity();
@@ -256,6 +106,15 @@ void noteIdentities(RenameFs::Folder &root, TreeJournalPlan &plan, const QSet<QB
         QString ignored;
         if (const RenameFs::Folder *f = folders.folder(i, ignored))
             plan.folders[i].identity = f->identity();
+    }
+    for (JournalEntry &e : plan.entries) {
+        QString ignored;
+        const RenameFs::Folder *f = changesFolder(e.kind) ? nullptr : folders.folder(e.fromFolder, ignored);
+        if (!f)
+            continue;
+        e.fileId = f->identity(e.from);
+        if (e.fileId == 0)
+            e.stamp = f->stamp(e.from);
     }
 }
 
@@ -316,42 +175,14 @@ TreeBatchResult RunTree(const TreePlan &tree, const JournalStore &store, const R
     result.journaled = true;
     TreeFolders folders(session.folder, journal.folders(), journal);
 
-    // The folders first, each in the one above it (made before it, or there).
-    QHash<QByteArray, qint32> indexOfPath;
-    for (qint32 i = 0; i < qint32(journal.folders().size()); ++i)
-        indexOfPath.insert(journal.folders().at(i).path, i);
-    for (qsizetype i = 0; i < journal.size(); ++i) {
-        const JournalEntry &e = journal.entries().at(i);
-        if (e.kind != MoveKind::MakeFolder)
-            continue;
-        const QByteArray &path = journal.folders().at(e.toFolder).path;
-        RenameFs::Folder *parent = folders.folder(indexOfPath.value(parentOf(path)), why);
-        const bool made = parent && parent->makeSubfolder(lastPart(path), why) == RenameFs::Folder::Step::Done;
-        // One that was there already is not this batch's: it is never removed on its behalf.
-        journal.setStatus(i, made ? EntryStatus::Done : EntryStatus::Failed);
-        if (made)
-            result.foldersMade.append(FileName::decode(path));
-    }
-
+    MakeFolders(journal, folders, false, result.foldersMade);
     bool stopped = false;
     const bool clean = ExecuteMoves(folders, journal, result.items, plan.itemOf, progress, nullptr, stopped);
     for (qsizetype i = 0; i < journal.size(); ++i) {
         if (plan.itemOf.at(i) >= 0 && journal.status(i) == EntryStatus::Done)
             ++result.moved;
     }
-
-    // Then the folders the batch emptied, the deepest first: only while empty, never through a link.
-    for (qsizetype i = 0; i < journal.size(); ++i) {
-        const JournalEntry &e = journal.entries().at(i);
-        if (e.kind != MoveKind::RemoveFolder)
-            continue;
-        const QByteArray &path = journal.folders().at(e.fromFolder).path;
-        folders.close(e.fromFolder);
-        RenameFs::Folder *parent = folders.folder(indexOfPath.value(parentOf(path)), why);
-        const bool removed = parent && parent->removeSubfolder(lastPart(path), why) == RenameFs::Folder::Step::Done;
-        journal.setStatus(i, removed ? EntryStatus::Done : EntryStatus::Failed);
-        (removed ? result.foldersRemoved : result.foldersKept).append(FileName::decode(path));
-    }
+    RemoveFolders(journal, folders, result.foldersRemoved, result.foldersKept);
 
     if (progress)
         progress(journal.size(), journal.size(), BatchStage::Syncing);

@@ -26,3 +26,20 @@ TreeBatchResult RunTree(const TreePlan &plan, const JournalStore &store, const R
 // Where the journal of a batch across the tree under `folder` is kept in `store`; empty when the
 // folder cannot be opened.
 QString TreeJournalPathOf(const QString &folder, const JournalStore &store);
+
+// What the journal of the last batch across the tree under a folder says.
+struct TreeBatchState
+{
+    bool unfinished = false; // cut short: to be finished or rolled back (RecoverTree)
+    bool hasUndo = false;    // complete: can be undone (RecoverTree with Rollback)
+    bool damaged = false;    // it cannot be read; see problem
+    QString problem;
+};
+TreeBatchState TreeBatchStateOf(const QString &folder, const JournalStore &store);
+
+// The batch across the tree under `folder` that was cut short, finished or rolled back as a whole;
+// or, rolled back when it is complete, undone. Each file's place is looked up on disk (by its
+// identity, or its size and time), never taken from the journal's marks on trust. A rollback makes
+// the removed folders again before the files go back, and removes the folders the batch made once
+// they are empty; one that gained anything meanwhile is kept.
+TreeBatchResult RecoverTree(const QString &folder, const JournalStore &store, RecoverMode mode);
