@@ -273,7 +273,7 @@ std::optional<JournalClaim> Journal::claim() const
         return std::nullopt;
     const uchar *base = m_map ? m_map : reinterpret_cast<const uchar *>(m_readOnly.constData());
     std::optional<JournalClaim> claim;
-    readClaimLine(QByteArrayView(base + m_claimOffset, claimLineSize), claim);
+    readClaimLine(QByteArrayView(base + m_claimOffset, claimLineSize), claim, isTree() ? m_folders.size() : 0);
     return claim;
 }
 

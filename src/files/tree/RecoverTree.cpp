@@ -148,15 +148,47 @@ private:
         return !e.stamp.isValid() || f->stamp(name) == e.stamp;
     }
 
+    // Where a file system keeps no numbers, two files can look alike (the same size, the same time
+    // to its 2 s steps), so the places are looked at in the order the journal's mark makes likely:
+    // a killed batch leaves every mark but the last right, and the last behind by one step at most,
+    // which a look at the likeliest place first still gets right, since no other file can have taken
+    // the name a file left before the mark of its move was stored.
     Where whereIs(qsizetype i)
     {
-        if (usesOwnTemp(entry(i).kind) && holds(i, Where::Temp))
-            return Where::Temp;
-        if (holds(i, Where::From))
-            return Where::From;
-        if (holds(i, Where::To))
-            return Where::To;
+        const bool temp = usesOwnTemp(entry(i).kind);
+        Where order[3] = {Where::From, Where::Temp, Where::To};
+        switch (m_journal.status(i)) {
+        case EntryStatus::Done:
+            order[0] = Where::To;
+            order[2] = Where::From;
+            break;
+        case EntryStatus::InTemp:
+            order[0] = Where::Temp;
+            order[1] = Where::To;
+            order[2] = Where::From;
+            break;
+        default:
+            break;
+        }
+        for (const Where where : order) {
+            if ((where != Where::Temp || temp) && holds(i, where))
+                return noted(i, where);
+        }
         return Where::Nowhere;
+    }
+
+    // Once a file is found, its mark says where, so that a later look (after the others of its cycle
+    // moved, one perhaps into its old name) starts there.
+    Where noted(qsizetype i, Where where)
+    {
+        const char status = m_journal.status(i);
+        if (where == Where::Temp)
+            m_journal.setStatus(i, EntryStatus::InTemp);
+        else if (where == Where::To)
+            m_journal.setStatus(i, EntryStatus::Done);
+        else if (status == EntryStatus::Done || status == EntryStatus::InTemp)
+            m_journal.setStatus(i, EntryStatus::Pending);
+        return where;
     }
 
     // Moves entry i's file from one of its places to another; a failure is noted, never fatal.
