@@ -113,10 +113,11 @@ constexpr Option cliOptions[] = {
      }},
     {QLatin1StringView("--subfolders"),
      {},
-     true,
+     false,
      Shown::BeforeRules,
      QLatin1StringView("list the matching files in FOLDER and in every folder under it (links to folders, other "
-                       "mounts and hidden folders are not entered); each file is shown by its path from FOLDER"),
+                       "mounts and hidden folders are not entered); each file is shown by its path from FOLDER; "
+                       "with --undo or --recover, the batch that moved files across the folders under FOLDER"),
      [](Parse &p, const QString &) {
          p.options.subfolders = true;
          return QString();
@@ -445,15 +446,14 @@ QString combinationProblem(const CliOptions &options, const QList<ValueOption> &
     // Undo and recovery replay what a batch recorded; rules given with them would be ignored, which
     // a person would not expect.
     if (options.rulesGiven && options.action != CliAction::Preview && options.action != CliAction::Rename)
-        return QStringLiteral("--undo and --recover take no rule options, no --filter, no --subfolders and none of "
+        return QStringLiteral("--undo and --recover take no rule options, no --filter and none of "
                               "--to, --companions and --keep-folders");
-    // The journal of a batch records one folder's files; a batch across folders is not journaled
-    // yet, and no file moves without its journal.
-    if (options.subfolders && options.action == CliAction::Rename)
-        return QStringLiteral("--subfolders previews only, for now: rename in each folder on its own");
-    if (options.action == CliAction::Rename && RuleList(options.rules).makesFolders())
-        return QStringLiteral("--tags: a pattern with folders previews only, for now: moving files into folders "
-                              "is not journaled yet");
+    // A batch across folders is journaled where its files are put in folders by their tags; renaming
+    // in each folder on its own across a tree is not journaled as one batch yet, and no file moves
+    // without its journal.
+    if (options.subfolders && options.action == CliAction::Rename && !RuleList(options.rules).makesFolders())
+        return QStringLiteral("--subfolders renames only with a --tags pattern that puts files in folders, for now: "
+                              "rename in each folder on its own");
     // Without folders from the tags, no file changes folders: the options for that would do nothing,
     // which a person would not expect.
     if (!options.libraryOption.isEmpty() && !RuleList(options.rules).makesFolders())

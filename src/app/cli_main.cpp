@@ -14,6 +14,7 @@
 #include "files/tree/ListTree.h"
 #include "files/tree/PlanTree.h"
 #include "files/tree/PlaylistNames.h"
+#include "files/tree/RunTree.h"
 #include "files/tree/TreeRoots.h"
 #include "lang/BatchErrorText.h"
 #include "lang/Texts.h"
@@ -508,11 +509,91 @@ void printTreeNotes(const QString &folder, const TreeShown &preview)
     }
 }
 
+// What a batch across the tree did to folders, one line each on stderr.
+void printFolderSteps(const QString &folder, const TreeBatchResult &result)
+{
+    for (const QString &made : result.foldersMade)
+        printError(QStringLiteral("made the folder %1").arg(shownReported(folder, made)));
+    for (const QString &removed : result.foldersRemoved)
+        printError(QStringLiteral("removed the folder %1").arg(shownReported(folder, removed)));
+    for (const QString &kept : result.foldersKept)
+        printError(QStringLiteral("kept the folder %1: it is not empty").arg(shownReported(folder, kept)));
+}
+
+// --rename of files put in folders by their tags: the plan run under one journal (RunTree), and
+// each item given what became of it.
+bool runPlan(const CliOptions &options, const QString &folder, const JournalStore &store, TreePlan &plan,
+             bool everyFolderRead)
+{
+    if (plan.roots.roots.size() != 1) {
+        printError(QStringLiteral("--to: a folder that is neither in FOLDER nor holds it previews only, for now"));
+        return false;
+    }
+    if (!everyFolderRead) {
+        printError(QStringLiteral("not every folder could be read, so nothing is moved"));
+        return false;
+    }
+    TreePlan run = plan;
+    if (options.keepFolders)
+        run.emptied.clear();
+    const TreeBatchResult result = RunTree(run, store, terminalProgress());
+    if (!result.ok) {
+        printError(BatchErrorText(Language::En, shownFailure(result.failure)));
+        return false;
+    }
+    for (qsizetype i = 0; i < plan.items.size(); ++i) {
+        RenameItem &item = plan.items[i].item;
+        item.status = result.items.at(i).status;
+        item.reason = result.items.at(i).reason;
+        item.detail = result.items.at(i).detail;
+    }
+    printFolderSteps(folder, result);
+    return true;
+}
+
+// --undo and --recover with --subfolders: the batch that moved files across the folders under FOLDER.
+int replayTree(const CliOptions &options, const QString &folder, const JournalStore &store)
+{
+    const TreeBatchState state = TreeBatchStateOf(options.folder, store);
+    if (state.damaged) {
+        printError(QStringLiteral("the record of the batch across the folders under %1 cannot be read (%2): nothing "
+                                  "is done there until a person has looked at it")
+                       .arg(shownFolder(folder), state.problem));
+        return exitUsage;
+    }
+    const bool undo = options.action == CliAction::Undo;
+    if (undo && state.unfinished) {
+        printError(QStringLiteral("the batch across the folders under %1 is unfinished; run velmora-cli --recover "
+                                  "finish --subfolders (or --recover rollback --subfolders) on this folder first")
+                       .arg(shownFolder(folder)));
+        return exitUsage;
+    }
+    if (undo ? !state.hasUndo : !state.unfinished) {
+        printError((undo ? QStringLiteral("there is no batch across the folders under %1 to undo")
+                         : QStringLiteral("there is no unfinished batch across the folders under %1"))
+                       .arg(shownFolder(folder)));
+        return exitUsage;
+    }
+    const RecoverMode mode = options.action == CliAction::RecoverFinish ? RecoverMode::Finish : RecoverMode::Rollback;
+    const TreeBatchResult result = RecoverTree(options.folder, store, mode);
+    if (!result.ok) {
+        printError(BatchErrorText(Language::En, shownFailure(result.failure)));
+        return exitUsage;
+    }
+    printFolderSteps(folder, result);
+    printItems(options, folder, result.items);
+    return exitFor(result.items);
+}
+
 // The preview of files put in folders by their tags: the whole list planned as one (PlanTree).
-int previewPlan(const CliOptions &options, const QString &folder, const TreeRoots &roots, TreeListed &listed)
+int previewPlan(const CliOptions &options, const QString &folder, const TreeRoots &roots, TreeListed &listed,
+                const JournalStore &store)
 {
     TreePlan plan = PlanTree(roots, listed.entries);
     listed.entries = {};
+    const bool renaming = options.action == CliAction::Rename;
+    if (renaming && !runPlan(options, folder, store, plan, listed.everyFolderRead))
+        return exitUsage;
     TreeShown shown = ShowTreePlan(std::move(plan), options.keepFolders);
     if (!options.to.isEmpty())
         shown.report.to = QDir::cleanPath(QDir::current().filePath(options.to));
@@ -525,7 +606,7 @@ int previewPlan(const CliOptions &options, const QString &folder, const TreeRoot
         for (const PlaylistMention &mention : playlists.mentions())
             shown.report.playlists.append({mention.playlist, mention.named, mention.count});
     }
-    if (!options.json)
+    if (!options.json && !renaming)
         printTreeNotes(folder, shown);
     printItems(options, folder, shown.items, &shown.report);
     return quickExit(listed.everyFolderRead ? exitFor(shown.items) : exitUsage);
@@ -547,7 +628,7 @@ int previewTree(const CliOptions &options, const QString &folder, const JournalS
     listed.everyFolderRead = everyFolderRead;
     listTree(options, folder, store, tree, intoFolders, listed);
     if (intoFolders)
-        return previewPlan(options, folder, roots, listed);
+        return previewPlan(options, folder, roots, listed, store);
     printItems(options, folder, listed.items);
     return quickExit(listed.everyFolderRead ? exitFor(listed.items) : exitUsage);
 }
@@ -595,8 +676,21 @@ int run(int argc, char **argv)
         printError(damagedHint(*unfinished));
         return exitUsage;
     }
-    if (options.action == CliAction::Undo || options.action == CliAction::RecoverFinish ||
-        options.action == CliAction::RecoverRollback)
+    const bool replaying = options.action == CliAction::Undo || options.action == CliAction::RecoverFinish ||
+                           options.action == CliAction::RecoverRollback;
+    if (replaying && options.subfolders)
+        return replayTree(options, folder, store);
+    // A batch across the tree under FOLDER cut short is finished or rolled back before anything else
+    // moves there.
+    const TreeBatchState tree = TreeBatchStateOf(options.folder, store);
+    if (tree.unfinished || tree.damaged) {
+        printError(QStringLiteral("an unfinished batch across the folders under %1; run velmora-cli --recover "
+                                  "finish --subfolders (or --recover rollback --subfolders) on this folder first")
+                       .arg(shownFolder(folder)));
+        if (options.action != CliAction::Preview)
+            return exitUsage;
+    }
+    if (replaying)
         return replay(options, folder, store, unfinished);
     if (options.subfolders || RuleList(options.rules).makesFolders()) {
         if (unfinished)

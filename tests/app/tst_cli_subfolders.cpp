@@ -184,9 +184,21 @@ private slots:
                  QVariantList({QStringLiteral("queen/A Night"), QStringLiteral("ABBA"), QStringLiteral("ABBA/Gold")}));
         QCOMPARE(filesUnder(root), before);
 
+        // Renamed, the files go into their folders under one journal, the refused ones stay; undone,
+        // every file is back and the folders made for them are gone.
         const Run rename = runCli(QStringList(args) << QStringLiteral("--rename"));
-        QCOMPARE(rename.exitCode, 2);
+        QCOMPARE(rename.exitCode, 1);
+        QVERIFY(QFile::exists(root + QStringLiteral("/queen/A Night/01 - Death on Two Legs.mp3")));
+        QVERIFY(QFile::exists(root + QStringLiteral("/ABBA/Gold/02 - Take a Chance.mp3")));
+        QVERIFY(QFile::exists(root + QStringLiteral("/c.mp3")) && QFile::exists(root + QStringLiteral("/d.mp3")));
+        QVERIFY2(rename.err.contains("made the folder") && rename.err.contains("ABBA/Gold"), rename.err.constData());
+        const Run undo = runCli({QStringLiteral("--undo"), QStringLiteral("--subfolders"), root});
+        QVERIFY2(undo.exitCode == 0, undo.err.constData());
         QCOMPARE(filesUnder(root), before);
+        QVERIFY(!QFileInfo::exists(root + QStringLiteral("/ABBA")));
+        QVERIFY(QFileInfo::exists(root + QStringLiteral("/queen")));
+        const Run again = runCli({QStringLiteral("--undo"), QStringLiteral("--subfolders"), root});
+        QCOMPARE(again.exitCode, 2);
     }
 
     // A library put in order under another folder: the cover beside two discs follows them, the
