@@ -6,8 +6,8 @@
 # checks, see ../shared/bench/c/cpp_organize.cpp). Run on demand:
 #   bench/library/run.sh [BUILD_DIR] [COUNT]     (COUNT: music files, 100000 by default: about
 #                                                 9,600 folders and 112,600 files in all)
-# velmora-cli does not move files across folders yet, so what is timed is the preview of the whole
-# tree against the floor's plan without its moves (-q). First the two are checked for doing
+# What is timed: the preview of the whole tree against the floor's plan without its moves (-q), and
+# the real run (--rename against the floor's -x) on a fresh copy of the tree each time. First the two are checked for doing
 # comparable work: how many music files each would move and how many each refuses (the floor does
 # some things differently on purpose; the script says which and what they change). Then it prints
 # the median wall time of each, warm on both cores, and cold (the page cache dropped before every
@@ -164,10 +164,6 @@ fi
 cmd_floor="$floor -q $tree"
 cmd_velmora="$cli --subfolders --filter '*.mp3;*.flac' --tags '$pattern' $tree"
 
-# Once velmora-cli moves files across folders, the real run goes here: --rename against the floor's
-# -x, each run on a fresh copy of the tree (cp -a in a --prepare, outside the time), target at most
-# 1.2 times the floor on two cores; its moves and refusals are checked as above, from the two
-# programs' outputs after the run, and the copy's folders compared with the floor's.
 
 # "velmora_times floor_times" of ROUNDS rounds, the two programs taking turns; extra hyperfine
 # options (a --prepare) come first.
@@ -194,13 +190,29 @@ if (sync && echo 3 >/proc/sys/vm/drop_caches) 2>/dev/null; then
     cold=done
 fi
 
+# The real run: --rename (the journal, its syncs, the folders made and removed) against the floor's
+# -x (mkdir, renameat2, rmdir, no journal, no sync), each run on a fresh copy of the tree made in a
+# --prepare, outside the time, with no journal left from the run before. Target: at most 1.2 times
+# the floor on two cores. REAL=0 leaves it out.
+copy=$work/run
+moved=skipped
+if [ "${REAL:-1}" != 0 ]; then
+    prepare="sh -c 'rm -rf $copy $XDG_DATA_HOME/velmora && cp -a $tree $copy'"
+    cmd_floor="$floor -q -x $copy"
+    cmd_velmora="$cli --subfolders --filter '*.mp3;*.flac' --tags '$pattern' --rename $copy"
+    timed "" real2 --prepare "$prepare"
+    rm -rf "$copy"
+    moved=done
+fi
+cmd_floor="$floor -q $tree"
+
 mem() { /usr/bin/time -o "$work/mem" -f %M "$@" >/dev/null 2>&1 || true; tail -n 1 "$work/mem"; }
 m_velmora=$(mem "${velmora[@]}")
 m_floor=$(mem "$floor" -q "$tree")
 
-python3 - "$work" "$m_velmora" "$m_floor" "$cold" <<'PY'
+python3 - "$work" "$m_velmora" "$m_floor" "$cold" "$moved" <<'PY'
 import glob, json, statistics, sys
-work, m_v, m_f, cold = sys.argv[1:]
+work, m_v, m_f, cold, moved = sys.argv[1:]
 def times(name):
     v, f = [], []
     for path in glob.glob(f"{work}/{name}.*.json"):
@@ -218,5 +230,9 @@ if cold == "done":
     row("cold cache, 2 cores", "cold2", None)
 else:
     print("cold cache: skipped, /proc/sys/vm/drop_caches is not writable here")
+if moved == "done":
+    row("real run, 2 cores", "real2", "1.2")
+else:
+    print("real run: skipped (REAL=0)")
 print(f"peak memory: velmora {int(m_v)/1024:.1f} MB (target < 120), floor {int(m_f)/1024:.1f} MB")
 PY

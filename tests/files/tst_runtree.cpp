@@ -3,7 +3,9 @@
 // folders (chains and swaps included), emptied folders removed, and what changed on disk after the
 // plan (a folder swapped for a link, a file put in a folder to be removed) never leading a file out
 // of the tree or a folder's contents away.
+#include "files/FolderJob.h"
 #include "files/rename/Journal.h"
+#include "files/rename/RenameFs.h"
 #include "files/tree/PlanTree.h"
 #include "files/tree/RunTree.h"
 
@@ -90,6 +92,7 @@ private slots:
     void movesAcrossTheTree();
     void undoPutsTheTreeBack_data();
     void undoPutsTheTreeBack();
+    void batchesInOneTreeWaitForEachOther();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -225,6 +228,60 @@ void TestRunTree::undoPutsTheTreeBack()
         QCOMPARE(treeOf(root), before);
     const TreeBatchState after = TreeBatchStateOf(root, store);
     QVERIFY(!after.hasUndo && !after.unfinished);
+}
+
+// A batch across a tree and a batch in one of its folders never run over each other: while one is
+// unfinished, the other is refused, naming the folder where it must be recovered.
+void TestRunTree::batchesInOneTreeWaitForEachOther()
+{
+    const QString root = m_root->path();
+    const JournalStore store{m_store->path()};
+    for (const char *spec : {"a.mp3", "Old/c.mp3"})
+        QVERIFY(make(root, QString::fromUtf8(spec)));
+    const QString old = root + QStringLiteral("/Old");
+    const QList<TreeEntry> entries = entriesOf(list({"|a.mp3|01 A.mp3|Queen", "Old|c.mp3|03 C.mp3|Queen"}));
+
+    // A batch in Old cut short: its journal says running.
+    {
+        RenameFs::Folder folder;
+        QString error;
+        QVERIFY(folder.open(old, error));
+        Journal journal;
+        QVERIFY2(journal.create(JournalPathOf(old, store), JournalKind::Rename, old, folder.identity(),
+                                {{0, 's', 0, "c.mp3", "d.mp3", "c.mp3", {}}}, QByteArray(1, EntryStatus::Pending),
+                                error),
+                 qPrintable(error));
+    }
+    const QStringList before = treeOf(root);
+    const TreeBatchResult waiting = RunTree(PlanTree(root, entries), store);
+    QVERIFY(!waiting.ok);
+    QCOMPARE(waiting.failure.error, BatchError::Unfinished);
+    QVERIFY2(waiting.failure.folder.endsWith(QStringLiteral("Old")), qPrintable(waiting.failure.folder));
+    QCOMPARE(treeOf(root), before);
+    QVERIFY(!TreeBatchStateOf(root, store).unfinished);
+    QVERIFY(QFile::remove(JournalPathOf(old, store)));
+
+    // The tree's batch cut short: a batch in Old waits for it to be recovered at the root.
+    QVERIFY(RunTree(PlanTree(root, entries), store).ok);
+    QVERIFY(make(root, QStringLiteral("Queen/x.mp3")));
+    {
+        QFile journal(TreeJournalPathOf(root, store));
+        QVERIFY(journal.open(QIODevice::ReadWrite));
+        QByteArray text = journal.readAll();
+        QVERIFY(text.contains("\nstate C\n") || text.contains("state C"));
+        text.replace("state C", "state R");
+        QVERIFY(journal.seek(0) && journal.write(text) == text.size());
+    }
+    QVERIFY(TreeBatchStateOf(root, store).unfinished);
+    const QString queen = root + QStringLiteral("/Queen");
+    FileList files;
+    files.append({QByteArray("x.mp3"), true});
+    PreviewList preview;
+    preview.append(QStringLiteral("y.mp3"));
+    const BatchResult inQueen = RunRename(FolderJob(queen).plan(files, preview), store);
+    QVERIFY(!inQueen.ok);
+    QCOMPARE(inQueen.failure.error, BatchError::Unfinished);
+    QVERIFY(QFile::exists(queen + QStringLiteral("/x.mp3")));
 }
 
 QTEST_GUILESS_MAIN(TestRunTree)

@@ -115,13 +115,32 @@ BatchFailure Session::blocked() const
     QString problem;
     switch (Journal::inspect(readPath, kind, state, problem)) {
     case Journal::Health::Missing:
-        return {};
+        return treeBlocks();
     case Journal::Health::Damaged:
         return damaged(problem);
     case Journal::Health::Sound:
         break;
     }
-    return state == JournalState::Running ? failure(BatchError::Unfinished) : BatchFailure();
+    return state == JournalState::Running ? failure(BatchError::Unfinished) : treeBlocks();
+}
+
+// A batch across a tree records all its folders in one journal, kept beside its root's: a batch in
+// any folder of an unfinished one's tree (running, or cut short) waits until it is recovered, there.
+BatchFailure Session::treeBlocks() const
+{
+    const QString here = RenameFs::journalKeyPath(canonical);
+    const QDir store = QFileInfo(journalPath).dir();
+    for (const QString &name : store.entryList({QStringLiteral("*.tree.journal")}, QDir::Files)) {
+        JournalKind kind;
+        char state = 0;
+        QString root;
+        if (!Journal::readHeader(store.filePath(name), kind, state, root) || state != JournalState::Running)
+            continue;
+        const QString key = RenameFs::journalKeyPath(root);
+        if (here == key || here.startsWith(key.endsWith(u'/') ? key : key + u'/'))
+            return {BatchError::Unfinished, QDir::toNativeSeparators(FileName::display(root)), {}, {}};
+    }
+    return {};
 }
 
 BatchFailure Session::failure(BatchError error, const QString &path, const QString &detail) const

@@ -256,6 +256,9 @@ public:
     // status line and every status character. Cheap enough to run before each batch.
     enum class Health { Missing, Sound, Damaged };
     static Health inspect(const QString &path, JournalKind &kind, char &state, QString &problem);
+    // The folder a journal was written for, with its kind and state, from its header alone; false
+    // when there is no journal at `path` or its header cannot be read.
+    static bool readHeader(const QString &path, JournalKind &kind, char &state, QString &folder);
     // The same checks on a journal's text.
     static Health inspectText(const QByteArray &text, JournalKind &kind, char &state, QString &problem);
     // Reads a journal from its text, for looking at only (no recording).

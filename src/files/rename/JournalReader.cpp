@@ -326,6 +326,28 @@ Journal::Health Journal::inspect(const QString &path, JournalKind &kind, char &s
         kind, state, problem);
 }
 
+bool Journal::readHeader(const QString &path, JournalKind &kind, char &state, QString &folder)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(64 * 1024);
+    Reader r(head);
+    char stateChar = 0;
+    char kindChar = 0;
+    QByteArray batch;
+    QByteArray name;
+    if (!(r.literal(magicTree) || r.literal(magic) || r.literal(magicV3) || r.literal(magicWithoutStamps)) ||
+        !r.literal("state ") || !r.character(stateChar) || !knownState(stateChar) || !r.literal("\nkind ") ||
+        !r.character(kindChar) || !knownKind(kindChar) || !r.literal("\nbatch ") || !r.word(batch) ||
+        !r.literal("\nfolder ") || !r.name(name))
+        return false;
+    kind = JournalKind(kindChar);
+    state = stateChar;
+    folder = FileName::decode(name);
+    return true;
+}
+
 Journal::Health Journal::inspectText(const QByteArray &text, JournalKind &kind, char &state, QString &problem)
 {
     return inspectParts(

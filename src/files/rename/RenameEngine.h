@@ -87,8 +87,10 @@ struct Session
     // journal folder, say) is never applied here.
     bool belongsHere(const Journal &journal) const;
     BatchFailure foreign(const QString &path, const Journal &journal) const;
-    // Why no new batch may start here (an unfinished batch, a damaged journal), or no error.
+    // Why no new batch may start here (an unfinished batch, a damaged journal, an unfinished batch
+    // across a tree this folder is in), or no error.
     BatchFailure blocked() const;
+    BatchFailure treeBlocks() const;
     // A failure in this folder.
     BatchFailure failure(BatchError error, const QString &path = {}, const QString &detail = {}) const;
     // The folder's journal cannot be read: `problem` says what is wrong with it.

@@ -66,6 +66,9 @@ BatchResult UndoLastBatch(const QString &folder, const JournalStore &store, cons
         result.failure = session.failure(BatchError::NothingToUndo);
         return result;
     }
+    result.failure = session.treeBlocks();
+    if (result.failure.error != BatchError::None)
+        return result;
     FolderEntries entries;
     QString why;
     if (!session.folder.scan(entries, why)) {

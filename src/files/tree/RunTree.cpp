@@ -118,6 +118,27 @@ void noteIdentities(RenameFs::Folder &root, TreeJournalPlan &plan, const QSet<QB
     }
 }
 
+// A folder of the tree where a batch of its own runs right now, or was cut short: the tree's batch
+// waits until it is done or recovered.
+BatchFailure busyFolder(const Session &session, const JournalStore &store, const QList<JournalFolder> &folders)
+{
+    for (qsizetype i = 1; i < folders.size(); ++i) {
+        const JournalFolder &f = folders.at(i);
+        const QString canonical = session.canonical + u'/' + FileName::decode(f.path);
+        const QString shown = QDir::toNativeSeparators(FileName::display(canonical));
+        if (RenameFs::FolderLock::isHeld(Journal::lockPathFor(store, canonical, f.identity)))
+            return {BatchError::Locked, shown, {}, {}};
+        JournalKind kind;
+        char state = 0;
+        QString problem;
+        if (Journal::inspect(Journal::pathFor(store, canonical, f.identity), kind, state, problem) ==
+                Journal::Health::Sound &&
+            state == JournalState::Running)
+            return {BatchError::Unfinished, shown, {}, {}};
+    }
+    return {};
+}
+
 } // namespace
 
 QString TreeJournalPathOf(const QString &folder, const JournalStore &store)
@@ -170,6 +191,14 @@ TreeBatchResult RunTree(const TreePlan &tree, const JournalStore &store, const R
     if (!journal.create(journalPath, JournalKind::Rename, session.canonical, session.identity, plan.folders,
                         plan.entries, QByteArray(plan.entries.size(), EntryStatus::Pending), why)) {
         result.failure = session.failure(BatchError::JournalNotWritten, QDir::toNativeSeparators(journalPath), why);
+        return result;
+    }
+    // Written first, then each folder looked at: a batch in one of them looks for this journal after
+    // taking its lock, so one of the two always sees the other.
+    result.failure = busyFolder(session, store, journal.folders());
+    if (result.failure.error != BatchError::None) {
+        journal.setState(JournalState::Closed); // nothing moved
+        journal.sync();
         return result;
     }
     result.journaled = true;
