@@ -67,8 +67,8 @@ velmora=("$cli" --subfolders --filter '*.mp3;*.flac' --tags "$pattern" "$tree")
 # - a disc prefix ("2-05") where the disc tag says "n/m" with m > 1: velmora's pattern has no
 #   %disc%, so the two discs of a split album go to one folder, and a track number and title that
 #   both discs share is one path, which velmora refuses and the floor does not;
-# - the covers, cue sheets and logs of a folder whose music all goes to one place move along
-#   (counted apart, "others"); velmora-cli lists only what the filter matches;
+# - the covers, cue sheets and logs of a folder whose music all goes to one place move along on both
+#   sides (counted apart, "others"; velmora-cli's --companions);
 # - a name part has / \ : ? " * < > | and controls made "_" and dots and spaces trimmed; velmora
 #   cleans tag text its own way, so a few names (and so a few clashes) differ.
 # And one that is velmora-cli's own: where two folders on disk differ only in case (the tree has a
@@ -89,7 +89,11 @@ doc = json.load(open(f"{work}/velmora.json", encoding="utf-8", errors="surrogate
 v_move, v_same, v_refused, reasons = set(), set(), {}, collections.Counter()
 not_there = [e["old"] for e in doc["entries"] if not os.path.exists(os.path.join(tree, e["old"]))]
 spelled = {}  # for the examples, as velmora-cli shows them
+v_companions = 0  # the covers, cue sheets and logs that go with the music (the floor's "others")
 for e in doc["entries"]:
+    if e.get("companion"):
+        v_companions += e["status"] == "rename"
+        continue
     spelled[e["old"].lower()] = e["old"]
     e["old"] = e["old"].lower()
     if e["status"] == "refused":
@@ -119,8 +123,8 @@ listed = v_move | v_same | set(v_refused)
 f_refused = listed - f_music
 print(f"== a library in order from tags, {count} music files listed by velmora-cli: {len(listed)}, "
       f"{os.cpu_count()} cores")
-print(f"velmora-cli: {len(v_move)} music files to move, {len(v_same)} staying, {len(v_refused)} refused; "
-      f"{len(made)} folders to make")
+print(f"velmora-cli: {len(v_move)} music files to move, {len(v_same)} staying, {len(v_refused)} refused, "
+      f"and {v_companions} other files along; {len(made)} folders to make")
 print(f"floor:       {len(f_music)} music files to move, {len(f_refused)} refused, and {f_others} other files "
       f"along; {len(new_dirs)} folders to make   [{summary}]")
 for reason, n in reasons.most_common():

@@ -30,7 +30,9 @@ QStringList pathsOf(const TreeListing &tree)
     return paths;
 }
 
-QStringList passedOf(const TreeListing &tree, PassedFolder::Why why)
+// The folders passed over for one reason. Windows builds of this test make no links, mounts or
+// closed folders, so there it goes unused.
+[[maybe_unused]] QStringList passedOf(const TreeListing &tree, PassedFolder::Why why)
 {
     QStringList paths;
     for (const PassedFolder &passed : tree.passed) {
