@@ -34,7 +34,32 @@ tst_*.exe)
     log=$(mktemp)
     trap 'rm -f "$log"' EXIT
     status=0
-    wine "$program" "$@" -o "Z:$log,txt" || status=$?
+    wine "$program" "$@" -o "Z:$log,txt" &
+    pid=$!
+    # Seen on a new machine: a window test that has written its whole log (every function run,
+    # its totals, "Finished testing") is never let go by wine, and every window test after it in
+    # the same wineserver hangs the same way. So once the log is whole the program gets 30 s to
+    # end; if it has not, it is ended, said so, and its result is the one its log gives. A test
+    # that hangs before its log is whole still runs into CTest's own time limit.
+    while kill -0 "$pid" 2>/dev/null; do
+        if grep -q '^\*\*\*\*\*\*\*\*\* Finished testing of' "$log" 2>/dev/null; then
+            for _ in $(seq 30); do
+                kill -0 "$pid" 2>/dev/null || break
+                sleep 1
+            done
+            if kill -0 "$pid" 2>/dev/null; then
+                kill -KILL "$pid" 2>/dev/null || true
+                wait "$pid" 2>/dev/null || true
+                cat "$log"
+                echo "wine-run: $(basename "$program") wrote its whole log but did not end within 30 s; ended" >&2
+                grep -q '^Totals: [0-9]* passed, 0 failed,' "$log" && exit 0
+                exit 1
+            fi
+            break
+        fi
+        sleep 1
+    done
+    wait "$pid" || status=$?
     cat "$log"
     exit $status
     ;;
