@@ -53,7 +53,10 @@ QString WriteBytes(FILE *out, QByteArrayView bytes)
     constexpr int unknown = -1;
     int error = 0;
     errno = 0;
-    if (std::fwrite(bytes.data(), 1, static_cast<size_t>(bytes.size()), out) != static_cast<size_t>(bytes.size()))
+    // An empty view may have no data at all, and fwrite's buffer may not be null: nothing is
+    // written then, and the stream is only flushed.
+    if (!bytes.isEmpty() &&
+        std::fwrite(bytes.data(), 1, static_cast<size_t>(bytes.size()), out) != static_cast<size_t>(bytes.size()))
         error = errno != 0 ? errno : unknown;
     errno = 0;
     if (std::fflush(out) != 0 && error == 0)
