@@ -31,28 +31,28 @@ using Entries = QStringList;
 // What became of each entry: "status to-folder/new-name" or "refused REASON".
 using Outcome = QStringList;
 
-bool make(const QString &root, const QString &spec)
+bool make(const QString &root, const QString &line)
 {
-    if (const qsizetype arrow = spec.indexOf(QStringLiteral("->")); arrow > 0) {
+    if (const qsizetype arrow = line.indexOf(QStringLiteral("->")); arrow > 0) {
 #ifdef Q_OS_WIN
         return false;
 #else
-        return ::symlink(QFile::encodeName(spec.mid(arrow + 2)).constData(),
-                         QFile::encodeName(root + u'/' + spec.left(arrow)).constData()) == 0;
+        return ::symlink(QFile::encodeName(line.mid(arrow + 2)).constData(),
+                         QFile::encodeName(root + u'/' + line.left(arrow)).constData()) == 0;
 #endif
     }
-    if (spec.endsWith(u'/'))
-        return QDir(root).mkpath(spec);
-    const QString path = root + u'/' + spec;
+    if (line.endsWith(u'/'))
+        return QDir(root).mkpath(line);
+    const QString path = root + u'/' + line;
     QFile file(path);
     return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly);
 }
 
-QList<TreeEntry> entriesOf(const Entries &specs)
+QList<TreeEntry> entriesOf(const Entries &lines)
 {
     QList<TreeEntry> entries;
-    for (const QString &spec : specs) {
-        const QStringList f = spec.split(u'|');
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u'|');
         TreeEntry entry;
         entry.folder = f.at(0);
         entry.name = f.at(1).toUtf8();
@@ -194,8 +194,8 @@ private slots:
         QFETCH(Outcome, outcome);
         QFETCH(QStringList, made);
         QTemporaryDir dir;
-        for (const QString &spec : std::as_const(layout))
-            QVERIFY2(make(dir.path(), spec), qPrintable(spec));
+        for (const QString &line : std::as_const(layout))
+            QVERIFY2(make(dir.path(), line), qPrintable(line));
         const TreePlan plan = PlanTree(dir.path(), entriesOf(entries));
         QStringList got;
         for (const TreeItem &item : plan.items)
@@ -265,8 +265,8 @@ private slots:
         QFETCH(Outcome, outcome);
         QFETCH(QStringList, emptied);
         QTemporaryDir dir;
-        for (const QString &spec : std::as_const(layout))
-            QVERIFY2(make(dir.path(), spec), qPrintable(spec));
+        for (const QString &line : std::as_const(layout))
+            QVERIFY2(make(dir.path(), line), qPrintable(line));
         const TreePlan plan = PlanTree(dir.path(), entriesOf(entries));
         QStringList got;
         for (const TreeItem &item : plan.items)
@@ -280,8 +280,8 @@ private slots:
     void targetFolder()
     {
         QTemporaryDir dir;
-        for (const char *spec : {"in/A/01.mp3", "in/A/cover.jpg", "lib/Queen/", "lib/Old/x.mp3"})
-            QVERIFY(make(dir.path(), QString::fromUtf8(spec)));
+        for (const char *line : {"in/A/01.mp3", "in/A/cover.jpg", "lib/Queen/", "lib/Old/x.mp3"})
+            QVERIFY(make(dir.path(), QString::fromUtf8(line)));
         TargetCheck check = CheckTarget(dir.path() + u"/in"_qs, dir.path() + u"/lib"_qs);
         QCOMPARE(check.problem, TargetProblem::None);
         QCOMPARE(check.roots.roots.size(), 2);
@@ -321,8 +321,8 @@ private slots:
             QSKIP("mounting needs root");
         QTemporaryDir dir;
         QTemporaryDir elsewhere;
-        for (const char *spec : {"in/a.mp3", "in/Bound/", "lib/"})
-            QVERIFY(make(dir.path(), QString::fromUtf8(spec)));
+        for (const char *line : {"in/a.mp3", "in/Bound/", "lib/"})
+            QVERIFY(make(dir.path(), QString::fromUtf8(line)));
         const QString bound = dir.path() + u"/in/Bound"_qs;
         QProcess mount;
         mount.start(u"mount"_qs, {u"--bind"_qs, elsewhere.path(), bound});

@@ -23,13 +23,13 @@ namespace {
 
 // A tree as the test writes it: "a/" a folder, "a/b.mp3" a file holding its own path (and the
 // folders above it).
-bool make(const QString &root, const QString &spec)
+bool make(const QString &root, const QString &line)
 {
-    if (spec.endsWith(u'/'))
-        return QDir(root).mkpath(spec);
-    const QString path = root + u'/' + spec;
+    if (line.endsWith(u'/'))
+        return QDir(root).mkpath(line);
+    const QString path = root + u'/' + line;
     QFile file(path);
-    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write(spec.toUtf8()) > 0;
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) && file.write(line.toUtf8()) > 0;
 }
 
 // Every entry under `root`: "a/" for a folder, "a/b.mp3=what it holds" for a file, "name->" for a link.
@@ -56,11 +56,11 @@ QStringList treeOf(const QString &root)
 }
 
 // One entry: "FOLDER|NAME|NEW NAME|TARGET FOLDERS" (target folders joined by "/"; empty: stays).
-QList<TreeEntry> entriesOf(const QStringList &specs)
+QList<TreeEntry> entriesOf(const QStringList &lines)
 {
     QList<TreeEntry> entries;
-    for (const QString &spec : specs) {
-        const QStringList f = spec.split(u'|');
+    for (const QString &line : lines) {
+        const QStringList f = line.split(u'|');
         TreeEntry entry;
         entry.folder = f.at(0);
         entry.name = f.at(1).toUtf8();
@@ -151,8 +151,8 @@ void TestRunTree::movesAcrossTheTree()
     QFETCH(QStringList, tree);
     QFETCH(qsizetype, moved);
     const QString root = m_root->path();
-    for (const QString &spec : std::as_const(layout))
-        QVERIFY2(make(root, spec), qPrintable(spec));
+    for (const QString &line : std::as_const(layout))
+        QVERIFY2(make(root, line), qPrintable(line));
 
     const TreePlan plan = PlanTree(root, entriesOf(entries));
     for (const TreeItem &item : plan.items)
@@ -203,8 +203,8 @@ void TestRunTree::undoPutsTheTreeBack()
     QFETCH(QString, afterRun);
     QFETCH(QStringList, tree);
     const QString root = m_root->path();
-    for (const char *spec : {"a.mp3", "Old/c.mp3", "Old/Deep/d.mp3", "X/a.mp3", "Y/a.mp3"})
-        QVERIFY(make(root, QString::fromUtf8(spec)));
+    for (const char *line : {"a.mp3", "Old/c.mp3", "Old/Deep/d.mp3", "X/a.mp3", "Y/a.mp3"})
+        QVERIFY(make(root, QString::fromUtf8(line)));
     // X and Y hold each other's file at first: the batch swaps them back, a cycle across folders.
     QVERIFY(QDir(root).rename(QStringLiteral("X/a.mp3"), QStringLiteral("t.mp3")));
     QVERIFY(QDir(root).rename(QStringLiteral("Y/a.mp3"), QStringLiteral("X/a.mp3")));
@@ -236,8 +236,8 @@ void TestRunTree::batchesInOneTreeWaitForEachOther()
 {
     const QString root = m_root->path();
     const JournalStore store{m_store->path()};
-    for (const char *spec : {"a.mp3", "Old/c.mp3"})
-        QVERIFY(make(root, QString::fromUtf8(spec)));
+    for (const char *line : {"a.mp3", "Old/c.mp3"})
+        QVERIFY(make(root, QString::fromUtf8(line)));
     const QString old = root + QStringLiteral("/Old");
     const QList<TreeEntry> entries = entriesOf(list({"|a.mp3|01 A.mp3|Queen", "Old|c.mp3|03 C.mp3|Queen"}));
 

@@ -85,11 +85,11 @@ bool TestTreeCrash::fresh(const Kind &kind, Setup &setup)
     setup.env.insert(QStringLiteral("XDG_DATA_HOME"), setup.data);
     if (!QDir().mkpath(setup.folder) || !QDir().mkpath(setup.data))
         return false;
-    for (const char *spec : layout) {
-        const QString path = setup.folder + u'/' + QString::fromUtf8(spec);
+    for (const char *line : layout) {
+        const QString path = setup.folder + u'/' + QString::fromUtf8(line);
         QFile file(path);
         if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly) ||
-            file.write(spec) != qint64(qstrlen(spec)))
+            file.write(line) != qint64(qstrlen(line)))
             return false;
     }
     m_before = treeOf(setup.folder);
